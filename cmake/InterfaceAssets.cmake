@@ -1,0 +1,55 @@
+# Builds what the program serves to its web view besides its own code:
+# the interface (Vite, into the build tree), the 1024 px logo and the
+# interface font. Sets KESTROVA_UI_DIST, KESTROVA_UI_STAMP,
+# KESTROVA_BRAND_PNG and KESTROVA_UI_FONT.
+
+find_program(NPM_EXECUTABLE npm REQUIRED)
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+# Debian's python3 carries fontTools (package fonttools); a python3 earlier on
+# PATH (pyenv, virtualenvs) usually does not.
+find_program(FONTTOOLS_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+
+set(KESTROVA_UMING_TTC /usr/share/fonts/truetype/arphic/uming.ttc CACHE FILEPATH
+    "TrueType collection the interface font is taken from (Debian: fonts-arphic-uming)")
+
+set(ui_dir ${PROJECT_SOURCE_DIR}/ui)
+set(generated ${CMAKE_BINARY_DIR}/generated)
+set(KESTROVA_UI_DIST ${CMAKE_BINARY_DIR}/ui-dist)
+set(KESTROVA_UI_STAMP ${generated}/ui.stamp)
+set(KESTROVA_BRAND_PNG ${generated}/brand.png)
+set(KESTROVA_UI_FONT ${generated}/fonts/uming.ttf)
+
+file(GLOB_RECURSE ui_sources CONFIGURE_DEPENDS
+  ${ui_dir}/src/*
+  ${ui_dir}/index.html
+  ${ui_dir}/vite.config.ts
+  ${ui_dir}/tsconfig*.json
+  ${ui_dir}/package.json
+  ${ui_dir}/package-lock.json)
+list(FILTER ui_sources EXCLUDE REGEX "\\.test\\.tsx?$")
+
+add_custom_command(
+  OUTPUT ${KESTROVA_UI_STAMP}
+  COMMAND ${NPM_EXECUTABLE} run --silent build -- --outDir ${KESTROVA_UI_DIST} --emptyOutDir
+  COMMAND ${CMAKE_COMMAND} -E touch ${KESTROVA_UI_STAMP}
+  WORKING_DIRECTORY ${ui_dir}
+  DEPENDS ${ui_sources}
+  COMMENT "Building the interface (Vite)"
+  VERBATIM)
+
+add_custom_command(
+  OUTPUT ${KESTROVA_BRAND_PNG}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}
+  COMMAND ${RSVG_CONVERT} -w 1024 -h 1024 -o ${KESTROVA_BRAND_PNG} ${PROJECT_SOURCE_DIR}/assets/brand.svg
+  DEPENDS ${PROJECT_SOURCE_DIR}/assets/brand.svg
+  COMMENT "Drawing brand.png"
+  VERBATIM)
+
+add_custom_command(
+  OUTPUT ${KESTROVA_UI_FONT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/fonts
+  COMMAND ${FONTTOOLS_PYTHON} ${PROJECT_SOURCE_DIR}/assets/tools/extract_ttc_face.py
+          ${KESTROVA_UMING_TTC} 0 ${KESTROVA_UI_FONT}
+  DEPENDS ${PROJECT_SOURCE_DIR}/assets/tools/extract_ttc_face.py ${KESTROVA_UMING_TTC}
+  COMMENT "Extracting the interface font (AR PL UMing CN)"
+  VERBATIM)

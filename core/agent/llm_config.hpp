@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "util/json.hpp"
+#include "util/result.hpp"
+
+namespace kestrova {
+
+/// The settings of the chat-completions service the agent talks to.
+struct LlmConfig {
+    std::string baseUrl;
+    std::string model;
+    std::string apiKey;
+
+    bool operator==(const LlmConfig&) const = default;
+};
+
+/// The settings in force until stored ones are loaded: DeepSeek's public service.
+inline const LlmConfig DEFAULT_LLM_CONFIG{"https://api.deepseek.com", "deepseek-chat", ""};
+
+/// {"baseUrl", "model", "apiKey"} in this order.
+Json toJson(const LlmConfig& config);
+
+/// Reads the three members of a JSON object; a missing member is "". Refuses a value that
+/// is not an object, or a member that is not a text, with "模型设置格式无效".
+Result<LlmConfig> llmConfigFromJson(const Json& value);
+
+}  // namespace kestrova

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+
+#include "agent/llm_config.hpp"
+#include "app/host_services.hpp"
+#include "app/settings_store.hpp"
+#include "util/result.hpp"
+
+namespace kestrova {
+
+/// The credential-storage entry (under kCredentialService) that holds the API key.
+inline constexpr const char* kLlmApiKeyEntry = "llm-api-key";
+
+/// Keeps the language-model settings across runs: base address and model in the settings
+/// file under `llm`, the API key only in the platform's credential storage.
+class LlmSettings {
+public:
+    LlmSettings(HostServices& host, SettingsStores& stores);
+
+    /// Stores `llm` = {baseUrl, model} (dropping a key left there by an older installation),
+    /// saves the settings file, then puts the key into the credential storage; an empty key
+    /// removes the entry. Passes a failure to save the file on; when the credential storage
+    /// is unavailable the rest stays saved and it fails with
+    /// "无法保存 API Key：系统凭据存储不可用" (or "无法清除 API Key：…" for an empty key).
+    Result<void> saveLlmConfig(const LlmConfig& config);
+
+    /// The stored settings, or nothing when `llm` is absent or malformed. The key comes
+    /// from the credential storage; when it holds none, a key an older installation left in
+    /// `llm` is used (the next save moves it). When the credential storage cannot be read,
+    /// the settings come with that older key or an empty one.
+    std::optional<LlmConfig> loadLlmConfig();
+
+private:
+    HostServices& m_host;
+    SettingsStores& m_stores;
+};
+
+}  // namespace kestrova

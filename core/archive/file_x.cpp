@@ -1,0 +1,212 @@
+#include "archive/file_x.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "util/json_access.hpp"
+#include "util/text.hpp"
+#include "util/uuid.hpp"
+
+namespace kestrova {
+namespace {
+
+// The members of a blank item: its texts, then its one list (if any) last.
+struct ItemForm {
+    std::string_view type;
+    std::vector<std::string_view> texts;
+    std::string_view list;
+};
+
+const std::vector<ItemForm>& itemForms() {
+    static const std::vector<ItemForm> forms = {
+        {"summary", {"content"}, {}},
+        {"education", {"school", "degree", "major", "start", "end", "note"}, "highlights"},
+        {"experience", {"company", "title", "start", "end", "location", "note"}, "highlights"},
+        {"project", {"name", "role", "start", "end", "note"}, "highlights"},
+        {"skill", {"category", "items"}, {}},
+        {"certificate", {"name", "issuer", "date"}, {}},
+        {"language", {"language", "level"}, {}},
+        {"award", {"name", "issuer", "date", "description"}, {}},
+        {"publication", {"title", "venue", "date", "url"}, {}},
+        {"interest", {"name", "description"}, {}},
+        {"custom", {"leftBold", "rightPlain", "leftPlain"}, "bullets"},
+    };
+    return forms;
+}
+
+// The sections of a new archive, in their order.
+constexpr std::string_view kBlankArchiveSectionTypes[] = {"summary", "education", "experience",
+                                                          "project", "skill",     "interest"};
+
+// JavaScript's falsy values that JSON can hold.
+bool isFalseLike(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::null:
+            return true;
+        case Json::value_t::boolean:
+            return !value.get<bool>();
+        case Json::value_t::string:
+            return value.get_ref<const std::string&>().empty();
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float:
+            return value.get<double>() == 0;
+        default:
+            return false;
+    }
+}
+
+// The blank profile overlaid with the stored one: stored members win in the blank form's
+// order, unknown ones follow; politicalStatus becomes text and links a list.
+Json normaliseProfile(const Json& stored) {
+    Json profile = createBlankProfile();
+    for (const auto& [key, member] : stored.get_ref<const Json::object_t&>()) {
+        profile[key] = member;
+    }
+    const Json* politicalStatus = findMember(stored, "politicalStatus");
+    profile["politicalStatus"] = politicalStatus == nullptr || politicalStatus->is_null()
+                                     ? std::string()
+                                     : javaScriptString(*politicalStatus);
+    profile["links"] = listMember(stored, "links");
+    return profile;
+}
+
+Json newSection(std::string_view type, Json item) {
+    return Json{{"id", randomUuid()},
+                {"type", type},
+                {"title", *sectionTitleFor(type)},
+                {"items", Json::array({std::move(item)})}};
+}
+
+// True when `section` is not the candidate itself. A candidate without id matches only a
+// section without id:
+// two absent ids count as the same.
+bool isOtherSection(const Json& section, const SectionCandidate& candidate) {
+    const Json* id = findMember(section, "id");
+    if (!candidate.id) {
+        return id != nullptr;
+    }
+    return id == nullptr || !id->is_string() || id->get_ref<const std::string&>() != *candidate.id;
+}
+
+}  // namespace
+
+std::optional<std::string_view> sectionTitleFor(std::string_view type) {
+    const auto found =
+        std::find_if(SECTION_TITLES.begin(), SECTION_TITLES.end(),
+                     [type](const SectionTitle& entry) { return entry.type == type; });
+    if (found == SECTION_TITLES.end()) {
+        return std::nullopt;
+    }
+    return found->title;
+}
+
+Json createBlankProfile() {
+    return Json{{"name", ""},  {"gender", ""}, {"birthday", ""},        {"phone", ""},
+                {"email", ""}, {"city", ""},   {"politicalStatus", ""}, {"links", Json::array()}};
+}
+
+Json createBlankItem(std::string_view type) {
+    Json item = Json::object();
+    const auto& forms = itemForms();
+    const auto form = std::find_if(forms.begin(), forms.end(),
+                                   [type](const ItemForm& entry) { return entry.type == type; });
+    if (form == forms.end()) {
+        return item;
+    }
+    for (const std::string_view text : form->texts) {
+        item[std::string(text)] = "";
+    }
+    if (!form->list.empty()) {
+        item[std::string(form->list)] = Json::array();
+    }
+    return item;
+}
+
+Json createBlankArchive(const Clock& clock) {
+    const std::string now = nowIso(clock);
+    Json sections = Json::array();
+    for (const std::string_view type : kBlankArchiveSectionTypes) {
+        Json item = createBlankItem(type);
+        if (type == "skill") {
+            item["category"] = "综合";
+        }
+        sections.push_back(newSection(type, std::move(item)));
+    }
+    return Json{{"schemaVersion", SCHEMA_VERSION},
+                {"meta", {{"createdAt", now}, {"updatedAt", now}, {"locale", "zh-CN"}}},
+                {"profile", createBlankProfile()},
+                {"sections", std::move(sections)},
+                {"customSectionTypes", Json::array()}};
+}
+
+Result<Json> validateFileX(const Json& value) {
+    if (!value.is_object() && !value.is_array()) {
+        return Result<Json>::failure("fileX 必须是 JSON 对象");
+    }
+    // A list has no members, so it fails on the first one asked for.
+    const Json* version = findMember(value, "schemaVersion");
+    if (version == nullptr || isFalseLike(*version)) {
+        return Result<Json>::failure("缺少 schemaVersion");
+    }
+    const Json* profile = findMember(value, "profile");
+    if (profile == nullptr || !profile->is_object()) {
+        return Result<Json>::failure("缺少 profile");
+    }
+    const Json* sections = findMember(value, "sections");
+    if (sections == nullptr || !sections->is_array()) {
+        return Result<Json>::failure("缺少 sections");
+    }
+    Json archive = value;
+    archive["profile"] = normaliseProfile(*profile);
+    Json& customSectionTypes = archive["customSectionTypes"];  // appended last when absent
+    if (!customSectionTypes.is_array()) {
+        customSectionTypes = Json::array();
+    }
+    return Result<Json>::success(std::move(archive));
+}
+
+Json touchArchive(const Json& archive, const Clock& clock) {
+    if (!archive.is_object()) {
+        throw std::invalid_argument("touchArchive needs an archive object");
+    }
+    Json touched = archive;
+    Json& meta = touched["meta"];
+    if (!meta.is_object()) {
+        meta = Json::object();
+    }
+    meta["updatedAt"] = nowIso(clock);
+    return touched;
+}
+
+std::optional<std::string> checkSectionTitle(const Json& sections,
+                                             const SectionCandidate& candidate) {
+    const std::string title = trim(candidate.title);
+    if (title.empty()) {
+        return "板块标题不能为空";
+    }
+    const auto anyOther = [&](const auto& matches) {
+        return sections.is_array() &&
+               std::any_of(sections.begin(), sections.end(), [&](const Json& section) {
+                   return isOtherSection(section, candidate) && matches(section);
+               });
+    };
+    if (anyOther([&](const Json& s) { return trim(textMember(s, "title")) == title; })) {
+        return "标题「" + title + "」已存在";
+    }
+    if (candidate.type != "custom" &&
+        anyOther([&](const Json& s) { return textMember(s, "type") == candidate.type; })) {
+        // A type outside the table has no title of its own: its key stands in.
+        const std::string_view typeTitle = sectionTitleFor(candidate.type).value_or(candidate.type);
+        return "类型「" + std::string(typeTitle) + "」已存在";
+    }
+    return std::nullopt;
+}
+
+std::string serializeFileX(const Json& archive, const Clock& clock) {
+    return serializeJson(touchArchive(archive, clock), 2);
+}
+
+}  // namespace kestrova

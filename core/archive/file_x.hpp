@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "util/json.hpp"
+#include "util/result.hpp"
+#include "util/time.hpp"
+
+// The archive document (FileX): its blank forms, validation on load, the time stamp every
+// edit refreshes, the rule on section titles and the text form it is saved in. An archive is
+// a Json value, so members the program does not know are kept, in their order, at every level.
+namespace kestrova {
+
+/// The document format version written into every new archive.
+inline constexpr std::string_view SCHEMA_VERSION = "1.0";
+
+/// A section type with the title a new section of that type gets.
+struct SectionTitle {
+    std::string_view type;
+    std::string_view title;
+};
+
+/// The section types (this table is the set of known types) with their default titles.
+inline constexpr std::array<SectionTitle, 11> SECTION_TITLES = {{
+    {"summary", "个人总结"},
+    {"education", "教育经历"},
+    {"experience", "工作经历"},
+    {"project", "项目经历"},
+    {"skill", "专业技能"},
+    {"certificate", "证书资质"},
+    {"language", "语言能力"},
+    {"award", "获奖荣誉"},
+    {"publication", "论文著作"},
+    {"interest", "兴趣爱好"},
+    {"custom", "自定义板块"},
+}};
+
+/// The default title of a section type; nothing for a type outside SECTION_TITLES.
+std::optional<std::string_view> sectionTitleFor(std::string_view type);
+
+/// A new profile: name, gender, birthday, phone, email, city and politicalStatus all "",
+/// and links an empty list.
+Json createBlankProfile();
+
+/// A new blank item of a section type: its members, texts "" and lists empty. An empty
+/// object for a type outside SECTION_TITLES.
+Json createBlankItem(std::string_view type);
+
+/// A new archive stamped with the clock's time (created and updated at the same instant):
+/// a blank profile and six sections (summary, education, experience, project, skill with
+/// the category "综合", interest), each with a fresh random id and one item.
+Json createBlankArchive(const Clock& clock);
+
+/// Checks a parsed JSON value as an archive and returns a normalised copy: the profile
+/// completed to the blank form (politicalStatus made text, links made a list) and
+/// customSectionTypes made a list. Sections and items are taken over unchecked. Refuses a
+/// value that is no JSON object, lacks schemaVersion, a profile object or a sections list,
+/// with the message the user sees. Leaves `value` untouched.
+Result<Json> validateFileX(const Json& value);
+
+/// A copy of `archive` (a JSON object) whose meta.updatedAt is the clock's time; a missing
+/// or non-object meta becomes one holding only updatedAt. Throws std::invalid_argument
+/// when `archive` is no JSON object.
+Json touchArchive(const Json& archive, const Clock& clock);
+
+/// A section to be added (no id yet) or a changed section (its id), as checkSectionTitle
+/// sees it.
+struct SectionCandidate {
+    std::optional<std::string> id;
+    std::string type;
+    std::string title;
+};
+
+/// Checks a section's title and type against the archive's `sections` list, skipping the
+/// section with the candidate's id. Returns nothing when accepted, else the message: an
+/// empty trimmed title, a trimmed title that another section has, or a second section of
+/// a type other than custom.
+std::optional<std::string> checkSectionTitle(const Json& sections,
+                                             const SectionCandidate& candidate);
+
+/// The text an archive is saved as: touchArchive(archive) as JSON, two spaces per level,
+/// line feeds, no line break at the end.
+std::string serializeFileX(const Json& archive, const Clock& clock);
+
+}  // namespace kestrova

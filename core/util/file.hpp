@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "util/result.hpp"
+
+namespace kestrova {
+
+/// Replaces the file at `path` with `bytes` so that a crash leaves either the old or the
+/// new content, never a mix: the bytes go to a temporary file in the same folder, which is
+/// flushed to disk and then renamed over the target. An existing target keeps its
+/// permissions. Refuses a folder that does not exist. On any failure the old file stays
+/// untouched, no temporary file is left, and the error says what went wrong.
+Result<void> writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+/// The whole content of the file at `path`; a failure says why it could not be read.
+Result<std::string> readFileBytes(const std::filesystem::path& path);
+
+}  // namespace kestrova

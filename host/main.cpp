@@ -1,0 +1,3 @@
+#include "application.hpp"
+
+int main(int argc, char** argv) { return kestrova::host::runApplication(argc, argv); }

@@ -1,0 +1,51 @@
+#include "web_page.hpp"
+
+#include <QWebEngineNewWindowRequest>
+
+#include <cstdio>
+
+#include "opener.hpp"
+#include "scheme_handler.hpp"
+
+namespace kestrova::host {
+
+namespace {
+
+bool isAppUrl(const QUrl& url) {
+    return url.scheme() == QLatin1String(kAppScheme) && url.host() == QLatin1String(kAppHost);
+}
+
+}  // namespace
+
+WebPage::WebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+    // target=_blank links and window.open never get a window of their own.
+    connect(this, &QWebEnginePage::newWindowRequested, this,
+            [](QWebEngineNewWindowRequest& request) { openExternally(request.requestedUrl()); });
+}
+
+bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (isAppUrl(url)) {
+        return true;
+    }
+    // Frames the interface builds itself (such as the print document).
+    if (!isMainFrame && (url.scheme() == QLatin1String("about") ||
+                         url.scheme() == QLatin1String("blob"))) {
+        return true;
+    }
+    // A plain link that would navigate the whole interface away goes to the
+    // browser instead, so the user's unsaved work stays on screen.
+    if (isMainFrame && type == NavigationTypeLinkClicked) {
+        openExternally(url);
+    }
+    return false;
+}
+
+void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                       int line, const QString& source) {
+    if (level == ErrorMessageLevel) {
+        std::fprintf(stderr, "kestrova: page error: %s (%s:%d)\n", qPrintable(message),
+                     qPrintable(source), line);
+    }
+}
+
+}  // namespace kestrova::host

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "util/result.hpp"
+
+namespace kestrova::test {
+
+/// Succeeds when `action` throws UserError whose text is exactly `expectedText`.
+::testing::AssertionResult throwsUserError(const std::function<void()>& action,
+                                           std::string_view expectedText);
+
+/// Succeeds when `result` is a failure whose text is exactly `expectedText`.
+template <class T>
+::testing::AssertionResult failsWith(const Result<T>& result, std::string_view expectedText) {
+    if (result.ok()) {
+        return ::testing::AssertionFailure()
+               << "succeeded, expected failure \"" << expectedText << '"';
+    }
+    if (result.error() != expectedText) {
+        return ::testing::AssertionFailure()
+               << "failed with \"" << result.error() << "\", expected \"" << expectedText << '"';
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace kestrova::test
+
+/// Expects `statement` to throw kestrova::UserError with exactly the text `expectedText`.
+#define EXPECT_USER_ERROR(statement, expectedText) \
+    EXPECT_TRUE(::kestrova::test::throwsUserError([&] { statement; }, expectedText))

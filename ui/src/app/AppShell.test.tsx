@@ -1,0 +1,71 @@
+import { fireEvent, render, screen } from '@testing-library/react';
+import { HashRouter } from 'react-router-dom';
+import { describe, expect, it } from 'vitest';
+
+import { AppShell } from './AppShell';
+import { AppStateProvider } from './AppState';
+
+const noEvents = { on: () => () => undefined };
+
+function renderShellAt(hash: string) {
+  window.location.hash = hash;
+  return render(
+    <HashRouter>
+      <AppStateProvider events={noEvents}>
+        <AppShell />
+      </AppStateProvider>
+    </HashRouter>,
+  );
+}
+
+const isActive = (name: string) => screen.getByRole('link', { name }).classList.contains('active');
+
+describe('AppShell', () => {
+  it.each([
+    ['#/generate', '简历', '档案'],
+    ['#/', '档案', '简历'],
+  ])('at %s marks %s active and %s not', (hash, active, inactive) => {
+    const { container } = renderShellAt(hash);
+    expect(isActive(active)).toBe(true);
+    expect(isActive(inactive)).toBe(false);
+    expect(
+      container.querySelector(`section.${hash === '#/' ? 'archive' : 'resume'}-page`),
+    ).not.toBeNull();
+  });
+
+  it('shows an empty page area at any other address, with no link active', () => {
+    const { container } = renderShellAt('#/elsewhere');
+    expect(container.querySelector('main.page-area')?.childElementCount).toBe(0);
+    expect(isActive('档案')).toBe(false);
+    expect(isActive('简历')).toBe(false);
+  });
+
+  it('applies the stored scheme and switches it with the colour-scheme button', () => {
+    localStorage.setItem('kestrova-theme', 'dark');
+    renderShellAt('#/');
+    expect(document.documentElement.dataset['theme']).toBe('dark');
+    fireEvent.click(screen.getByRole('button', { name: '切换日夜间' }));
+    expect(localStorage.getItem('kestrova-theme')).toBe('light');
+    expect(document.documentElement.dataset['theme']).toBe('light');
+  });
+
+  it('opens the help dialog and closes it by ×, backdrop and Escape, not by panel clicks', () => {
+    renderShellAt('#/');
+    const openHelp = () => {
+      fireEvent.click(screen.getByRole('button', { name: '帮助' }));
+      return screen.getByRole('dialog', { name: 'Kestrova 帮助' });
+    };
+
+    fireEvent.click(openHelp());
+    expect(screen.queryByRole('dialog')).not.toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: '关闭' }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+
+    fireEvent.click(openHelp().parentElement!);
+    expect(screen.queryByRole('dialog')).toBeNull();
+
+    openHelp();
+    fireEvent.keyDown(window, { key: 'Escape' });
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+});

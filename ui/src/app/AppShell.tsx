@@ -1,0 +1,61 @@
+import { useEffect, useState } from 'react';
+import { NavLink, Route, Routes } from 'react-router-dom';
+
+import { ArchivePage } from '../archive/ArchivePage';
+import { ResumePage } from '../resume/ResumePage';
+import { useAppState } from './AppState';
+import { HelpDialog } from './HelpDialog';
+import { HelpIcon, MoonIcon, SunIcon } from './icons';
+import { applyThemeMode } from './themeMode';
+
+/** The frame around both pages: navigation bar, page area and the help dialog. */
+export function AppShell() {
+  const { themeMode, setThemeMode } = useAppState();
+  const [helpOpen, setHelpOpen] = useState(false);
+
+  useEffect(() => applyThemeMode(themeMode), [themeMode]);
+
+  return (
+    <>
+      <nav className="nav-bar">
+        <span className="brand">
+          <img src="/brand.svg" alt="" width={22} height={22} />
+          <span className="brand-name">Kestrova</span>
+        </span>
+        <NavLink to="/" end className="nav-link">
+          档案
+        </NavLink>
+        <NavLink to="/generate" className="nav-link">
+          简历
+        </NavLink>
+        <span className="nav-gap" />
+        <button
+          type="button"
+          className="icon-button"
+          aria-label="帮助"
+          title="帮助"
+          onClick={() => setHelpOpen(true)}
+        >
+          <HelpIcon />
+        </button>
+        <button
+          type="button"
+          className="icon-button"
+          aria-label="切换日夜间"
+          title="日夜间"
+          onClick={() => setThemeMode(themeMode === 'light' ? 'dark' : 'light')}
+        >
+          {themeMode === 'light' ? <MoonIcon /> : <SunIcon />}
+        </button>
+      </nav>
+      <main className="page-area">
+        <Routes>
+          <Route path="/" element={<ArchivePage />} />
+          <Route path="/generate" element={<ResumePage />} />
+          <Route path="*" element={null} />
+        </Routes>
+      </main>
+      {helpOpen && <HelpDialog onClose={() => setHelpOpen(false)} />}
+    </>
+  );
+}

@@ -1,0 +1,80 @@
+import { openInBrowser } from '../bridge';
+
+/** What the link rule needs to know about one click. */
+export interface LinkClick {
+  button: number;
+  metaKey: boolean;
+  altKey: boolean;
+  ctrlKey: boolean;
+  shiftKey: boolean;
+  /** Set when a handler of the page already dealt with the click. */
+  defaultPrevented: boolean;
+  /** The absolute address of the link clicked on or inside, null without one. */
+  href: string | null;
+  /** The link's target attribute, null without one. */
+  target: string | null;
+}
+
+const EXTERNAL_SCHEMES = new Set(['http:', 'https:', 'mailto:', 'tel:']);
+const MAIN_BUTTON = 0;
+
+function schemeOf(href: string): string | null {
+  try {
+    return new URL(href).protocol;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * The address to hand to the system's browser for this click, or null to leave the click to
+ * the web view: a main-button click without Meta or Alt, not yet handled, on a link that opens
+ * a new window (target _blank, or Ctrl or Shift held) to an http, https, mailto or tel address.
+ */
+export function externalLinkFor(click: LinkClick): string | null {
+  if (click.defaultPrevented || click.button !== MAIN_BUTTON) return null;
+  if (click.metaKey || click.altKey || click.href === null) return null;
+  const newWindow = click.target?.toLowerCase() === '_blank' || click.ctrlKey || click.shiftKey;
+  if (!newWindow) return null;
+  const scheme = schemeOf(click.href);
+  return scheme !== null && EXTERNAL_SCHEMES.has(scheme) ? click.href : null;
+}
+
+function linkClickOf(event: MouseEvent): LinkClick {
+  const link = event.target instanceof Element ? event.target.closest('a[href]') : null;
+  const rawHref = link?.getAttribute('href') ?? null;
+  let href: string | null = null;
+  if (link !== null && rawHref !== null) {
+    try {
+      href = new URL(rawHref, link.baseURI).href;
+    } catch {
+      href = null;
+    }
+  }
+  return {
+    button: event.button,
+    metaKey: event.metaKey,
+    altKey: event.altKey,
+    ctrlKey: event.ctrlKey,
+    shiftKey: event.shiftKey,
+    defaultPrevented: event.defaultPrevented,
+    href,
+    target: link?.getAttribute('target') ?? null,
+  };
+}
+
+/**
+ * Sends qualifying link clicks to the system's browser. It listens on the window in the bubble
+ * phase, so the page's own handlers run first. Returns the function that removes it.
+ */
+export function installExternalLinks(open: (url: string) => Promise<void> = openInBrowser) {
+  const onClick = (event: MouseEvent) => {
+    const url = externalLinkFor(linkClickOf(event));
+    if (url === null) return;
+    event.preventDefault();
+    // The opener reports nothing of its own to the user.
+    open(url).catch(() => undefined);
+  };
+  window.addEventListener('click', onClick);
+  return () => window.removeEventListener('click', onClick);
+}

@@ -1,0 +1,4 @@
+/** The archive page, on which archives are edited. */
+export function ArchivePage() {
+  return <section className="archive-page" />;
+}

@@ -1,0 +1,3 @@
+export type { Host, HostEvents, HostEventType, HostListener } from './client';
+export type { AppInfo } from './services';
+export { appInfo, host, openInBrowser } from './services';
