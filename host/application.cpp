@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/app_core.hpp"
 #include "asset_pack.hpp"
 #include "bridge.hpp"
 #include "bridge_methods.hpp"
@@ -20,6 +21,7 @@
 #include "main_window.hpp"
 #include "quit_on_signal.hpp"
 #include "scheme_handler.hpp"
+#include "services/qt_host_services.hpp"
 #include "web_page.hpp"
 
 namespace kestrova::host {
@@ -31,8 +33,8 @@ int failToRun(const QString& reason) {
     return 1;
 }
 
-QString dataFolder(QStandardPaths::StandardLocation location) {
-    return QDir(QStandardPaths::writableLocation(location))
+QString cacheFolder() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
         .filePath(QString::fromLatin1(AppIdentity::identifier));
 }
 
@@ -48,10 +50,27 @@ QIcon applicationIcon(const AssetPack& pack) {
 QWebEngineProfile* createProfile(QObject* parent) {
     auto* profile = new QWebEngineProfile(QStringLiteral("kestrova"), parent);
     profile->setPersistentStoragePath(
-        QDir(dataFolder(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("webengine")));
-    profile->setCachePath(dataFolder(QStandardPaths::GenericCacheLocation));
+        QString::fromStdString((applicationDataFolder() / "webengine").string()));
+    profile->setCachePath(cacheFolder());
     profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     return profile;
+}
+
+// Changes made on the GUI thread (a request from the page) reach the page before the
+// request's reply; changes made by workers are posted to the GUI thread.
+void forwardStateChanges(AppState& state, Bridge& bridge) {
+    state.setObserver([&bridge](const Json& changes) {
+        QMetaObject::invokeMethod(
+            &bridge, [&bridge, changes] { bridge.emitEvent({{"type", "state"}, {"changes", changes}}); },
+            Qt::AutoConnection);
+    });
+}
+
+// Loading the stored model settings waits on the credential store, and seeding the
+// sample archive on the disk: neither may hold up the window. Failures are silent.
+void runStartUpSteps(AppCore& core) {
+    QThreadPool::globalInstance()->start([&core] { core.loadStoredLlmConfig(); });
+    QThreadPool::globalInstance()->start([&core] { core.library().ensureSampleArchive(); });
 }
 
 }  // namespace
@@ -69,7 +88,6 @@ int runApplication(int argc, char** argv) {
     if (!pack.isValid()) {
         return failToRun(pack.error());
     }
-    QApplication::setWindowIcon(applicationIcon(pack));
     quitOnTerminationSignals(&app);
 
     // Owned in this order so that the page goes before its profile, as the
@@ -77,24 +95,36 @@ int runApplication(int argc, char** argv) {
     std::unique_ptr<QWebEngineProfile> profile(createProfile(nullptr));
     profile->installUrlSchemeHandler(kAppScheme, new SchemeHandler(pack, profile.get()));
 
+    QtHostServices hostServices(&app);
+    AppCore core(hostServices);
+
     auto page = std::make_unique<WebPage>(profile.get());
     QWebChannel channel;
-    Bridge bridge(makeBridgeMethods());
+    Bridge bridge(makeBridgeMethods(core));
     channel.registerObject(QStringLiteral("bridge"), &bridge);
     page->setWebChannel(&channel);
+    forwardStateChanges(core.state(), bridge);
+    runStartUpSteps(core);
 
     auto window = std::make_unique<MainWindow>(page.get());
-    int startFailure = 0;
-    QObject::connect(page.get(), &QWebEnginePage::loadFinished, &app, [&startFailure](bool ok) {
-        if (!ok && startFailure == 0) {
-            startFailure = failToRun(QStringLiteral("the interface could not be loaded"));
-            QCoreApplication::exit(startFailure);
-        }
-    }, Qt::SingleShotConnection);
+    QObject::connect(
+        page.get(), &QWebEnginePage::loadFinished, &app,
+        [&pack](bool ok) {
+            if (!ok) {
+                QCoreApplication::exit(
+                    failToRun(QStringLiteral("the interface could not be loaded")));
+                return;
+            }
+            // Decoding the 1024 px logo costs tens of milliseconds: not before the
+            // interface is on screen.
+            QApplication::setWindowIcon(applicationIcon(pack));
+        },
+        Qt::SingleShotConnection);
     page->load(QUrl(QStringLiteral("%1://%2/index.html").arg(kAppScheme, kAppHost)));
     window->show();
 
     const int code = app.exec();
+    core.state().setObserver({});
     QThreadPool::globalInstance()->waitForDone();
     window.reset();
     page.reset();

@@ -12,6 +12,7 @@
 
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
@@ -58,7 +59,13 @@ function readOptions() {
     { name: 'kestrova', path: path.resolve(values.kestrova) },
   ];
   for (const program of programs) {
-    fs.accessSync(program.path, fs.constants.X_OK);
+    try {
+      fs.accessSync(program.path, fs.constants.X_OK);
+    } catch {
+      throw new Error(
+        `no ${program.name} program at ${program.path}: build it, or pass --${program.name}`,
+      );
+    }
   }
   return { runs, warmup, programs };
 }
@@ -135,6 +142,7 @@ async function measureOnce(program, baseEnv) {
   } catch (error) {
     throw new Error(`${program.name}: ${error.message}\n--- its stderr ---\n${stderr}`);
   } finally {
+    if (tree.length === 0 && child.exitCode === null) tree = processTree(child.pid);
     const clean = await stopChild(child, QUIT_GRACE_MS);
     const leftovers = await endLeftovers(tree, HELPERS_GRACE_MS);
     if (!clean || leftovers > 0) {
@@ -151,10 +159,17 @@ function summary(values) {
   return { median, min: sorted[0], max: sorted[sorted.length - 1] };
 }
 
-function printTable(results, runs) {
+function printTable(results, runs, loadAtStart) {
   const cell = ({ median, min, max }) =>
     `${median.toFixed(0).padStart(6)} (${min.toFixed(0)}–${max.toFixed(0)})`.padEnd(22);
-  console.log(`\n${runs} runs each; median (min–max); MB = 2^20 bytes, summed over the process tree`);
+  // Times swing with whatever else the machine runs, and PSS shrinks when
+  // another web engine program shares the engine's pages: say what it was.
+  const load = (l) => l.toFixed(1);
+  console.log(
+    `\n${os.cpus().length} cores, 1-min load average ${load(loadAtStart)} at start, ` +
+      `${load(os.loadavg()[0])} at end`,
+  );
+  console.log(`${runs} runs each; median (min–max); MB = 2^20 bytes, summed over the process tree`);
   console.log(`${'program'.padEnd(10)}${'first render ms'.padEnd(22)}${'RSS MB'.padEnd(22)}PSS MB`);
   const summaries = {};
   for (const [name, samples] of Object.entries(results)) {
@@ -164,7 +179,7 @@ function printTable(results, runs) {
       pss: summary(samples.map((r) => r.pssMb)),
     };
     summaries[name] = s;
-    console.log(`${name.padEnd(10)}${cell(s.time)}${cell(s.rss)}${cell(s.pss)}`);
+    console.log(`${name.padEnd(10)}${cell(s.time)}${cell(s.rss)}${cell(s.pss)}`.trimEnd());
   }
   const ratio = (key) => (summaries.kestrova[key].median / summaries.floor[key].median).toFixed(2);
   console.log(
@@ -184,6 +199,7 @@ async function main() {
   }
   if (process.getuid?.() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = '1';
 
+  const loadAtStart = os.loadavg()[0];
   const results = Object.fromEntries(programs.map((p) => [p.name, []]));
   try {
     // Unrecorded warm-up rounds fill the page cache, so the first recorded
@@ -203,7 +219,7 @@ async function main() {
   } finally {
     await xvfb?.stop();
   }
-  printTable(results, runs);
+  printTable(results, runs, loadAtStart);
 }
 
 main().catch((error) => {

@@ -96,9 +96,22 @@ void writeEscapedCharacter(std::string& out, char32_t c) {
     }
 }
 
+bool isPlainAscii(char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; }
+
 void writeString(std::string& out, std::string_view text) {
     out += '"';
     for (std::size_t offset = 0; offset < text.size();) {
+        // Runs of plain ASCII (most of a document, base64 images above all) are copied
+        // whole; only the rest is decoded character by character.
+        std::size_t end = offset;
+        while (end < text.size() && isPlainAscii(text[end])) {
+            ++end;
+        }
+        out.append(text, offset, end - offset);
+        if (end == text.size()) {
+            break;
+        }
+        offset = end;
         const Utf8Step step = decodeUtf8(text, offset);
         writeEscapedCharacter(out, step.codePoint);
         offset += step.length;
@@ -198,6 +211,17 @@ private:
 
 struct NestingTooDeep {};
 
+// The parser's description without its "[json.exception.parse_error.101] " tag, which
+// names the library's exception class rather than the fault.
+std::string parserMessage(const Json::exception& error) {
+    const std::string_view text = error.what();
+    const std::size_t tagEnd = text.find("] ");
+    if (text.rfind("[json.exception.", 0) != 0 || tagEnd == std::string_view::npos) {
+        return std::string(text);
+    }
+    return std::string(text.substr(tagEnd + 2));
+}
+
 }  // namespace
 
 std::string serializeJson(const Json& value, int indent) {
@@ -218,7 +242,7 @@ Result<Json> parseJson(std::string_view text) {
     try {
         return Result<Json>::success(Json::parse(text.begin(), text.end(), limitDepth));
     } catch (const Json::exception& error) {
-        return Result<Json>::failure(error.what());
+        return Result<Json>::failure(parserMessage(error));
     } catch (const NestingTooDeep&) {
         return Result<Json>::failure("JSON nesting is deeper than " + std::to_string(kMaxDepth) +
                                      " levels");

@@ -20,8 +20,10 @@ using Json = nlohmann::ordered_json;
 std::string serializeJson(const Json& value, int indent = 2);
 
 /// Parses JSON text, accepting a UTF-8 byte order mark at the start. Refuses malformed text
-/// (the error is the parser's description), numbers beyond the range of a double (which
-/// JavaScript would read as Infinity) and nesting deeper than 1000 levels. Never throws.
+/// (the error is the parser's description without the library's exception tag, such as
+/// "parse error at line 1, column 1: syntax error while parsing value - invalid literal;
+/// last read: 'n'"), numbers beyond the range of a double (which JavaScript would read as
+/// Infinity) and nesting deeper than 1000 levels. Never throws.
 Result<Json> parseJson(std::string_view text);
 
 }  // namespace kestrova

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Adds up the JUnit reports of the test suites and prints "N passed, N failed".
 
-usage: summarize_results.py RESULTS_DIR SUITE...
+usage: summarize_results.py [--extra-failures N] RESULTS_DIR SUITE...
 Each SUITE must have written RESULTS_DIR/SUITE.xml; a suite that wrote no
-report (it crashed or did not build) counts as one failure. Exits non-zero
+report (it crashed or did not build) counts as one failure, and so does each
+failed check that has no report of its own (--extra-failures). Exits non-zero
 when anything failed or no test ran at all.
 """
 import sys
@@ -23,8 +24,8 @@ def count(report: Path) -> tuple[int, int, int]:
     return passed, failed, skipped
 
 
-def main(results: str, suites: list[str]) -> int:
-    totals = [0, 0, 0]
+def main(results: str, suites: list[str], extra_failures: int) -> int:
+    totals = [0, extra_failures, 0]
     for suite in suites:
         report = Path(results) / f"{suite}.xml"
         try:
@@ -41,6 +42,11 @@ def main(results: str, suites: list[str]) -> int:
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3:
+    arguments = sys.argv[1:]
+    extra = 0
+    if arguments[:1] == ["--extra-failures"]:
+        extra = int(arguments[1])
+        arguments = arguments[2:]
+    if len(arguments) < 2:
         sys.exit(__doc__)
-    sys.exit(main(sys.argv[1], sys.argv[2:]))
+    sys.exit(main(arguments[0], arguments[1:], extra))

@@ -223,6 +223,15 @@ TEST(ParseJsonTest, RefusesWhatItCannotReadWithoutThrowing) {
     EXPECT_NE(parseJson("[1,]").error().find("syntax error"), std::string::npos);
 }
 
+// The text is shown to the user as it is: the "[json.exception.parse_error.101] " tag that
+// names the library's exception class is left out.
+TEST(ParseJsonTest, FailuresReadWithoutTheLibrarysExceptionTag) {
+    EXPECT_EQ(parseJson("not json").error(),
+              "parse error at line 1, column 2: syntax error while parsing value - invalid "
+              "literal; last read: 'no'");
+    EXPECT_EQ(parseJson("[1e400]").error(), "number overflow parsing '1e400'");
+}
+
 TEST(ParseJsonTest, RefusesNestingDeeperThanTheLimit) {
     const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     EXPECT_TRUE(parseJson(nested(1000)).ok());

@@ -5,13 +5,16 @@ import { describe, expect, it } from 'vitest';
 import { AppShell } from './AppShell';
 import { AppStateProvider } from './AppState';
 
-const noEvents = { on: () => () => undefined };
+const noHost = {
+  on: () => () => undefined,
+  call: () => Promise.reject(new Error('no host')),
+};
 
 function renderShellAt(hash: string) {
   window.location.hash = hash;
   return render(
     <HashRouter>
-      <AppStateProvider events={noEvents}>
+      <AppStateProvider host={noHost}>
         <AppShell />
       </AppStateProvider>
     </HashRouter>,

@@ -5,26 +5,35 @@ import { describe, expect, it } from 'vitest';
 import type { Host, HostListener } from '../bridge';
 import { AppStateProvider, useAppState } from './AppState';
 import { mergeStateChanges } from './coreMirror';
-import type { CoreMirror } from './coreMirror';
 
-/** A source of host events that the test fires by hand. */
-function fakeEvents() {
+/** A core behind the bridge that the test drives by hand: it fires state events and records calls. */
+function fakeHost(snapshot: Record<string, unknown> | null = null) {
   const stateListeners = new Set<HostListener<'state'>>();
-  const events: Pick<Host, 'on'> = {
+  const calls: [string, unknown][] = [];
+  const events: Pick<Host, 'on' | 'call'> = {
     on: (type, listener) => {
       if (type !== 'state') return () => undefined;
       stateListeners.add(listener as HostListener<'state'>);
       return () => stateListeners.delete(listener as HostListener<'state'>);
     },
+    call: <T,>(method: string, args?: Record<string, unknown>) => {
+      calls.push([method, args]);
+      if (method === 'app.state') {
+        return snapshot === null
+          ? Promise.reject(new Error('no host'))
+          : Promise.resolve(snapshot as T);
+      }
+      return Promise.resolve(null as T);
+    },
   };
   const emitState = (changes: Record<string, unknown>) =>
     act(() => stateListeners.forEach((listener) => listener(changes)));
-  return { events, emitState, listenerCount: () => stateListeners.size };
+  return { events, emitState, calls, listenerCount: () => stateListeners.size };
 }
 
-function renderAppState(events = fakeEvents().events) {
+function renderAppState(events = fakeHost().events) {
   const wrapper = ({ children }: { children: ReactNode }) => (
-    <AppStateProvider events={events}>{children}</AppStateProvider>
+    <AppStateProvider host={events}>{children}</AppStateProvider>
   );
   return renderHook(() => useAppState(), { wrapper });
 }
@@ -66,7 +75,7 @@ describe('themeMode', () => {
 
 describe('core mirror', () => {
   it('merges changed members over the mirror and keeps it when nothing changed', () => {
-    const mirror: CoreMirror = { jd: 'a', targetRole: 'r' };
+    const mirror = { jd: 'a', targetRole: 'r', resume: {} as unknown };
     expect(mergeStateChanges(mirror, { jd: 'b', resume: null })).toEqual({
       jd: 'b',
       targetRole: 'r',
@@ -74,18 +83,33 @@ describe('core mirror', () => {
     });
     expect(mergeStateChanges(mirror, { jd: 'a' })).toBe(mirror);
     expect(mergeStateChanges(mirror, {})).toBe(mirror);
-    expect(mirror).toEqual({ jd: 'a', targetRole: 'r' });
+    expect(mirror).toEqual({ jd: 'a', targetRole: 'r', resume: {} });
   });
 
-  it('applies state events from the host and stops listening on unmount', () => {
-    const fake = fakeEvents();
+  it('starts from the core snapshot, applies state events, and stops listening on unmount', async () => {
+    const llm = { baseUrl: 'https://api.deepseek.com', model: 'deepseek-chat', hasApiKey: false };
+    const fake = fakeHost({ fileX: null, fileXPath: null, llm });
     const { result, unmount } = renderAppState(fake.events);
-    fake.emitState({ jd: 'first', targetCompany: 'c' });
-    fake.emitState({ jd: 'second' });
-    expect(result.current['jd']).toBe('second');
-    expect(result.current['targetCompany']).toBe('c');
+    await act(() => Promise.resolve());
+    expect(result.current.llm).toEqual(llm);
+
+    fake.emitState({ fileXPath: '简历A' });
+    fake.emitState({ llm: { ...llm, model: 'qwen' } });
+    expect(result.current.fileXPath).toBe('简历A');
+    expect(result.current.llm.model).toBe('qwen');
     expect(result.current.themeMode).toBe('light');
     unmount();
     expect(fake.listenerCount()).toBe(0);
+  });
+
+  it('sends setFileX without a name when none is given, and with null when null is given', async () => {
+    const fake = fakeHost();
+    const { result } = renderAppState(fake.events);
+    await act(() => result.current.setFileX(null));
+    await act(() => result.current.setFileX(null, null));
+    expect(fake.calls.filter(([method]) => method === 'app.setFileX')).toEqual([
+      ['app.setFileX', { archive: null }],
+      ['app.setFileX', { archive: null, name: null }],
+    ]);
   });
 });

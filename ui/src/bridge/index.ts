@@ -1,3 +1,7 @@
 export type { Host, HostEvents, HostEventType, HostListener } from './client';
 export type { AppInfo } from './services';
 export { appInfo, host, openInBrowser } from './services';
+export type { OpenedArchive, StoragePathsOutcome } from './archive';
+export { archiveLibrary, archiveLibraryFlows, archiveModel, settings } from './archive';
+export type { ArchiveEdit, NameAndSaveOutcome, ProfileField, SaveOutcome } from './archivePage';
+export { archivePage } from './archivePage';

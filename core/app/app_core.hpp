@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/app_state.hpp"
+#include "app/host_services.hpp"
+#include "app/llm_settings.hpp"
+#include "app/settings_store.hpp"
+#include "archive/library.hpp"
+
+namespace kestrova {
+
+/// Everything the core keeps for one run of the application, built over the platform's
+/// services: the shared state, the settings stores, the archive library and the stored
+/// language-model settings.
+class AppCore {
+public:
+    explicit AppCore(HostServices& host);
+
+    AppCore(const AppCore&) = delete;
+    AppCore& operator=(const AppCore&) = delete;
+
+    HostServices& host() { return m_host; }
+    AppState& state() { return m_state; }
+    ArchiveLibrary& library() { return m_library; }
+    LlmSettings& llmSettings() { return m_llmSettings; }
+
+    /// Start-up step: stored language-model settings, if any, replace the defaults in the
+    /// state. Silent on failure (the defaults stay).
+    void loadStoredLlmConfig();
+
+    /// Stores the settings in use (`llm` of the state): base address and model in the
+    /// settings file, the key in the credential storage. Fails with the library's text.
+    Result<void> saveCurrentLlmConfig();
+
+private:
+    HostServices& m_host;
+    SettingsStores m_stores;
+    AppState m_state;
+    ArchiveLibrary m_library;
+    LlmSettings m_llmSettings;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,174 @@
+#include "app/app_state.hpp"
+
+namespace kestrova {
+
+namespace {
+
+Json toJsonList(const std::vector<AgentEvent>& events) {
+    Json list = Json::array();
+    for (const AgentEvent& event : events) {
+        list.push_back(event);
+    }
+    return list;
+}
+
+}  // namespace
+
+Json llmConfigForPage(const LlmConfig& config) {
+    return Json{{"baseUrl", config.baseUrl},
+                {"model", config.model},
+                {"hasApiKey", !config.apiKey.empty()}};
+}
+
+AgentEvent messageEvent(const char* type, std::string message) {
+    return Json{{"type", type}, {"message", std::move(message)}};
+}
+
+AppState::AppState(const Clock& clock) : m_clock(clock), m_editorTheme(defaultTheme()) {}
+
+void AppState::setObserver(Observer observer) {
+    const std::lock_guard lock(m_mutex);
+    m_observer = std::move(observer);
+}
+
+Json AppState::snapshot() const {
+    const std::lock_guard lock(m_mutex);
+    return Json{{"fileX", m_fileX},
+                {"fileXPath", m_fileXPath},
+                {"jd", m_jd},
+                {"targetCompany", m_targetCompany},
+                {"targetRole", m_targetRole},
+                {"resume", m_resume},
+                {"canUndo", !m_versions.empty()},
+                {"editorTheme", m_editorTheme},
+                {"llm", llmConfigForPage(m_llm)},
+                {"agentLog", toJsonList(m_agentLog)}};
+}
+
+// --- The archive ----------------------------------------------------------------------
+
+Json AppState::fileX() const {
+    const std::lock_guard lock(m_mutex);
+    return m_fileX;
+}
+
+Json AppState::fileXPath() const {
+    const std::lock_guard lock(m_mutex);
+    return m_fileXPath;
+}
+
+void AppState::setFileX(Json archive) {
+    update([&](Json& changes) { setMember(m_fileX, std::move(archive), changes, "fileX"); });
+}
+
+void AppState::setFileX(Json archive, std::optional<std::string> name) {
+    update([&](Json& changes) {
+        setMember(m_fileX, std::move(archive), changes, "fileX");
+        setMember(m_fileXPath, name ? Json(*name) : Json(nullptr), changes, "fileXPath");
+    });
+}
+
+// --- The job inputs -------------------------------------------------------------------
+
+std::string AppState::jd() const {
+    const std::lock_guard lock(m_mutex);
+    return m_jd;
+}
+
+std::string AppState::targetCompany() const {
+    const std::lock_guard lock(m_mutex);
+    return m_targetCompany;
+}
+
+std::string AppState::targetRole() const {
+    const std::lock_guard lock(m_mutex);
+    return m_targetRole;
+}
+
+void AppState::setJd(std::string text) {
+    update([&](Json& changes) { setText(m_jd, std::move(text), changes, "jd"); });
+}
+
+void AppState::setTargetCompany(std::string text) {
+    update([&](Json& changes) {
+        setText(m_targetCompany, std::move(text), changes, "targetCompany");
+    });
+}
+
+void AppState::setTargetRole(std::string text) {
+    update([&](Json& changes) { setText(m_targetRole, std::move(text), changes, "targetRole"); });
+}
+
+// --- The agent log --------------------------------------------------------------------
+
+std::vector<AgentEvent> AppState::agentLog() const {
+    const std::lock_guard lock(m_mutex);
+    return m_agentLog;
+}
+
+void AppState::pushAgentEvent(AgentEvent event) {
+    update([&](Json& changes) { appendEventLocked(std::move(event), changes); });
+}
+
+void AppState::clearAgentLog() {
+    update([&](Json& changes) {
+        if (!m_agentLog.empty()) {
+            m_agentLog.clear();
+            changes["agentLog"] = Json::array();
+        }
+    });
+}
+
+void AppState::appendEventLocked(AgentEvent event, Json& changes) {
+    m_agentLog.push_back(std::move(event));
+    changes["agentLog"] = toJsonList(m_agentLog);
+}
+
+// --- The language-model settings ------------------------------------------------------
+
+LlmConfig AppState::llm() const {
+    const std::lock_guard lock(m_mutex);
+    return m_llm;
+}
+
+void AppState::setLlm(LlmConfig config) {
+    update([&](Json& changes) {
+        const Json before = llmConfigForPage(m_llm);
+        m_llm = std::move(config);
+        const Json after = llmConfigForPage(m_llm);
+        if (before != after) {
+            changes["llm"] = after;
+        }
+    });
+}
+
+// --- Plumbing -------------------------------------------------------------------------
+
+void AppState::update(const std::function<void(Json& changes)>& change) {
+    Json changes = Json::object();
+    Observer observer;
+    {
+        const std::lock_guard lock(m_mutex);
+        change(changes);
+        observer = m_observer;
+    }
+    if (!changes.empty() && observer) {
+        observer(changes);
+    }
+}
+
+void AppState::setMember(Json& member, Json value, Json& changes, const char* name) {
+    if (member != value) {
+        member = std::move(value);
+        changes[name] = member;
+    }
+}
+
+void AppState::setText(std::string& member, std::string text, Json& changes, const char* name) {
+    if (member != text) {
+        member = std::move(text);
+        changes[name] = member;
+    }
+}
+
+}  // namespace kestrova

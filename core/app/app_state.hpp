@@ -1,0 +1,125 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "agent/llm_config.hpp"
+#include "resume/patch.hpp"
+#include "resume/resume_document.hpp"
+#include "resume/theme.hpp"
+#include "util/json.hpp"
+#include "util/time.hpp"
+
+namespace kestrova {
+
+/// The language-model settings as the page sees them: the key itself never leaves the
+/// core, only whether one is set. {"baseUrl", "model", "hasApiKey"}.
+Json llmConfigForPage(const LlmConfig& config);
+
+/// One entry of the agent log: {"type": "user"|"status"|"assistant"|"error", "message"}
+/// or {"type": "tool", "name", "args", "result"}.
+using AgentEvent = Json;
+
+/// An agent-log entry of one of the message types.
+AgentEvent messageEvent(const char* type, std::string message);
+
+/// The application's shared state: what both pages and the agent work on, for as long as
+/// the window is open (a reload of the page loses nothing). Every member is replaced
+/// whole; the observer hears of each change with only the members that changed, as
+/// {"member": newValue, …} in their page forms (see `snapshot`).
+///
+/// Thread safe: one lock guards the members, the last write wins (a user's edit and an
+/// agent tool's change interleave, each leaving its version), and the observer is called
+/// after the lock is released, on the thread that made the change.
+class AppState {
+public:
+    using Observer = std::function<void(const Json& changes)>;
+
+    explicit AppState(const Clock& clock);
+
+    /// Replaces the one observer (the host forwards changes to the page).
+    void setObserver(Observer observer);
+
+    /// Every member in its page form: fileX, fileXPath, jd, targetCompany, targetRole,
+    /// resume, canUndo, editorTheme, llm, agentLog. The version list itself stays here.
+    Json snapshot() const;
+
+    // --- The archive -----------------------------------------------------------------
+    /// The loaded archive (`FileX`), or null.
+    Json fileX() const;
+    /// The stored name of the loaded archive, or null while it has never been saved.
+    Json fileXPath() const;
+    /// `fileX` = archive (a FileX object or null); `fileXPath` stays as it is.
+    void setFileX(Json archive);
+    /// `fileX` = archive and `fileXPath` = name (null when absent).
+    void setFileX(Json archive, std::optional<std::string> name);
+
+    // --- The job inputs ----------------------------------------------------------------
+    std::string jd() const;
+    std::string targetCompany() const;
+    std::string targetRole() const;
+    void setJd(std::string text);
+    void setTargetCompany(std::string text);
+    void setTargetRole(std::string text);
+
+    // --- The resume, its versions and the editor theme --------------------------------
+    /// The current resume, or null.
+    ResumeDocument resume() const;
+    Theme editorTheme() const;
+    bool canUndo() const;
+    /// Replaces the resume. A new document (not null) replacing an existing one keeps the
+    /// old one as a version first; a document carrying a theme makes it the editor theme.
+    void setResume(ResumeDocument document);
+    /// Applies a well-formed patch to the current resume, keeping the old one as a
+    /// version; a "set_theme" patch also sets the editor theme. Nothing without a resume.
+    void patchResume(const ResumePatch& patch);
+    /// A new resume from `archive` in `templateId` with the editor theme; changes nothing.
+    ResumeDocument buildResumeFromFileX(const Json& archive, const std::string& templateId) const;
+    void setEditorTheme(Theme theme);
+    /// The editor theme back to the default; the current resume gets the default theme and
+    /// a new `meta.updatedAt`, without a version (so it cannot be undone).
+    void resetEditorTheme();
+    /// Steps back to the newest version, logging "已回到上一版简历"; with none, logs
+    /// "无缓存版本可回退。" and changes nothing else.
+    void undoResume();
+    /// Forgets every version.
+    void clearVersionCache();
+
+    // --- The agent log -------------------------------------------------------------------
+    std::vector<AgentEvent> agentLog() const;
+    void pushAgentEvent(AgentEvent event);
+    void clearAgentLog();
+
+    // --- The language-model settings ---------------------------------------------------
+    /// The settings in use; `DEFAULT_LLM_CONFIG` until stored ones load.
+    LlmConfig llm() const;
+    void setLlm(LlmConfig config);
+
+private:
+    /// Runs `change` under the lock; it adds what changed to the object it is given.
+    void update(const std::function<void(Json& changes)>& change);
+    void setMember(Json& member, Json value, Json& changes, const char* name);
+    void setText(std::string& member, std::string text, Json& changes, const char* name);
+    void pushVersionLocked(Json& changes);
+    void appendEventLocked(AgentEvent event, Json& changes);
+    void setEditorThemeLocked(Theme theme, Json& changes);
+
+    const Clock& m_clock;
+    mutable std::mutex m_mutex;
+    Observer m_observer;
+    Json m_fileX = nullptr;
+    Json m_fileXPath = nullptr;
+    std::string m_jd;
+    std::string m_targetCompany;
+    std::string m_targetRole;
+    ResumeDocument m_resume = nullptr;
+    std::vector<ResumeDocument> m_versions;
+    Theme m_editorTheme;
+    std::vector<AgentEvent> m_agentLog;
+    LlmConfig m_llm = DEFAULT_LLM_CONFIG;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,119 @@
+// The resume side of the shared state: the current resume, its versions (whole deep
+// copies, newest last, all of them kept for the run) and the editor theme.
+#include "app/app_state.hpp"
+
+namespace kestrova {
+
+namespace {
+
+bool carriesTheme(const ResumeDocument& document) {
+    return document.is_object() && document.contains("theme") && document["theme"].is_object();
+}
+
+}  // namespace
+
+ResumeDocument AppState::resume() const {
+    const std::lock_guard lock(m_mutex);
+    return m_resume;
+}
+
+Theme AppState::editorTheme() const {
+    const std::lock_guard lock(m_mutex);
+    return m_editorTheme;
+}
+
+bool AppState::canUndo() const {
+    const std::lock_guard lock(m_mutex);
+    return !m_versions.empty();
+}
+
+void AppState::setResume(ResumeDocument document) {
+    update([&](Json& changes) {
+        if (!document.is_null() && !m_resume.is_null()) {
+            pushVersionLocked(changes);
+        }
+        if (carriesTheme(document)) {
+            setEditorThemeLocked(document["theme"], changes);
+        }
+        setMember(m_resume, std::move(document), changes, "resume");
+    });
+}
+
+void AppState::patchResume(const ResumePatch& patch) {
+    update([&](Json& changes) {
+        if (m_resume.is_null()) {
+            return;
+        }
+        ResumeDocument next = applyPatch(m_resume, patch, m_clock);
+        pushVersionLocked(changes);
+        if (patch.value("op", "") == "set_theme" && carriesTheme(next)) {
+            setEditorThemeLocked(next["theme"], changes);
+        }
+        setMember(m_resume, std::move(next), changes, "resume");
+    });
+}
+
+ResumeDocument AppState::buildResumeFromFileX(const Json& archive,
+                                              const std::string& templateId) const {
+    return kestrova::buildResumeFromFileX(archive, templateId, editorTheme(), m_clock);
+}
+
+void AppState::setEditorTheme(Theme theme) {
+    update([&](Json& changes) { setEditorThemeLocked(std::move(theme), changes); });
+}
+
+void AppState::resetEditorTheme() {
+    update([&](Json& changes) {
+        setEditorThemeLocked(defaultTheme(), changes);
+        if (m_resume.is_object()) {
+            ResumeDocument next = m_resume;
+            next["theme"] = defaultTheme();
+            next["meta"]["updatedAt"] = nowIso(m_clock);
+            setMember(m_resume, std::move(next), changes, "resume");
+        }
+    });
+}
+
+void AppState::undoResume() {
+    update([&](Json& changes) {
+        if (m_versions.empty()) {
+            appendEventLocked(messageEvent("assistant", "无缓存版本可回退。"), changes);
+            return;
+        }
+        ResumeDocument previous = std::move(m_versions.back());
+        m_versions.pop_back();
+        if (m_versions.empty()) {
+            changes["canUndo"] = false;
+        }
+        if (carriesTheme(previous)) {
+            setEditorThemeLocked(previous["theme"], changes);
+        }
+        setMember(m_resume, std::move(previous), changes, "resume");
+        appendEventLocked(messageEvent("status", "已回到上一版简历"), changes);
+    });
+}
+
+void AppState::clearVersionCache() {
+    update([&](Json& changes) {
+        if (!m_versions.empty()) {
+            m_versions.clear();
+            changes["canUndo"] = false;
+        }
+    });
+}
+
+void AppState::pushVersionLocked(Json& changes) {
+    if (m_resume.is_null()) {
+        return;
+    }
+    m_versions.push_back(m_resume);
+    if (m_versions.size() == 1) {
+        changes["canUndo"] = true;
+    }
+}
+
+void AppState::setEditorThemeLocked(Theme theme, Json& changes) {
+    setMember(m_editorTheme, std::move(theme), changes, "editorTheme");
+}
+
+}  // namespace kestrova

@@ -1,0 +1,187 @@
+#include "app/archive_flows.hpp"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <optional>
+#include <utility>
+
+#include "archive/archive_edits.hpp"
+#include "archive/file_x.hpp"
+#include "util/text.hpp"
+
+namespace kestrova {
+namespace {
+
+// The library's own refusals, shown to the user as they are. Every other failure text of
+// the library describes a fault of the host's file services for developers and gives way
+// to the action's fallback text. The flow tests pin each of these to its library call.
+constexpr std::array<std::string_view, 6> kLibraryRefusals = {
+    "档案名无效",   "请输入档案名",     "同名档案已存在",
+    "原档案不存在", "目标档案名已存在", "存储路径不能为空。",
+};
+
+std::string shownFailure(const std::string& error, std::string_view fallback) {
+    const bool ownRefusal = std::find(kLibraryRefusals.begin(), kLibraryRefusals.end(), error) !=
+                            kLibraryRefusals.end();
+    return ownRefusal ? error : std::string(fallback);
+}
+
+// A clock held at one instant, so that the text written and the archive kept afterwards
+// carry the same updatedAt.
+class InstantClock final : public Clock {
+public:
+    explicit InstantClock(const Clock& clock) : m_now(clock.now()) {}
+    std::chrono::system_clock::time_point now() const override { return m_now; }
+
+private:
+    std::chrono::system_clock::time_point m_now;
+};
+
+// Writes the archive under `name`; returns the touched archive that the file holds.
+Result<Json> storeArchive(AppCore& core, const Json& archive, std::string_view name) {
+    const InstantClock instant(core.host().clock());
+    const Result<ArchiveSummary> written =
+        core.library().writeArchiveText(name, serializeFileX(archive, instant));
+    if (!written.ok()) {
+        return Result<Json>::failure(shownFailure(written.error(), "保存失败"));
+    }
+    return Result<Json>::success(touchArchive(archive, instant));
+}
+
+std::optional<Json> currentArchive(AppCore& core) {
+    Json archive = core.state().fileX();
+    if (!archive.is_object()) {
+        return std::nullopt;
+    }
+    return archive;
+}
+
+Json saveOutcome(std::string message, bool openLibrary) {
+    return Json{{"message", std::move(message)}, {"openLibrary", openLibrary}};
+}
+
+Json nameAndSaveOutcome(std::string message, bool clearPendingName) {
+    return Json{{"message", std::move(message)}, {"clearPendingName", clearPendingName}};
+}
+
+Json openedArchive(Json archive, std::string name) {
+    return Json{{"archive", std::move(archive)}, {"name", std::move(name)}};
+}
+
+}  // namespace
+
+Result<void> editCurrentArchive(AppCore& core, const Json& edit) {
+    // applyArchiveEdit refuses the null of "no archive open" with "没有打开的档案".
+    Result<Json> edited = applyArchiveEdit(core.state().fileX(), edit, core.host().clock());
+    if (!edited.ok()) {
+        return Result<void>::failure(edited.error());
+    }
+    core.state().setFileX(std::move(edited).value());
+    return Result<void>::success();
+}
+
+Json openArchiveOnPage(AppCore& core, const Json& archive, const std::string& name) {
+    core.state().setFileX(archive, name);
+    return Json{{"message", "已打开：" + name}};
+}
+
+Json saveCurrentArchive(AppCore& core) {
+    const std::optional<Json> archive = currentArchive(core);
+    if (!archive) {
+        return saveOutcome("没有可保存的档案", false);
+    }
+    const Json name = core.state().fileXPath();
+    if (!name.is_string()) {
+        return saveOutcome("请先为档案命名并打开/新建后再保存", true);
+    }
+    const std::string& shownName = name.get_ref<const std::string&>();
+    Result<Json> stored = storeArchive(core, *archive, shownName);
+    if (!stored.ok()) {
+        return saveOutcome(stored.error(), false);
+    }
+    core.state().setFileX(std::move(stored).value());
+    return saveOutcome("已保存：" + shownName, false);
+}
+
+Json nameAndSaveCurrentArchive(AppCore& core, std::string_view pendingName) {
+    const std::optional<Json> archive = currentArchive(core);
+    if (!archive) {
+        return nullptr;
+    }
+    const std::string name = trim(pendingName);
+    if (name.empty()) {
+        return nameAndSaveOutcome("请输入档案名", false);
+    }
+    const Result<std::optional<std::string>> existing = core.library().readArchiveText(name);
+    if (!existing.ok()) {
+        return nameAndSaveOutcome(shownFailure(existing.error(), "保存失败"), false);
+    }
+    if (existing.value()) {
+        return nameAndSaveOutcome("同名档案已存在", false);
+    }
+    Result<Json> stored = storeArchive(core, *archive, name);
+    if (!stored.ok()) {
+        return nameAndSaveOutcome(stored.error(), false);
+    }
+    // The name as typed (trimmed), not its sanitised file name: saving again sanitises it
+    // to the same file.
+    core.state().setFileX(std::move(stored).value(), name);
+    return nameAndSaveOutcome("已保存：" + name, true);
+}
+
+Result<Json> openLibraryArchive(AppCore& core, const std::string& name) {
+    const Result<std::optional<std::string>> text = core.library().readArchiveText(name);
+    if (!text.ok()) {
+        return Result<Json>::failure(shownFailure(text.error(), "打开失败"));
+    }
+    if (!text.value()) {
+        return Result<Json>::failure("档案不存在");
+    }
+    const Result<Json> parsed = parseJson(*text.value());
+    if (!parsed.ok()) {
+        return Result<Json>::failure(parsed.error());
+    }
+    Result<Json> validated = validateFileX(parsed.value());
+    if (!validated.ok()) {
+        return validated;
+    }
+    return Result<Json>::success(openedArchive(std::move(validated).value(), name));
+}
+
+Result<Json> createLibraryArchive(AppCore& core, std::string_view name) {
+    const Clock& clock = core.host().clock();
+    Json archive = createBlankArchive(clock);
+    const Result<ArchiveSummary> created =
+        core.library().createArchive(name, serializeFileX(archive, clock));
+    if (!created.ok()) {
+        return Result<Json>::failure(shownFailure(created.error(), "新建失败"));
+    }
+    return Result<Json>::success(openedArchive(std::move(archive), created.value().name));
+}
+
+Result<Json> renameLibraryArchive(AppCore& core, std::string_view oldName,
+                                  std::string_view newName) {
+    const Result<ArchiveSummary> renamed = core.library().renameArchive(oldName, newName);
+    if (!renamed.ok()) {
+        return Result<Json>::failure(shownFailure(renamed.error(), "重命名失败"));
+    }
+    return Result<Json>::success(toJson(renamed.value()));
+}
+
+Result<void> deleteLibraryArchive(AppCore& core, std::string_view name) {
+    const Result<void> deleted = core.library().deleteArchive(name);
+    if (!deleted.ok()) {
+        return Result<void>::failure(shownFailure(deleted.error(), "删除失败"));
+    }
+    return Result<void>::success();
+}
+
+Json saveStoragePathsFlow(AppCore& core, const StoragePaths& paths) {
+    const Result<void> saved = core.library().saveStoragePaths(paths);
+    const std::string message =
+        saved.ok() ? "存储路径已保存。" : shownFailure(saved.error(), "保存存储路径失败。");
+    return Json{{"message", message}, {"paths", toJson(core.library().getStoragePaths())}};
+}
+
+}  // namespace kestrova

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/app_core.hpp"
+#include "util/json.hpp"
+#include "util/result.hpp"
+
+// The flows of the archive page, the archive library dialog and the storage-paths form:
+// what happens when the user edits, saves, opens, creates, renames or deletes an archive
+// or saves the storage paths, down to the message shown. A failure of the library's own
+// rules shows the library's message; a failure of the host's file services (whose text
+// describes the cause for developers) shows the action's fallback text instead.
+namespace kestrova {
+
+/// Applies one edit of the archive page (see applyArchiveEdit) to the current archive,
+/// which becomes the edited, touched copy; its name stays. Refuses with the edit's
+/// message, or "没有打开的档案" when no archive is open. Runs on the one thread that
+/// handles requests, so the read and the write of the archive cannot interleave with
+/// another edit.
+Result<void> editCurrentArchive(AppCore& core, const Json& edit);
+
+/// An archive opened or created in the library dialog becomes the current one, as handed
+/// over (not stamped), with its name. Returns {"message": "已打开：{name}"}.
+Json openArchiveOnPage(AppCore& core, const Json& archive, const std::string& name);
+
+/// "保存": writes the current archive, touched, under its name and makes the touched
+/// archive current. Returns {"message", "openLibrary"}; openLibrary is true only for an
+/// archive without a name, which has to be named in the library dialog first. Every
+/// failure is a message: "没有可保存的档案", "请先为档案命名并打开/新建后再保存", the
+/// library's refusal, else "保存失败".
+Json saveCurrentArchive(AppCore& core);
+
+/// "命名并保存": stores the current archive under the typed name (trimmed) unless an
+/// archive of that name exists, and makes the touched archive current under that name.
+/// Returns {"message", "clearPendingName"} (clear only after a save), or null when no
+/// archive is open. Messages: "已保存：{name}", "请输入档案名", "同名档案已存在", the
+/// library's refusal, else "保存失败".
+Json nameAndSaveCurrentArchive(AppCore& core, std::string_view pendingName);
+
+/// "打开" in the library dialog: the stored archive, parsed and validated, as
+/// {"archive", "name"}; the current archive is not changed. Refuses "档案不存在", the JSON
+/// parser's message, validateFileX's message, else "打开失败".
+Result<Json> openLibraryArchive(AppCore& core, const std::string& name);
+
+/// "新建" in the library dialog: stores a blank archive under the typed name and returns
+/// {"archive": the blank archive, "name": its stored (sanitised) name}. Refuses
+/// "请输入档案名", "同名档案已存在", else "新建失败".
+Result<Json> createLibraryArchive(AppCore& core, std::string_view name);
+
+/// "确定" in rename mode: the summary of the renamed archive as JSON. Refuses the
+/// library's message ("档案名无效", "原档案不存在", "目标档案名已存在"), else "重命名失败".
+Result<Json> renameLibraryArchive(AppCore& core, std::string_view oldName,
+                                  std::string_view newName);
+
+/// "是" in delete confirmation: removes the archive. Refuses "删除失败" when the files
+/// cannot be reached.
+Result<void> deleteLibraryArchive(AppCore& core, std::string_view name);
+
+/// "保存配置" of the storage-paths form: returns {"message", "paths"} with the paths as
+/// stored afterwards (trimmed). Messages: "存储路径已保存。", "存储路径不能为空。", else
+/// "保存存储路径失败。".
+Json saveStoragePathsFlow(AppCore& core, const StoragePaths& paths);
+
+}  // namespace kestrova

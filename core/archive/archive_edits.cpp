@@ -1,0 +1,289 @@
+#include "archive/archive_edits.hpp"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "archive/file_x.hpp"
+#include "util/json_access.hpp"
+#include "util/text.hpp"
+#include "util/uuid.hpp"
+
+namespace kestrova {
+namespace {
+
+constexpr const char* kUnknownSection = "板块不存在";
+constexpr const char* kUnknownItem = "条目不存在";
+
+constexpr std::array<std::string_view, 7> kProfileTextFields = {
+    "name", "gender", "birthday", "phone", "email", "city", "politicalStatus"};
+
+Result<Json> refuse(std::string message) {
+    return Result<Json>::failure(std::move(message));
+}
+
+Result<Json> touched(const Json& archive, const Clock& clock) {
+    return Result<Json>::success(touchArchive(archive, clock));
+}
+
+// The member `key` of `object` as a list to edit; a missing or mistyped one becomes empty.
+Json& editableList(Json& object, const char* key) {
+    Json& list = object[key];
+    if (!list.is_array()) {
+        list = Json::array();
+    }
+    return list;
+}
+
+// The member `key` of `object` as an object to edit; a missing or mistyped one becomes empty.
+Json& editableObject(Json& object, const char* key) {
+    Json& member = object[key];
+    if (!member.is_object()) {
+        member = Json::object();
+    }
+    return member;
+}
+
+std::optional<std::size_t> sectionPosition(const Json& archive, const Json& sectionId) {
+    const Json& sections = listMember(archive, "sections");
+    for (std::size_t position = 0; position < sections.size(); ++position) {
+        const Json* id = findMember(sections[position], "id");
+        if (id != nullptr && *id == sectionId) {
+            return position;
+        }
+    }
+    return std::nullopt;
+}
+
+bool isPositionIn(const Json& list, std::int64_t position) {
+    return position >= 0 && static_cast<std::size_t>(position) < list.size();
+}
+
+// A move that changes something: two different positions, both inside the list.
+bool isEffectiveMove(const Json& list, std::int64_t from, std::int64_t to) {
+    return from != to && isPositionIn(list, from) && isPositionIn(list, to);
+}
+
+void moveElement(Json& list, std::int64_t from, std::int64_t to) {
+    Json moved = std::move(list[static_cast<std::size_t>(from)]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + to, std::move(moved));
+}
+
+// Runs `change` on the section with that id inside a copy of the archive, and returns the
+// copy touched, or the refusal of `change`.
+Result<Json> editSection(const Json& archive, const Json& sectionId, const Clock& clock,
+                         const std::function<std::optional<std::string>(Json& section)>& change) {
+    const std::optional<std::size_t> position = sectionPosition(archive, sectionId);
+    if (!position) {
+        return refuse(kUnknownSection);
+    }
+    Json edited = archive;
+    if (std::optional<std::string> refusal = change(edited["sections"][*position])) {
+        return refuse(std::move(*refusal));
+    }
+    return touched(edited, clock);
+}
+
+// Runs `change` on the item at `index` of the section with that id; an item that is no
+// JSON object becomes an empty one first.
+Result<Json> editItem(const Json& archive, const Json& sectionId, std::int64_t index,
+                      const Clock& clock, const std::function<void(Json& item)>& change) {
+    return editSection(archive, sectionId, clock, [&](Json& section) -> std::optional<std::string> {
+        if (!isPositionIn(listMember(section, "items"), index)) {
+            return kUnknownItem;
+        }
+        Json& item = section["items"][static_cast<std::size_t>(index)];
+        if (!item.is_object()) {
+            item = Json::object();
+        }
+        change(item);
+        return std::nullopt;
+    });
+}
+
+// `text` without the Unicode white space at its end.
+std::string withoutTrailingSpace(std::string_view text) {
+    std::size_t kept = 0;
+    for (std::size_t offset = 0; offset < text.size();) {
+        const Utf8Step step = decodeUtf8(text, offset);
+        offset += step.length;
+        if (!isUnicodeSpace(step.codePoint)) {
+            kept = offset;
+        }
+    }
+    return std::string(text.substr(0, kept));
+}
+
+std::string customSectionTitle(const Json& sections) {
+    const auto customs = std::count_if(sections.begin(), sections.end(), [](const Json& section) {
+        return textMember(section, "type") == "custom";
+    });
+    return "自定义 " + std::to_string(customs + 1);
+}
+
+std::string customTypeIdNow(const Clock& clock) {
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock.now().time_since_epoch());
+    return "custom_" + std::to_string(milliseconds.count());
+}
+
+}  // namespace
+
+Result<Json> setProfileField(const Json& archive, std::string_view field, std::string_view value,
+                             const Clock& clock) {
+    if (std::find(kProfileTextFields.begin(), kProfileTextFields.end(), field) ==
+        kProfileTextFields.end()) {
+        return refuse(kInvalidEditMessage);
+    }
+    Json edited = archive;
+    editableObject(edited, "profile")[std::string(field)] = std::string(value);
+    return touched(edited, clock);
+}
+
+Result<Json> setProfileLinks(const Json& archive, const Json& links, const Clock& clock) {
+    if (!links.is_array() || !std::all_of(links.begin(), links.end(),
+                                          [](const Json& link) { return link.is_object(); })) {
+        return refuse(kInvalidEditMessage);
+    }
+    Json edited = archive;
+    editableObject(edited, "profile")["links"] = links;
+    return touched(edited, clock);
+}
+
+Result<Json> setSectionTitle(const Json& archive, const Json& sectionId, std::string_view title,
+                             const Clock& clock) {
+    const std::optional<std::size_t> position = sectionPosition(archive, sectionId);
+    if (!position) {
+        return refuse(kUnknownSection);
+    }
+    const Json& section = archive["sections"][*position];
+    // The section itself is left out of the comparison by its position as well as by its
+    // id, so that a section whose id is no text is not compared with itself either.
+    Json others = archive["sections"];
+    others.erase(*position);
+    const Json* id = findMember(section, "id");
+    const SectionCandidate candidate{
+        id->is_string() ? std::optional<std::string>(id->get<std::string>()) : std::nullopt,
+        textMember(section, "type"), std::string(title)};
+    if (std::optional<std::string> refusal = checkSectionTitle(others, candidate)) {
+        return refuse(std::move(*refusal));
+    }
+    return editSection(archive, sectionId, clock, [&](Json& edited) {
+        edited["title"] = std::string(title);
+        return std::optional<std::string>();
+    });
+}
+
+Result<Json> addArchiveSection(const Json& archive, std::string_view sectionType,
+                               const Clock& clock) {
+    const std::optional<std::string_view> typeTitle = sectionTitleFor(sectionType);
+    if (!typeTitle) {
+        return refuse(kInvalidEditMessage);
+    }
+    const Json& sections = listMember(archive, "sections");
+    const bool custom = sectionType == "custom";
+    const std::string title = custom ? customSectionTitle(sections) : std::string(*typeTitle);
+    if (std::optional<std::string> refusal =
+            checkSectionTitle(sections, {std::nullopt, std::string(sectionType), title})) {
+        return refuse(std::move(*refusal));
+    }
+    Json section = {{"id", randomUuid()},
+                    {"type", sectionType},
+                    {"title", title},
+                    {"items", Json::array({createBlankItem(sectionType)})}};
+    if (custom) {
+        section["customTypeId"] = customTypeIdNow(clock);
+    }
+    Json edited = archive;
+    editableList(edited, "sections").push_back(std::move(section));
+    return touched(edited, clock);
+}
+
+Result<Json> moveArchiveSection(const Json& archive, std::int64_t from, std::int64_t to,
+                                const Clock& clock) {
+    if (!isEffectiveMove(listMember(archive, "sections"), from, to)) {
+        return Result<Json>::success(archive);
+    }
+    Json edited = archive;
+    moveElement(edited["sections"], from, to);
+    return touched(edited, clock);
+}
+
+Result<Json> deleteArchiveSection(const Json& archive, const Json& sectionId, const Clock& clock) {
+    const std::optional<std::size_t> position = sectionPosition(archive, sectionId);
+    if (!position) {
+        return refuse(kUnknownSection);
+    }
+    Json edited = archive;
+    edited["sections"].erase(*position);
+    return touched(edited, clock);
+}
+
+Result<Json> addSectionItem(const Json& archive, const Json& sectionId, const Clock& clock) {
+    return editSection(archive, sectionId, clock, [](Json& section) {
+        editableList(section, "items").push_back(createBlankItem(textMember(section, "type")));
+        return std::optional<std::string>();
+    });
+}
+
+Result<Json> moveSectionItem(const Json& archive, const Json& sectionId, std::int64_t from,
+                             std::int64_t to, const Clock& clock) {
+    const std::optional<std::size_t> position = sectionPosition(archive, sectionId);
+    if (!position) {
+        return refuse(kUnknownSection);
+    }
+    if (!isEffectiveMove(listMember(archive["sections"][*position], "items"), from, to)) {
+        return Result<Json>::success(archive);
+    }
+    return editSection(archive, sectionId, clock, [&](Json& section) {
+        moveElement(section["items"], from, to);
+        return std::optional<std::string>();
+    });
+}
+
+Result<Json> deleteSectionItem(const Json& archive, const Json& sectionId, std::int64_t index,
+                               const Clock& clock) {
+    return editSection(archive, sectionId, clock, [&](Json& section) -> std::optional<std::string> {
+        if (!isPositionIn(listMember(section, "items"), index)) {
+            return kUnknownItem;
+        }
+        section["items"].erase(static_cast<std::size_t>(index));
+        return std::nullopt;
+    });
+}
+
+Result<Json> setItemField(const Json& archive, const Json& sectionId, std::int64_t index,
+                          std::string_view field, std::string_view value, const Clock& clock) {
+    return editItem(archive, sectionId, index, clock,
+                    [&](Json& item) { item[std::string(field)] = std::string(value); });
+}
+
+Result<Json> setItemList(const Json& archive, const Json& sectionId, std::int64_t index,
+                         std::string_view field, std::string_view text, bool final,
+                         const Clock& clock) {
+    return editItem(archive, sectionId, index, clock,
+                    [&](Json& item) { item[std::string(field)] = listFieldEntries(text, final); });
+}
+
+Json listFieldEntries(std::string_view text, bool final) {
+    Json entries = Json::array();
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        if (!final) {
+            entries.push_back(withoutTrailingSpace(line));
+        } else if (std::string entry = trim(line); !entry.empty()) {
+            entries.push_back(std::move(entry));
+        }
+        start = end + 1;
+    }
+    return entries;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "app/app_state.hpp"
+#include "archive/sample_archive.hpp"
+#include "support/fixed_clock.hpp"
+
+namespace kestrova {
+namespace {
+
+class AppStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        state.setObserver([this](const Json& changes) { heard.push_back(changes); });
+    }
+
+    test::FixedClock clock{"2026-07-21T08:30:00.000Z"};
+    AppState state{clock};
+    std::vector<Json> heard;
+};
+
+TEST_F(AppStateTest, StartsEmptyWithTheDefaultModelSettingsAndTheme) {
+    Json snapshot = state.snapshot();
+    EXPECT_EQ(snapshot["editorTheme"], defaultTheme());
+    snapshot.erase("editorTheme");
+    EXPECT_EQ(serializeJson(snapshot, 0),
+              R"({"fileX":null,"fileXPath":null,"jd":"","targetCompany":"","targetRole":"",)"
+              R"("resume":null,"canUndo":false,"llm":{"baseUrl":"https://api.deepseek.com",)"
+              R"("model":"deepseek-chat","hasApiKey":false},"agentLog":[]})");
+}
+
+TEST_F(AppStateTest, SetFileXKeepsTheNameWhenNoneIsGivenAndClearsItForNull) {
+    const Json archive = {{"schemaVersion", "1.0"}};
+    state.setFileX(archive, "简历A");
+    EXPECT_EQ(state.fileXPath(), "简历A");
+
+    state.setFileX(Json{{"schemaVersion", "2"}});  // name absent: stays
+    EXPECT_EQ(state.fileXPath(), "简历A");
+    EXPECT_EQ(state.fileX()["schemaVersion"], "2");
+
+    state.setFileX(archive, std::nullopt);  // name given as null
+    EXPECT_EQ(state.fileXPath(), nullptr);
+
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(serializeJson(heard[0], 0), R"({"fileX":{"schemaVersion":"1.0"},"fileXPath":"简历A"})");
+    EXPECT_EQ(serializeJson(heard[1], 0), R"({"fileX":{"schemaVersion":"2"}})")
+        << "only the members that changed";
+    EXPECT_EQ(serializeJson(heard[2], 0), R"({"fileX":{"schemaVersion":"1.0"},"fileXPath":null})");
+}
+
+TEST_F(AppStateTest, AChangeToTheSameValueIsNotAnnounced) {
+    state.setFileX(nullptr, std::nullopt);
+    state.setLlm(DEFAULT_LLM_CONFIG);
+    state.setJd("");
+    state.clearAgentLog();
+    state.clearVersionCache();
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(AppStateTest, TheApiKeyNeverReachesTheObserverOrTheSnapshot) {
+    state.setLlm({"http://localhost:11434/v1", "qwen", "sk-secret-123"});
+    EXPECT_EQ(state.llm().apiKey, "sk-secret-123");
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(serializeJson(heard[0], 0),
+              R"({"llm":{"baseUrl":"http://localhost:11434/v1","model":"qwen","hasApiKey":true}})");
+    EXPECT_EQ(serializeJson(state.snapshot()).find("sk-secret"), std::string::npos);
+
+    state.setLlm({"http://localhost:11434/v1", "qwen", "sk-other"});
+    EXPECT_EQ(heard.size(), 1u) << "a new key is no change the page can see";
+}
+
+TEST_F(AppStateTest, ObserverMayReadTheStateItIsToldAbout) {
+    // Observers run outside the lock, so reading back must not deadlock.
+    Json seen;
+    state.setObserver([&](const Json&) { seen = state.fileX(); });
+    state.setFileX(Json{{"a", 1}});
+    EXPECT_EQ(seen, (Json{{"a", 1}}));
+}
+
+TEST_F(AppStateTest, ConcurrentWritersEachLeaveACompleteValue) {
+    state.setObserver({});
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 4; ++i) {
+        writers.emplace_back([this, i] {
+            for (int n = 0; n < 200; ++n) {
+                state.setFileX(Json{{"writer", i}, {"n", n}}, "w" + std::to_string(i));
+            }
+        });
+    }
+    for (auto& writer : writers) {
+        writer.join();
+    }
+    const Json last = state.fileX();
+    EXPECT_EQ(last["n"], 199);
+    EXPECT_EQ(state.fileXPath(), "w" + std::to_string(last["writer"].get<int>()));
+}
+
+// --- The resume, its versions and the editor theme ---------------------------------
+
+class ResumeStateTest : public AppStateTest {
+protected:
+    void SetUp() override {
+        AppStateTest::SetUp();
+        archive = parseJson(SAMPLE_ARCHIVE_TEXT).value();
+        original = state.buildResumeFromFileX(archive, "classic");
+        state.setResume(original);
+        heard.clear();
+    }
+
+    static Json renameTo(const std::string& name) {
+        return Json{{"op", "set_profile"}, {"profile", {{"name", name}}}};
+    }
+    std::string shownName() const { return state.resume()["content"]["profile"]["name"]; }
+
+    Json archive;
+    ResumeDocument original;
+};
+
+TEST_F(ResumeStateTest, BuildingChangesNothingAndTheFirstResumeLeavesNoVersion) {
+    EXPECT_EQ(state.resume(), original);
+    EXPECT_FALSE(state.canUndo());
+    EXPECT_EQ(state.buildResumeFromFileX(archive, "banner")["layout"]["templateId"], "banner");
+    EXPECT_EQ(state.resume(), original);
+}
+
+TEST_F(ResumeStateTest, TwoPatchesThenTwoUndosGiveBackTheOriginal) {
+    state.patchResume(renameTo("甲"));
+    state.patchResume(renameTo("乙"));
+    EXPECT_EQ(shownName(), "乙");
+    EXPECT_TRUE(state.canUndo());
+
+    state.undoResume();
+    EXPECT_EQ(shownName(), "甲");
+    state.undoResume();
+    EXPECT_EQ(state.resume(), original);
+    EXPECT_FALSE(state.canUndo());
+
+    const auto log = state.agentLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1], (Json{{"type", "status"}, {"message", "已回到上一版简历"}}));
+}
+
+TEST_F(ResumeStateTest, UndoWithoutVersionsOnlyLogs) {
+    state.undoResume();
+    EXPECT_EQ(state.resume(), original);
+    EXPECT_EQ(state.agentLog(),
+              std::vector<AgentEvent>{messageEvent("assistant", "无缓存版本可回退。")});
+}
+
+TEST_F(ResumeStateTest, ThirtyFiveChangesGiveThirtyFiveUndos) {
+    for (int i = 0; i < 35; ++i) {
+        state.patchResume(renameTo("名" + std::to_string(i)));
+    }
+    for (int i = 34; i >= 0; --i) {
+        EXPECT_EQ(shownName(), "名" + std::to_string(i));
+        state.undoResume();
+    }
+    EXPECT_EQ(state.resume(), original);
+    EXPECT_FALSE(state.canUndo());
+}
+
+TEST_F(ResumeStateTest, NullResumePushesNoVersionAndPatchesWithoutResumeDoNothing) {
+    state.setResume(nullptr);
+    EXPECT_FALSE(state.canUndo());
+    state.patchResume(renameTo("甲"));
+    EXPECT_EQ(state.resume(), nullptr);
+    EXPECT_FALSE(state.canUndo());
+}
+
+TEST_F(ResumeStateTest, ThemePatchesAndRestoredVersionsSetTheEditorTheme) {
+    state.patchResume(Json{{"op", "set_theme"}, {"theme", {{"accent", "#112233"}}}});
+    EXPECT_EQ(state.editorTheme()["accent"], "#112233");
+    EXPECT_EQ(state.resume()["theme"]["accent"], "#112233");
+
+    state.undoResume();
+    EXPECT_EQ(state.editorTheme(), original["theme"]);
+
+    state.setEditorTheme(Json{{"accent", "#445566"}});
+    EXPECT_EQ(state.resume(), original) << "setEditorTheme leaves the resume alone";
+}
+
+TEST_F(ResumeStateTest, ResettingTheEditorThemeCannotBeUndone) {
+    state.patchResume(Json{{"op", "set_theme"}, {"theme", {{"accent", "#112233"}}}});
+    clock.advance(std::chrono::minutes(1));
+    state.resetEditorTheme();
+    EXPECT_EQ(state.editorTheme(), defaultTheme());
+    EXPECT_EQ(state.resume()["theme"], defaultTheme());
+    EXPECT_EQ(state.resume()["meta"]["updatedAt"], "2026-07-21T08:31:00.000Z");
+
+    state.undoResume();  // back to before the theme patch, not to before the reset
+    EXPECT_EQ(state.resume(), original);
+}
+
+TEST_F(ResumeStateTest, ClearingVersionsDisablesUndoAndLeavesTheResume) {
+    state.patchResume(renameTo("甲"));
+    heard.clear();
+    state.clearVersionCache();
+    EXPECT_FALSE(state.canUndo());
+    EXPECT_EQ(shownName(), "甲");
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(serializeJson(heard[0], 0), R"({"canUndo":false})");
+}
+
+TEST_F(ResumeStateTest, APatchAnnouncesTheNewResumeAndCanUndoOnce) {
+    state.patchResume(renameTo("甲"));
+    state.patchResume(renameTo("乙"));
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_TRUE(heard[0].contains("resume"));
+    EXPECT_EQ(heard[0]["canUndo"], true);
+    EXPECT_FALSE(heard[1].contains("canUndo")) << "canUndo did not change";
+}
+
+}  // namespace
+}  // namespace kestrova

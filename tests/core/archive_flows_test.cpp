@@ -1,0 +1,292 @@
+#include "app/archive_flows.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/app_core.hpp"
+#include "archive/file_x.hpp"
+#include "archive_library_fixture.hpp"
+#include "support/assertions.hpp"
+#include "support/fake_host_services.hpp"
+#include "util/json.hpp"
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+using test::failsWith;
+
+constexpr const char* kNow = "2026-07-21T08:30:00.000Z";
+
+// A stored archive: stamped long ago, with a profile that validation completes.
+constexpr std::string_view kStoredArchive = R"json({
+  "schemaVersion": "1.0",
+  "meta": {"createdAt": "2026-01-01T00:00:00.000Z", "updatedAt": "2026-01-01T00:00:00.000Z"},
+  "profile": {"name": "林晓雯"},
+  "sections": [{"id": "sum", "type": "summary", "title": "个人总结", "items": []}]
+})json";
+
+Json parse(std::string_view text) {
+    return parseJson(text).value();
+}
+
+Json message(std::string_view text, const char* flag, bool value) {
+    return Json{{"message", text}, {flag, value}};
+}
+
+class ArchiveFlowsTest : public ::testing::Test {
+protected:
+    test::FakeHostServices host{kNow};
+    AppCore core{host};
+    const fs::path archives = host.appDataFolder() / "archives";
+    const Json archive = validateFileX(parse(kStoredArchive)).value();
+
+    fs::path fileOf(const std::string& name) const { return archives / (name + ".resumex"); }
+
+    void store(const std::string& name, std::string_view text) {
+        test::writeFile(fileOf(name), text);
+    }
+
+    std::vector<std::string> storedNames() const {
+        std::vector<std::string> names;
+        if (fs::exists(archives)) {
+            for (const fs::directory_entry& entry : fs::directory_iterator(archives)) {
+                names.push_back(entry.path().stem().string());
+            }
+        }
+        return names;
+    }
+
+    // Points the archives folder below a plain file, where no folder can be created; every
+    // library call then fails with the file system's description.
+    void blockArchivesFolder() {
+        test::writeFile(host.root() / "plain-file", "x");
+        const StoragePaths blocked{(host.root() / "plain-file" / "archives").string(),
+                                   (host.root() / "presets.json").string()};
+        ASSERT_FALSE(core.library().saveStoragePaths(blocked).ok());
+        ASSERT_EQ(core.library().getStoragePaths(), blocked);
+    }
+};
+
+TEST_F(ArchiveFlowsTest, AnEditReplacesTheCurrentArchiveAndKeepsItsName) {
+    core.state().setFileX(archive, "我的档案");
+    std::vector<Json> changes;
+    core.state().setObserver([&](const Json& change) { changes.push_back(change); });
+
+    ASSERT_TRUE(editCurrentArchive(core, parse(R"({"kind":"profileField","field":"city",
+                                                   "value":"上海"})"))
+                    .ok());
+
+    const Json current = core.state().fileX();
+    EXPECT_EQ(current["profile"]["city"], "上海");
+    EXPECT_EQ(current["meta"]["updatedAt"], kNow);
+    EXPECT_EQ(core.state().fileXPath(), "我的档案");
+    ASSERT_EQ(changes.size(), 1U);
+    EXPECT_FALSE(changes[0].contains("fileXPath"));
+}
+
+TEST_F(ArchiveFlowsTest, ARefusedEditLeavesTheArchiveAsItWas) {
+    EXPECT_TRUE(
+        failsWith(editCurrentArchive(core, parse(R"({"kind":"addItem","sectionId":"sum"})")),
+                  "没有打开的档案"));
+    core.state().setFileX(archive, "我的档案");
+    EXPECT_TRUE(failsWith(editCurrentArchive(core, parse(R"({"kind":"sectionTitle",
+                                                             "sectionId":"sum","title":" "})")),
+                          "板块标题不能为空"));
+    EXPECT_EQ(core.state().fileX(), archive);
+}
+
+TEST_F(ArchiveFlowsTest, OpeningOnThePageTakesTheArchiveAsHandedOver) {
+    EXPECT_EQ(openArchiveOnPage(core, archive, "旧档案"), Json({{"message", "已打开：旧档案"}}));
+    EXPECT_EQ(core.state().fileX(), archive);  // not stamped
+    EXPECT_EQ(core.state().fileXPath(), "旧档案");
+}
+
+TEST_F(ArchiveFlowsTest, SaveWithoutAnArchiveOrAName) {
+    EXPECT_EQ(saveCurrentArchive(core), message("没有可保存的档案", "openLibrary", false));
+    core.state().setFileX(archive);
+    EXPECT_EQ(saveCurrentArchive(core),
+              message("请先为档案命名并打开/新建后再保存", "openLibrary", true));
+    EXPECT_TRUE(storedNames().empty());
+}
+
+TEST_F(ArchiveFlowsTest, SaveWritesTheTouchedArchiveUnderItsNameAndKeepsIt) {
+    // The name as typed; the file carries its sanitised form.
+    core.state().setFileX(archive, "我的?档案");
+
+    EXPECT_EQ(saveCurrentArchive(core), message("已保存：我的?档案", "openLibrary", false));
+
+    const std::string written = test::contentOf(fileOf("我的档案"));
+    EXPECT_EQ(written, serializeFileX(archive, host.clock()));
+    EXPECT_EQ(core.state().fileX(), parse(written));
+    EXPECT_EQ(core.state().fileX()["meta"]["updatedAt"], kNow);
+    EXPECT_EQ(core.state().fileXPath(), "我的?档案");
+}
+
+TEST_F(ArchiveFlowsTest, SaveFailuresLeaveTheArchiveAsItWas) {
+    core.state().setFileX(archive, "???");
+    EXPECT_EQ(saveCurrentArchive(core), message("档案名无效", "openLibrary", false));
+    core.state().setFileX(archive, "我的档案");
+    blockArchivesFolder();
+    EXPECT_EQ(saveCurrentArchive(core), message("保存失败", "openLibrary", false));
+    EXPECT_EQ(core.state().fileX(), archive);
+}
+
+TEST_F(ArchiveFlowsTest, NameAndSaveRefusals) {
+    EXPECT_EQ(nameAndSaveCurrentArchive(core, "新档案"), nullptr);
+    core.state().setFileX(archive);
+    EXPECT_EQ(nameAndSaveCurrentArchive(core, " \t "),
+              message("请输入档案名", "clearPendingName", false));
+    EXPECT_EQ(nameAndSaveCurrentArchive(core, "???"),
+              message("档案名无效", "clearPendingName", false));
+    store("旧档案", "{}");
+    EXPECT_EQ(nameAndSaveCurrentArchive(core, " 旧档案 "),
+              message("同名档案已存在", "clearPendingName", false));
+    // Nothing was written, and the archive stays unnamed.
+    EXPECT_EQ(test::contentOf(fileOf("旧档案")), "{}");
+    EXPECT_EQ(storedNames(), std::vector<std::string>{"旧档案"});
+    EXPECT_EQ(core.state().fileX(), archive);
+    EXPECT_EQ(core.state().fileXPath(), nullptr);
+}
+
+TEST_F(ArchiveFlowsTest, NameAndSaveStoresUnderTheTrimmedName) {
+    core.state().setFileX(archive);
+
+    EXPECT_EQ(nameAndSaveCurrentArchive(core, "  新档案 "),
+              message("已保存：新档案", "clearPendingName", true));
+
+    const std::string written = test::contentOf(fileOf("新档案"));
+    EXPECT_EQ(written, serializeFileX(archive, host.clock()));
+    EXPECT_EQ(core.state().fileX(), parse(written));
+    EXPECT_EQ(core.state().fileXPath(), "新档案");
+}
+
+TEST_F(ArchiveFlowsTest, NameAndSaveFallsBackWhenTheFilesAreOutOfReach) {
+    core.state().setFileX(archive);
+    blockArchivesFolder();
+    EXPECT_EQ(nameAndSaveCurrentArchive(core, "新档案"),
+              message("保存失败", "clearPendingName", false));
+    EXPECT_EQ(core.state().fileXPath(), nullptr);
+}
+
+TEST_F(ArchiveFlowsTest, OpenReturnsTheValidatedArchiveWithoutOpeningIt) {
+    store("档案 A", kStoredArchive);
+
+    const Result<Json> opened = openLibraryArchive(core, "档案 A");
+
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    EXPECT_EQ(opened.value(), Json({{"archive", archive}, {"name", "档案 A"}}));
+    EXPECT_EQ(opened.value()["archive"]["profile"]["politicalStatus"], "");
+    EXPECT_EQ(core.state().fileX(), nullptr);
+}
+
+TEST_F(ArchiveFlowsTest, OpenRefusals) {
+    EXPECT_TRUE(failsWith(openLibraryArchive(core, "不存在"), "档案不存在"));
+    store("坏档案", "not json");
+    EXPECT_TRUE(failsWith(openLibraryArchive(core, "坏档案"),
+                          "parse error at line 1, column 2: syntax error while parsing value - "
+                          "invalid literal; last read: 'no'"));
+    store("旧格式", R"({"profile": {}, "sections": []})");
+    EXPECT_TRUE(failsWith(openLibraryArchive(core, "旧格式"), "缺少 schemaVersion"));
+    blockArchivesFolder();
+    EXPECT_TRUE(failsWith(openLibraryArchive(core, "坏档案"), "打开失败"));
+}
+
+TEST_F(ArchiveFlowsTest, CreateStoresABlankArchiveUnderTheSanitisedName) {
+    const Result<Json> created = createLibraryArchive(core, " 新的.RESUMEX ");
+
+    ASSERT_TRUE(created.ok()) << created.error();
+    EXPECT_EQ(created.value()["name"], "新的");
+    const Json& blank = created.value()["archive"];
+    EXPECT_EQ(blank["sections"].size(), 6U);
+    EXPECT_EQ(parse(test::contentOf(fileOf("新的"))), blank);
+    EXPECT_EQ(core.state().fileX(), nullptr);
+}
+
+TEST_F(ArchiveFlowsTest, CreateRefusals) {
+    for (const char* name : {"", "   ", "???"}) {
+        EXPECT_TRUE(failsWith(createLibraryArchive(core, name), "请输入档案名")) << name;
+    }
+    store("示例", "{}");
+    EXPECT_TRUE(failsWith(createLibraryArchive(core, "示例"), "同名档案已存在"));
+    EXPECT_EQ(test::contentOf(fileOf("示例")), "{}");
+    blockArchivesFolder();
+    EXPECT_TRUE(failsWith(createLibraryArchive(core, "新的"), "新建失败"));
+}
+
+TEST_F(ArchiveFlowsTest, RenameToItselfChangesNothing) {
+    store("甲", "甲的文本");
+    const Result<Json> renamed = renameLibraryArchive(core, "甲", " 甲 ");
+    ASSERT_TRUE(renamed.ok()) << renamed.error();
+    EXPECT_EQ(renamed.value(),
+              parse(R"({"id":"甲","name":"甲","updatedAt":"2026-07-21T08:30:00.000Z"})"));
+    EXPECT_EQ(storedNames(), std::vector<std::string>{"甲"});
+    EXPECT_EQ(test::contentOf(fileOf("甲")), "甲的文本");
+}
+
+TEST_F(ArchiveFlowsTest, RenameRefusals) {
+    store("甲", "甲的文本");
+    store("乙", "乙的文本");
+    EXPECT_TRUE(failsWith(renameLibraryArchive(core, "甲", "乙"), "目标档案名已存在"));
+    EXPECT_EQ(test::contentOf(fileOf("甲")), "甲的文本");
+    EXPECT_EQ(test::contentOf(fileOf("乙")), "乙的文本");
+    EXPECT_TRUE(failsWith(renameLibraryArchive(core, "丙", "丁"), "原档案不存在"));
+    EXPECT_TRUE(failsWith(renameLibraryArchive(core, "甲", "///"), "档案名无效"));
+    blockArchivesFolder();
+    EXPECT_TRUE(failsWith(renameLibraryArchive(core, "甲", "丁"), "重命名失败"));
+}
+
+TEST_F(ArchiveFlowsTest, DeleteRemovesTheFileAndFallsBackWhenOutOfReach) {
+    store("甲", "{}");
+    EXPECT_TRUE(deleteLibraryArchive(core, "甲").ok());
+    EXPECT_TRUE(deleteLibraryArchive(core, "甲").ok());  // already gone: nothing to report
+    EXPECT_TRUE(storedNames().empty());
+    blockArchivesFolder();
+    EXPECT_TRUE(failsWith(deleteLibraryArchive(core, "甲"), "删除失败"));
+}
+
+TEST_F(ArchiveFlowsTest, RenamingOrDeletingTheOpenArchiveLeavesThePageAlone) {
+    store("甲", kStoredArchive);
+    core.state().setFileX(archive, "甲");
+    ASSERT_TRUE(renameLibraryArchive(core, "甲", "乙").ok());
+    ASSERT_TRUE(deleteLibraryArchive(core, "乙").ok());
+    EXPECT_EQ(core.state().fileX(), archive);
+    EXPECT_EQ(core.state().fileXPath(), "甲");
+    // A later save writes the file under the old name again.
+    EXPECT_EQ(saveCurrentArchive(core)["message"], "已保存：甲");
+    EXPECT_EQ(storedNames(), std::vector<std::string>{"甲"});
+}
+
+TEST_F(ArchiveFlowsTest, StoragePathsAreSavedTrimmedAndShownAsStored) {
+    const std::string archivesDir = (host.root() / "库" / "archives").string();
+    const std::string themesFile = (host.root() / "主题" / "presets.json").string();
+
+    const Json outcome = saveStoragePathsFlow(core, {"  " + archivesDir + " ", "\t" + themesFile});
+
+    EXPECT_EQ(outcome,
+              Json({{"message", "存储路径已保存。"},
+                    {"paths", {{"archivesDir", archivesDir}, {"themesFile", themesFile}}}}));
+    EXPECT_TRUE(fs::is_directory(archivesDir));
+    EXPECT_TRUE(fs::is_directory(host.root() / "主题"));
+}
+
+TEST_F(ArchiveFlowsTest, StoragePathsRefusals) {
+    const Json defaults = toJson(core.library().defaultStoragePaths());
+    EXPECT_EQ(saveStoragePathsFlow(core, {"  ", (host.root() / "t.json").string()}),
+              Json({{"message", "存储路径不能为空。"}, {"paths", defaults}}));
+
+    // A folder that cannot be created: the paths were stored all the same.
+    test::writeFile(host.root() / "plain-file", "x");
+    const StoragePaths blocked{(host.root() / "plain-file" / "a").string(),
+                               (host.root() / "t.json").string()};
+    EXPECT_EQ(saveStoragePathsFlow(core, blocked),
+              Json({{"message", "保存存储路径失败。"}, {"paths", toJson(blocked)}}));
+}
+
+}  // namespace
+}  // namespace kestrova

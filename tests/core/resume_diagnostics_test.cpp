@@ -1,0 +1,168 @@
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "resume/diagnostics.hpp"
+#include "support/case_name.hpp"
+#include "util/json.hpp"
+
+namespace kestrova {
+namespace {
+
+Json parse(std::string_view text) {
+    return parseJson(text).value();
+}
+
+// Section ids, then a marker of which copy of a repeated id was taken.
+std::vector<std::string> shownSections(const Json& document) {
+    std::vector<std::string> shown;
+    for (const Json& section : visibleSections(document)) {
+        shown.push_back(section["id"].get<std::string>() + section.value("tag", ""));
+    }
+    return shown;
+}
+
+// --- Visible sections -------------------------------------------------------------------
+
+struct VisibleCase {
+    const char* name;
+    const char* document;
+    std::vector<std::string> shown;
+};
+
+class ResumeVisibleSectionsTest : public ::testing::TestWithParam<VisibleCase> {};
+
+TEST_P(ResumeVisibleSectionsTest, MapsTheLayoutOrderToShownSections) {
+    EXPECT_EQ(shownSections(parse(GetParam().document)), GetParam().shown);
+}
+
+const VisibleCase kVisibleCases[] = {
+    {"LayoutOrderDecides",
+     R"({"content": {"sections": [{"id": "a"}, {"id": "b"}, {"id": "c"}]},
+        "layout": {"sectionOrder": ["c", "a", "b"]}})",
+     {"c", "a", "b"}},
+    {"UnlistedSectionsAreNotShown",
+     R"({"content": {"sections": [{"id": "a", "visible": true},
+        {"id": "b", "visible": true}]}, "layout": {"sectionOrder": ["b"]}})",
+     {"b"}},
+    {"HiddenSectionsAndIdsWithoutSectionDropped",
+     R"({"content": {"sections": [
+        {"id": "a", "visible": false}, {"id": "b", "visible": true}]},
+        "layout": {"sectionOrder": ["ghost", "a", "b"]}})",
+     {"b"}},
+    {"OnlyFalseHides",
+     R"({"content": {"sections": [{"id": "a", "visible": 0},
+        {"id": "b", "visible": null}, {"id": "c"}]}, "layout": {"sectionOrder": []}})",
+     {"a", "b", "c"}},
+    {"EmptyOrderFallsBackToContentOrder",
+     R"({"content": {"sections": [
+        {"id": "b", "visible": true}, {"id": "a", "visible": false}, {"id": "c"}]},
+        "layout": {"sectionOrder": []}})",
+     {"b", "c"}},
+    {"MissingLayoutFallsBackToContentOrder",
+     R"({"content": {"sections": [{"id": "x"}, {"id": "y"}]}})",
+     {"x", "y"}},
+    {"LaterOfTwoSectionsWithOneIdWins",
+     R"({"content": {"sections": [
+        {"id": "a", "tag": "-first"}, {"id": "a", "tag": "-second"}]},
+        "layout": {"sectionOrder": ["a"]}})",
+     {"a-second"}},
+    {"IdListedTwiceShownTwice",
+     R"({"content": {"sections": [{"id": "a"}]},
+        "layout": {"sectionOrder": ["a", "a"]}})",
+     {"a", "a"}},
+    {"NoSections", R"({"layout": {"sectionOrder": ["a"]}})", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Documents, ResumeVisibleSectionsTest, ::testing::ValuesIn(kVisibleCases),
+                         test::caseName);
+
+// --- Diagnostics ------------------------------------------------------------------------
+
+using Findings = std::vector<std::string>;
+
+Findings findingsOf(const Json& document) {
+    Findings findings;
+    for (const Diagnostic& diagnostic : diagnoseResume(document)) {
+        findings.push_back(diagnostic.level + " " + diagnostic.message);
+    }
+    return findings;
+}
+
+struct DiagnoseCase {
+    const char* name;
+    const char* document;
+    Findings findings;
+};
+
+class DiagnoseResumeTest : public ::testing::TestWithParam<DiagnoseCase> {};
+
+TEST_P(DiagnoseResumeTest, ReportsInOrder) {
+    EXPECT_EQ(findingsOf(parse(GetParam().document)), GetParam().findings);
+}
+
+const DiagnoseCase kDiagnoseCases[] = {
+    {"NothingToReport",
+     R"({"content": {"profile": {"name": "张三"},
+        "sections": [{"id": "a", "title": "教育经历", "visible": true, "items": [{}]}]},
+        "layout": {"sectionOrder": ["a"]}})",
+     {}},
+    {"BlankNameAndAllHiddenGiveTwoErrorsAndNoWarning",
+     "{\"content\": {\"profile\": {\"name\": \" \u3000\u00a0\"}, \"sections\": ["
+     "{\"id\": \"a\", \"title\": \"教育经历\", \"visible\": false, \"items\": []}]},"
+     "\"layout\": {\"sectionOrder\": [\"a\"]}}",
+     {"error 姓名为空", "error 没有可见板块"}},
+    {"MissingProfileAndSections", R"({"id": "r"})", {"error 姓名为空", "error 没有可见板块"}},
+    {"NameThatIsNoText",
+     R"({"content": {"profile": {"name": 7},
+        "sections": [{"id": "a", "title": "x", "items": [{}]}]}})",
+     {"error 姓名为空"}},
+    {"VisibleSectionWithoutItemsWarns",
+     R"({"content": {"profile": {"name": "张三"},
+        "sections": [{"id": "p", "title": "项目经历", "visible": true, "items": []}]}})",
+     {"warn 板块「项目经历」无条目"}},
+    {"WarningsInVisibleOrderAfterErrors",
+     R"({"content": {"profile": {"name": ""},
+        "sections": [{"id": "a", "title": "甲", "items": []},
+                     {"id": "b", "title": "乙"},
+                     {"id": "c", "title": "丙", "visible": false, "items": []},
+                     {"id": "d", "title": "丁", "items": []}]},
+        "layout": {"sectionOrder": ["d", "b", "a", "c"]}})",
+     {"error 姓名为空", "warn 板块「丁」无条目", "warn 板块「乙」无条目", "warn 板块「甲」无条目"}},
+    {"UnlistedSectionWithoutItemsNotReported",
+     R"({"content": {"profile": {"name": "张三"},
+        "sections": [{"id": "a", "title": "甲", "items": [{}]},
+                     {"id": "b", "title": "乙", "items": []}]},
+        "layout": {"sectionOrder": ["a"]}})",
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Documents, DiagnoseResumeTest, ::testing::ValuesIn(kDiagnoseCases),
+                         test::caseName);
+
+TEST(DiagnosticsToJsonTest, WritesLevelAndMessageRecords) {
+    const Json document = parse(R"({"content": {"profile": {}, "sections": []}})");
+    EXPECT_EQ(
+        serializeJson(diagnosticsToJson(diagnoseResume(document)), 0),
+        R"([{"level":"error","message":"姓名为空"},{"level":"error","message":"没有可见板块"}])");
+    EXPECT_EQ(diagnosticsToJson({}), Json::array());
+}
+
+// --- Compact sections -------------------------------------------------------------------
+
+TEST(ResumeCompactSectionTest, KnowsTheFourSideColumnTypes) {
+    EXPECT_EQ(
+        std::vector<std::string_view>(COMPACT_SECTION_TYPES.begin(), COMPACT_SECTION_TYPES.end()),
+        (std::vector<std::string_view>{"skill", "language", "interest", "certificate"}));
+    for (const std::string_view type : COMPACT_SECTION_TYPES) {
+        EXPECT_TRUE(isCompactSection(type)) << type;
+    }
+    for (const std::string_view type : {"award", "summary", "custom", "Skill", "skills", ""}) {
+        EXPECT_FALSE(isCompactSection(type)) << type;
+    }
+}
+
+}  // namespace
+}  // namespace kestrova

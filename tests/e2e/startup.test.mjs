@@ -1,0 +1,34 @@
+import assert from 'node:assert/strict';
+import { readFile, rm } from 'node:fs/promises';
+import { join } from 'node:path';
+import { test } from 'node:test';
+
+import { TEST_TIMEOUT, launchApp, waitFor } from './harness/index.mjs';
+
+function sampleArchivePath(folders) {
+  return join(folders.dataHome, 'com.kestrova.desktop', 'archives', '示例档案.resumex');
+}
+
+async function readWhenPresent(path) {
+  return waitFor(() => readFile(path, 'utf8').catch(() => undefined), {
+    message: `${path} to be written`,
+  });
+}
+
+test(
+  'the sample archive is put in place at start, and again after the user deleted it',
+  { timeout: TEST_TIMEOUT },
+  async () => {
+    const first = await launchApp();
+    const path = sampleArchivePath(first.folders);
+    const text = await readWhenPresent(path);
+    assert.ok(text.startsWith('{\r\n  "schemaVersion": "1.0",\r\n'), text.slice(0, 60));
+    assert.equal(JSON.parse(text).profile.name, '姓名');
+
+    await first.close({ keepFolders: true });
+    await rm(path);
+    const second = await launchApp({ folders: first.folders });
+    assert.equal(await readWhenPresent(path), text);
+    await second.close();
+  },
+);

@@ -1,0 +1,152 @@
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+
+import { fakeHost } from '../testHost';
+import type { FakeHandler } from '../testHost';
+import { AppStateProvider } from './AppState';
+import { HelpDialog } from './HelpDialog';
+
+const STORED_PATHS = { archivesDir: '/data/archives', themesFile: '/data/theme-presets.json' };
+const LLM = { baseUrl: 'https://api.deepseek.com', model: 'deepseek-chat', hasApiKey: true };
+
+afterEach(() => vi.restoreAllMocks());
+
+/** The help dialog over a fake core that has stored paths and a saved key. */
+function renderHelp(handlers: Record<string, FakeHandler> = {}) {
+  const core = fakeHost({
+    'app.state': () => ({ fileX: null, fileXPath: null, llm: LLM }),
+    'app.setLlm': () => null,
+    'settings.getStoragePaths': () => STORED_PATHS,
+    ...handlers,
+  });
+  const view = render(
+    <AppStateProvider>
+      <HelpDialog onClose={() => undefined} />
+    </AppStateProvider>,
+  );
+  return { core, unmount: view.unmount };
+}
+
+const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+const field = (label: string) => screen.getByLabelText<HTMLInputElement>(label);
+const type = (label: string, value: string) =>
+  fireEvent.change(field(label), { target: { value } });
+const saveButtons = () => screen.getAllByRole('button', { name: '保存配置' });
+const sectionToggle = (title: string) =>
+  screen.getByRole('button', { name: new RegExp(`^${title}`) });
+
+describe('HelpDialog', () => {
+  it('shows the chapters and their sections in order, all collapsed at first', () => {
+    const { core } = renderHelp({ 'host.openInBrowser': () => null });
+    expect(screen.getAllByRole('heading', { level: 3 }).map((h) => h.textContent)).toEqual([
+      '使用说明',
+      '软件信息',
+    ]);
+    const toggles = [...document.querySelectorAll('.help-section-toggle')];
+    expect(toggles.map((toggle) => toggle.textContent)).toEqual([
+      '档案▸',
+      '简历▸',
+      '自定义板块▸',
+      '链接▸',
+      '字体▸',
+      '配置 LLM▸',
+      '思考次数上限▸',
+      '关于 Kestrova▸',
+      '关于缓存▸',
+    ]);
+    expect(document.querySelector('.help-footer')?.textContent).toBe(
+      '版本 0.1.0 by Kestrova 开发者 | Kestrova',
+    );
+    fireEvent.click(screen.getByRole('button', { name: 'Kestrova' }));
+    expect(core.argsOf('host.openInBrowser')).toEqual([{ url: 'https://kestrova.app' }]);
+  });
+
+  it('keeps an expanded section expanded when the dialog is opened again', () => {
+    const first = renderHelp();
+    fireEvent.click(sectionToggle('自定义板块'));
+    expect(document.querySelector('.help-section-body')?.textContent).toBe(
+      '自定义板块每个条目可由以下四段组成：\n1) 左粗体：靠左加粗（常作标题）；\n2) 右文本：靠右、非加粗（常作时间）；\n3) 左文本：靠左、非加粗（常作说明）；\n4) 要点：前置圆点符号，按列表展示。',
+    );
+    first.unmount();
+
+    renderHelp();
+    expect(sectionToggle('自定义板块').getAttribute('aria-expanded')).toBe('true');
+    expect(sectionToggle('链接').getAttribute('aria-expanded')).toBe('false');
+    fireEvent.click(sectionToggle('自定义板块'));
+    expect(document.querySelector('.help-section-body')).toBeNull();
+  });
+
+  it('fills the storage paths from the core at every opening and shows the outcome of saving', async () => {
+    const first = renderHelp({
+      'settings.saveStoragePathsFlow': () => ({
+        message: '存储路径已保存。',
+        paths: { archivesDir: '/new', themesFile: '/t.json' },
+      }),
+    });
+    await settle();
+    expect(field('档案文件存储路径').value).toBe('/data/archives');
+    type('档案文件存储路径', '  /new  ');
+    fireEvent.click(saveButtons()[1]!);
+    await settle();
+    expect(first.core.argsOf('settings.saveStoragePathsFlow')).toEqual([
+      { archivesDir: '  /new  ', themesFile: '/data/theme-presets.json' },
+    ]);
+    expect(screen.getByText('存储路径已保存。')).toBeTruthy();
+    expect(field('档案文件存储路径').value).toBe('/new');
+
+    type('主题配置存储路径', 'unsaved');
+    first.unmount();
+    renderHelp();
+    await settle();
+    expect(field('主题配置存储路径').value).toBe('/data/theme-presets.json');
+    expect(screen.queryByText('存储路径已保存。')).toBeNull();
+  });
+
+  it('sends every keystroke of the model settings, the key only once it was typed', async () => {
+    const { core } = renderHelp();
+    await settle();
+    expect(field('API Key').placeholder).toBe('已设置（不显示）');
+    expect(field('API Key').value).toBe('');
+
+    type('Model', 'qwen');
+    type('API Key', 'sk-1');
+    type('API Key', '');
+    expect(field('API Key').placeholder).toBe('');
+    type('API Base URL', 'http://localhost:11434/v1');
+    expect(core.argsOf('app.setLlm')).toEqual([
+      { baseUrl: LLM.baseUrl, model: 'qwen' },
+      { baseUrl: LLM.baseUrl, model: LLM.model, apiKey: 'sk-1' },
+      { baseUrl: LLM.baseUrl, model: LLM.model, apiKey: '' },
+      { baseUrl: 'http://localhost:11434/v1', model: LLM.model, apiKey: '' },
+    ]);
+  });
+
+  it.each([
+    ['无法保存 API Key：系统凭据存储不可用', '无法保存 API Key：系统凭据存储不可用'],
+    ['保存失败', null],
+  ])('after a save that rejects with %s shows %s', async (rejection, shown) => {
+    renderHelp({
+      'settings.saveLlmConfig': () => {
+        throw new Error(rejection);
+      },
+    });
+    fireEvent.click(saveButtons()[0]!);
+    await settle();
+    expect(document.querySelector('.help-form-message')?.textContent ?? null).toBe(shown);
+  });
+
+  it('clears the agent log and then the versions, even when the first fails', async () => {
+    const { core } = renderHelp({
+      'app.clearAgentLog': () => {
+        throw new Error('no log');
+      },
+      'app.clearVersionCache': () => null,
+    });
+    fireEvent.click(screen.getByRole('button', { name: '清理缓存（Agent Log）' }));
+    await settle();
+    expect(core.calls.map(([method]) => method).filter((m) => m.startsWith('app.clear'))).toEqual([
+      'app.clearAgentLog',
+      'app.clearVersionCache',
+    ]);
+  });
+});

@@ -1,0 +1,150 @@
+import { useEffect, useState } from 'react';
+
+import type { StoragePaths } from '../archive/types';
+import { settings } from '../bridge';
+import { useAppState } from './AppState';
+import type { LlmInput } from './AppState';
+import { BASE_URL_PLACEHOLDER } from './helpContent';
+import { SyncedInput } from './SyncedField';
+
+/**
+ * The rejections of saving the model settings that the user must see: the key was not stored
+ * and will not survive a restart. Every other outcome of saving shows nothing.
+ */
+const CREDENTIAL_STORE_MESSAGES = new Set([
+  '无法保存 API Key：系统凭据存储不可用',
+  '无法清除 API Key：系统凭据存储不可用',
+]);
+
+const STORAGE_PATHS_FAILED = '保存存储路径失败。';
+
+function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : '';
+}
+
+/**
+ * The model settings. Each keystroke replaces the settings in use at once; "保存配置" stores
+ * them. The stored key never reaches the page: an untouched key field stays empty, and only a
+ * key typed here (an emptied field included) is sent.
+ */
+export function LlmSettingsCard() {
+  const { llm, setLlm } = useAppState();
+  // Null until the key field is typed in: the stored key is then kept as it is.
+  const [apiKey, setApiKey] = useState<string | null>(null);
+  const [saveProblem, setSaveProblem] = useState('');
+
+  const send = (change: Partial<LlmInput>) => {
+    const typedKey = apiKey === null ? {} : { apiKey };
+    return setLlm({ baseUrl: llm.baseUrl, model: llm.model, ...typedKey, ...change });
+  };
+
+  const typeApiKey = (text: string) => {
+    setApiKey(text);
+    send({ apiKey: text }).catch(() => undefined);
+  };
+
+  const save = () => {
+    setSaveProblem('');
+    settings.saveLlmConfig().catch((error: unknown) => {
+      const text = errorText(error);
+      if (CREDENTIAL_STORE_MESSAGES.has(text)) setSaveProblem(text);
+    });
+  };
+
+  return (
+    <div className="card-inset help-card">
+      <h4 className="help-card-title">LLM 配置</h4>
+      <label className="field">
+        <span className="field-label">API Base URL</span>
+        <SyncedInput
+          value={llm.baseUrl}
+          placeholder={BASE_URL_PLACEHOLDER}
+          onCommit={(text) => send({ baseUrl: text })}
+        />
+      </label>
+      <label className="field">
+        <span className="field-label">Model</span>
+        <SyncedInput value={llm.model} onCommit={(text) => send({ model: text })} />
+      </label>
+      <label className="field">
+        <span className="field-label">API Key</span>
+        <input
+          type="password"
+          autoComplete="off"
+          value={apiKey ?? ''}
+          placeholder={apiKey === null && llm.hasApiKey ? '已设置（不显示）' : undefined}
+          onChange={(event) => typeApiKey(event.target.value)}
+        />
+      </label>
+      <div className="help-card-actions">
+        <button type="button" className="button-primary" onClick={save}>
+          保存配置
+        </button>
+      </div>
+      {saveProblem !== '' && <p className="help-form-message">{saveProblem}</p>}
+    </div>
+  );
+}
+
+/**
+ * Where archives and theme presets are kept. The form is filled from the stored paths each
+ * time it is shown, so edits that were not saved are dropped.
+ */
+export function StoragePathsCard() {
+  const [paths, setPaths] = useState<StoragePaths>({ archivesDir: '', themesFile: '' });
+  const [message, setMessage] = useState('');
+
+  useEffect(() => {
+    let shown = true;
+    settings.getStoragePaths().then(
+      (stored) => shown && setPaths(stored),
+      () => undefined,
+    );
+    return () => {
+      shown = false;
+    };
+  }, []);
+
+  const save = () => {
+    setMessage('');
+    settings.saveStoragePathsFlow(paths).then(
+      (outcome) => {
+        setMessage(outcome.message);
+        setPaths(outcome.paths);
+      },
+      () => setMessage(STORAGE_PATHS_FAILED),
+    );
+  };
+
+  return (
+    <div className="card-inset help-card">
+      <h4 className="help-card-title">存储路径</h4>
+      <label className="field">
+        <span className="field-label">档案文件存储路径</span>
+        <input
+          value={paths.archivesDir}
+          onChange={(event) => {
+            const text = event.target.value;
+            setPaths((current) => ({ ...current, archivesDir: text }));
+          }}
+        />
+      </label>
+      <label className="field">
+        <span className="field-label">主题配置存储路径</span>
+        <input
+          value={paths.themesFile}
+          onChange={(event) => {
+            const text = event.target.value;
+            setPaths((current) => ({ ...current, themesFile: text }));
+          }}
+        />
+      </label>
+      {message !== '' && <p className="help-form-message">{message}</p>}
+      <div className="help-card-actions">
+        <button type="button" className="button-primary" onClick={save}>
+          保存配置
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,135 @@
+import { useCallback, useEffect, useRef, useState } from 'react';
+import type { PointerEvent as ReactPointerEvent, ReactNode } from 'react';
+
+import { reorderTarget } from './reorderTarget';
+import type { RowBox } from './reorderTarget';
+
+// Stands for a row not (yet) on screen: it contains no pointer position.
+const NO_BOX: RowBox = { top: NaN, bottom: NaN };
+
+/** A press on a handle, from the pointer going down until it is released or cancelled. */
+interface Press {
+  /** The position of the pressed row, following it as it is moved. */
+  dragIndex: number;
+  /** Whether the long press has completed, so that moves reorder. */
+  dragging: boolean;
+  timer: ReturnType<typeof setTimeout>;
+  stopListening: () => void;
+}
+
+interface ReorderListProps<T> {
+  items: readonly T[];
+  getKey: (item: T, index: number) => string;
+  /** Called during the drag, each time the dragged row passes onto another position. */
+  onReorder: (from: number, to: number) => void;
+  /** `handle` is the element to place where a drag may start. */
+  renderItem: (item: T, index: number, handle: ReactNode, dragging: boolean) => ReactNode;
+  /** How long the handle must be held before the row follows the pointer. */
+  longPressMs?: number;
+}
+
+/**
+ * A list whose rows are reordered by holding a row's handle and dragging it. The long press
+ * keeps a quick tap or a scroll gesture on the handle from moving anything.
+ */
+export function ReorderList<T>({
+  items,
+  getKey,
+  onReorder,
+  renderItem,
+  longPressMs = 180,
+}: ReorderListProps<T>) {
+  const rows = useRef<(HTMLDivElement | null)[]>([]);
+  const press = useRef<Press | null>(null);
+  const [markedIndex, setMarkedIndex] = useState<number | null>(null);
+  // The listeners of a press outlive the drawing that started it: they read the list from here.
+  const latest = useRef({ count: items.length, onReorder });
+  useEffect(() => {
+    latest.current = { count: items.length, onReorder };
+  });
+
+  const endPress = useCallback(() => {
+    const current = press.current;
+    if (current === null) return;
+    clearTimeout(current.timer);
+    current.stopListening();
+    press.current = null;
+    setMarkedIndex(null);
+  }, []);
+
+  useEffect(() => endPress, [endPress]);
+
+  const dragTo = (pointerY: number) => {
+    const current = press.current;
+    if (current === null || !current.dragging) return;
+    const { count, onReorder: reorder } = latest.current;
+    const boxes = rows.current.slice(0, count).map((row) => row?.getBoundingClientRect() ?? NO_BOX);
+    const to = reorderTarget(boxes, pointerY, current.dragIndex);
+    if (to === current.dragIndex) return;
+    reorder(current.dragIndex, to);
+    current.dragIndex = to;
+    setMarkedIndex(to);
+  };
+
+  const startPress = (index: number, event: ReactPointerEvent<HTMLElement>) => {
+    event.preventDefault();
+    event.currentTarget.setPointerCapture(event.pointerId);
+    endPress();
+    // The moves and the release are heard on the window: the capture alone would not do, as
+    // the browser drops it when a reorder moves the captured handle within the page.
+    const { pointerId } = event;
+    const onMove = (moved: PointerEvent) => {
+      if (moved.pointerId === pointerId) dragTo(moved.clientY);
+    };
+    const onEnd = (ended: PointerEvent) => {
+      if (ended.pointerId === pointerId) endPress();
+    };
+    window.addEventListener('pointermove', onMove);
+    window.addEventListener('pointerup', onEnd);
+    window.addEventListener('pointercancel', onEnd);
+    const current: Press = {
+      dragIndex: index,
+      dragging: false,
+      timer: setTimeout(() => {
+        current.dragging = true;
+        setMarkedIndex(current.dragIndex);
+      }, longPressMs),
+      stopListening() {
+        window.removeEventListener('pointermove', onMove);
+        window.removeEventListener('pointerup', onEnd);
+        window.removeEventListener('pointercancel', onEnd);
+      },
+    };
+    press.current = current;
+  };
+
+  return (
+    <div className="reorder-list">
+      {items.map((item, index) => {
+        const handle = (
+          <span
+            className="drag-handle"
+            role="button"
+            tabIndex={0}
+            title="长按拖动"
+            onPointerDown={(event) => startPress(index, event)}
+          >
+            ⋮⋮
+          </span>
+        );
+        const isDragged = index === markedIndex;
+        return (
+          <div
+            key={getKey(item, index)}
+            ref={(row) => {
+              rows.current[index] = row;
+            }}
+            className={isDragged ? 'reorder-row dragging' : 'reorder-row'}
+          >
+            {renderItem(item, index, handle, isDragged)}
+          </div>
+        );
+      })}
+    </div>
+  );
+}

@@ -1,0 +1,104 @@
+import type { ReactNode } from 'react';
+
+import { SyncedInput } from '../app/SyncedField';
+import type { ArchiveEditor } from './archiveEditor';
+import { listOf, textOf } from './fieldText';
+import { ItemEditor } from './ItemEditor';
+import { ReorderList } from './ReorderList';
+import { sectionTitleOf } from './sectionTitles';
+import type { ArchiveSection, SectionItem } from './types';
+
+interface SectionCardProps {
+  section: ArchiveSection;
+  /** The drag handle of the section list, placed at the head of the card. */
+  handle: ReactNode;
+  collapsed: boolean;
+  onToggleCollapsed: () => void;
+  editor: ArchiveEditor;
+}
+
+/** One section: its title, kind and, unless collapsed, its items in a reorderable list. */
+export function SectionCard({
+  section,
+  handle,
+  collapsed,
+  onToggleCollapsed,
+  editor,
+}: SectionCardProps) {
+  const sectionId = section.id;
+  const kindTitle = sectionTitleOf(section.type);
+  const items = listOf<SectionItem>(section.items);
+
+  return (
+    <section className="card section-card">
+      <header className="section-head">
+        {handle}
+        <SyncedInput
+          type="text"
+          className="section-title"
+          aria-label="板块标题"
+          value={textOf(section.title)}
+          onCommit={(title) => editor.commit({ kind: 'sectionTitle', sectionId, title })}
+        />
+        {kindTitle !== undefined && <span className="kind-chip">{kindTitle}</span>}
+        <button
+          type="button"
+          className="icon-button"
+          aria-label={collapsed ? '展开板块' : '收起板块'}
+          onClick={onToggleCollapsed}
+        >
+          {collapsed ? '▸' : '▾'}
+        </button>
+        <button
+          type="button"
+          className="icon-button button-danger"
+          aria-label="删除板块"
+          onClick={() => editor.apply({ kind: 'deleteSection', sectionId })}
+        >
+          ×
+        </button>
+      </header>
+      {!collapsed && (
+        <div className="section-body">
+          <ReorderList
+            items={items}
+            getKey={(_, index) => `${sectionId}:${index}`}
+            onReorder={(from, to) => editor.apply({ kind: 'moveItem', sectionId, from, to })}
+            renderItem={(item, index, itemHandle) => (
+              <div className="item-block">
+                <div className="item-head">
+                  {itemHandle}
+                  <span className="item-label">{`条目 ${index + 1}`}</span>
+                  <button
+                    type="button"
+                    className="icon-button button-danger"
+                    aria-label="删除条目"
+                    onClick={() => editor.apply({ kind: 'deleteItem', sectionId, index })}
+                  >
+                    ×
+                  </button>
+                </div>
+                <ItemEditor
+                  sectionId={sectionId}
+                  sectionType={section.type}
+                  index={index}
+                  item={item}
+                  editor={editor}
+                />
+              </div>
+            )}
+          />
+          <hr className="section-divider" />
+          <button
+            type="button"
+            className="icon-button"
+            aria-label="添加条目"
+            onClick={() => editor.apply({ kind: 'addItem', sectionId })}
+          >
+            +
+          </button>
+        </div>
+      )}
+    </section>
+  );
+}

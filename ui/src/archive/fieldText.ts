@@ -1,0 +1,22 @@
+/**
+ * Archives opened from files may hold members of another shape than the page expects; these
+ * read any member as the text a field shows, so such an archive still opens and edits.
+ */
+
+/** A text member as shown: missing or not a scalar reads as "". */
+export function textOf(value: unknown): string {
+  if (typeof value === 'string') return value;
+  if (typeof value === 'number' || typeof value === 'boolean') return String(value);
+  return '';
+}
+
+/** A list field as shown, one entry a line; a text in place of a list reads as its lines. */
+export function linesOf(value: unknown): string {
+  if (Array.isArray(value)) return value.map(textOf).join('\n');
+  return textOf(value);
+}
+
+/** The entries of a list member; anything else reads as no entries. */
+export function listOf<T>(value: unknown): T[] {
+  return Array.isArray(value) ? (value as T[]) : [];
+}

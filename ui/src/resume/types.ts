@@ -1,0 +1,28 @@
+/**
+ * The resume document as the page reads it. The core owns it; every change is a request
+ * (a patch, a new document) and comes back as a state event.
+ */
+export type Theme = Record<string, unknown>;
+
+export interface ResumeSection {
+  id: string;
+  type: string;
+  title: string;
+  visible: boolean;
+  items: Record<string, unknown>[];
+  customTypeId?: string;
+  [member: string]: unknown;
+}
+
+export interface ResumeDocument {
+  id: string;
+  content: { profile: Record<string, unknown>; sections: ResumeSection[] };
+  layout: { templateId: string; sectionOrder: string[] };
+  theme: Theme;
+  meta: { createdAt: string; updatedAt: string };
+  avatarDataUrl?: string;
+  [member: string]: unknown;
+}
+
+/** One edit of a resume: `op` and the fields of that op. */
+export type ResumePatch = { op: string } & Record<string, unknown>;
