@@ -8,7 +8,10 @@
 #include <atomic>
 #include <thread>
 
+#include "app/app_core.hpp"
 #include "services/keychain_store.hpp"
+#include "services/qt_host_services.hpp"
+#include "util/file.hpp"
 
 namespace kestrova::host {
 namespace {
@@ -49,6 +52,30 @@ TEST(KeychainStoreWithService, WorksFromAWorkerThread) {
     EXPECT_TRUE(wrote);
     EXPECT_EQ(read, std::optional<std::string>("from-worker"));
     EXPECT_TRUE(store.deleteSecret(kKey).ok());
+}
+
+// The program's own path for the key: saved settings keep it in the keyring only, and a
+// later run (a new AppCore over the same data folder) gets it back from there.
+TEST(KeychainStoreWithService, TheApiKeySurvivesARestartAndNeverReachesSettingsJson) {
+    QtHostServices services(QCoreApplication::instance());
+    {
+        AppCore core(services);
+        core.state().setLlm({"http://127.0.0.1:11434/v1", "qwen2.5", "sk-keyring-only"});
+        ASSERT_TRUE(core.saveCurrentLlmConfig().ok());
+    }
+    const auto settings = readFileBytes(services.appDataFolder() / "settings.json");
+    ASSERT_TRUE(settings.ok()) << settings.error();
+    EXPECT_EQ(settings.value().find("sk-keyring-only"), std::string::npos) << settings.value();
+    EXPECT_NE(settings.value().find("qwen2.5"), std::string::npos);
+
+    AppCore restarted(services);
+    restarted.loadStoredLlmConfig();
+    EXPECT_EQ(restarted.state().llm().apiKey, "sk-keyring-only");
+
+    restarted.state().setLlm({"http://127.0.0.1:11434/v1", "qwen2.5", ""});
+    ASSERT_TRUE(restarted.saveCurrentLlmConfig().ok());
+    EXPECT_EQ(services.credentials().readSecret(kLlmApiKeyEntry).value(), std::nullopt)
+        << "an empty key removes the entry";
 }
 
 TEST(KeychainStoreWithoutService, EveryOperationFailsAsUnavailable) {
