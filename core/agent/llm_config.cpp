@@ -1,6 +1,10 @@
 #include "agent/llm_config.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
+
+#include "util/text.hpp"
 
 namespace kestrova {
 namespace {
@@ -17,6 +21,14 @@ std::optional<std::string> optionalText(const Json& object, const char* key) {
         return std::nullopt;
     }
     return found->get<std::string>();
+}
+
+bool mentionsLocalMachine(std::string_view baseUrl) {
+    std::string lower(baseUrl);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("localhost") != std::string::npos ||
+           lower.find("127.0.0.1") != std::string::npos;
 }
 
 }  // namespace
@@ -36,6 +48,25 @@ Result<LlmConfig> llmConfigFromJson(const Json& value) {
         return Result<LlmConfig>::failure(kMalformed);
     }
     return Result<LlmConfig>::success(LlmConfig{*baseUrl, *model, *apiKey});
+}
+
+bool isLlmConfigValid(const LlmConfig& config) {
+    if (isBlank(config.baseUrl) || isBlank(config.model)) {
+        return false;
+    }
+    // A model server on this machine usually wants no key.
+    return mentionsLocalMachine(config.baseUrl) || !isBlank(config.apiKey);
+}
+
+std::string normalizeBaseUrl(std::string_view baseUrl) {
+    if (!baseUrl.empty() && baseUrl.back() == '/') {
+        baseUrl.remove_suffix(1);
+    }
+    std::string prefix(baseUrl);
+    if (!prefix.ends_with("/v1")) {
+        prefix += "/v1";
+    }
+    return prefix;
 }
 
 }  // namespace kestrova

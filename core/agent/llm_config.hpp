@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "util/json.hpp"
 #include "util/result.hpp"
@@ -25,5 +26,14 @@ Json toJson(const LlmConfig& config);
 /// Reads the three members of a JSON object; a missing member is "". Refuses a value that
 /// is not an object, or a member that is not a text, with "模型设置格式无效".
 Result<LlmConfig> llmConfigFromJson(const Json& value);
+
+/// Whether the agent or the import may call the model: the trimmed base URL and model are
+/// not empty, and either the base URL names the local machine ("localhost" in any letter
+/// case, or "127.0.0.1", anywhere in it) or the trimmed key is not empty.
+bool isLlmConfigValid(const LlmConfig& config);
+
+/// The prefix to which "/chat/completions" is appended: `baseUrl` without one trailing "/",
+/// then with "/v1" appended unless it already ends in "/v1". Nothing is trimmed.
+std::string normalizeBaseUrl(std::string_view baseUrl);
 
 }  // namespace kestrova

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "agent/llm_config.hpp"
+#include "util/json.hpp"
+#include "util/result.hpp"
+#include "util/time.hpp"
+
+namespace kestrova {
+
+/// One tool call: {"id", "type": "function", "function": {"name", "arguments"}}. Held as the
+/// JSON the service sent, so that it goes back to the service unchanged, members the
+/// service added of its own included.
+struct ToolCall {
+    Json value;
+
+    /// A call made here (from a fenced block): `arguments` is the JSON text of an object.
+    static ToolCall make(std::string id, std::string name, std::string arguments);
+
+    /// `id` and `function.name` when they are texts, "" otherwise.
+    std::string id() const;
+    std::string name() const;
+    /// `function.arguments`: the text, "" when missing or null, and the compact JSON text of
+    /// any other value (a few local servers send an object).
+    std::string arguments() const;
+
+    bool operator==(const ToolCall&) const = default;
+};
+
+/// One entry of a conversation, sent in the order the caller holds them.
+struct ChatMessage {
+    std::string role;                       ///< "system", "user", "assistant" or "tool"
+    std::optional<std::string> content;     ///< nothing: JSON null (assistant with calls only)
+    std::vector<ToolCall> toolCalls;        ///< sent as `tool_calls` when not empty
+    std::optional<std::string> toolCallId;  ///< sent as `tool_call_id` when set (tool messages)
+
+    static ChatMessage system(std::string text);
+    static ChatMessage user(std::string text);
+    /// An answer; `content` nothing when the model gave only calls.
+    static ChatMessage assistant(std::optional<std::string> content,
+                                 std::vector<ToolCall> toolCalls = {});
+    /// The result of the call `toolCallId`.
+    static ChatMessage tool(std::string toolCallId, std::string text);
+
+    bool operator==(const ChatMessage&) const = default;
+};
+
+/// {"role", "content", "tool_calls"?, "tool_call_id"?} in this order.
+Json toJson(const ChatMessage& message);
+
+/// The first element of the response's `choices`, exactly as received.
+struct ChatChoice {
+    Json value;
+
+    /// `message.content` when it is a text, "" when it is missing or null.
+    std::string text() const;
+    /// `message.tool_calls`, the elements that are objects, in their order; none when absent.
+    std::vector<ToolCall> toolCalls() const;
+};
+
+/// The message of a call that stopped because the program is shutting down.
+inline constexpr const char* LLM_ABORTED_MESSAGE = "模型请求已取消";
+
+/// Anything that answers a conversation: the HTTP client below, or a fake in tests.
+class ChatService {
+public:
+    virtual ~ChatService() = default;
+
+    /// Sends `messages` and, when `tools` is a non-empty array, those tool definitions;
+    /// blocks until the answer is complete. Gives the first choice, or fails with one
+    /// message text (the service's own error message, "LLM HTTP {status}",
+    /// "LLM 返回空 choices", the JSON reader's or the transport's message,
+    /// LLM_ABORTED_MESSAGE). The API key never appears in a message.
+    virtual Result<ChatChoice> chat(const std::vector<ChatMessage>& messages,
+                                    const Json& tools = Json::array()) = 0;
+};
+
+/// The chat-completions client over HTTP (libcurl). Calls block the calling thread, so run
+/// them on a worker thread. Several threads may call at once; each call uses the
+/// configuration in force when it started.
+class LlmClient final : public ChatService {
+public:
+    /// `abortFlag`, when given, is watched during every call: once it is set, a call under
+    /// way stops at once and fails with LLM_ABORTED_MESSAGE, and later calls fail the same
+    /// way without sending anything. The owner sets it when the window closes.
+    explicit LlmClient(LlmConfig config,
+                       std::shared_ptr<const std::atomic<bool>> abortFlag = nullptr);
+
+    /// Replaces the configuration from the next call on.
+    void updateConfig(LlmConfig config);
+    LlmConfig config() const;
+
+    Result<ChatChoice> chat(const std::vector<ChatMessage>& messages,
+                            const Json& tools = Json::array()) override;
+
+private:
+    mutable std::mutex m_mutex;  // guards m_config only; calls run outside it
+    LlmConfig m_config;
+    std::shared_ptr<const std::atomic<bool>> m_abortFlag;
+};
+
+/// The body of one chat request: {"model", "messages", "temperature": 0.4} and, when
+/// `tools` is a non-empty array, "tools" and "tool_choice": "auto" after them.
+Json chatRequestBody(const std::string& model, const std::vector<ChatMessage>& messages,
+                     const Json& tools);
+
+/// The tool calls written into an answer text as fenced blocks (```tool_call {"name",
+/// "arguments"} ```), in the order of the blocks. Blocks that do not parse, or whose
+/// `name` is not a non-empty text, are skipped. Ids are "react_{ms}_{n}": the clock's
+/// milliseconds since the epoch, and n counting the accepted blocks from 0.
+std::vector<ToolCall> parseFencedToolCalls(std::string_view text, const Clock& clock);
+
+}  // namespace kestrova

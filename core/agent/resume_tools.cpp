@@ -1,0 +1,258 @@
+#include "agent/resume_tools.hpp"
+
+#include <memory>
+#include <utility>
+
+#include "agent/jd_scanners.hpp"
+#include "resume/diagnostics.hpp"
+#include "resume/patch.hpp"
+#include "resume/truthy.hpp"
+#include "util/json_access.hpp"
+#include "util/text.hpp"
+
+namespace kestrova {
+namespace {
+
+constexpr const char* kNoResume = "尚无简历文档";
+constexpr const char* kNoArchive = "未加载档案";
+constexpr const char* kEmptyJd = "职位描述为空";
+
+// --- Argument schemas, as the model reads them -------------------------------------------
+
+Json typed(const char* type) {
+    return Json{{"type", type}};
+}
+
+Json described(const char* type, const char* description) {
+    return Json{{"type", type}, {"description", description}};
+}
+
+Json listOf(const char* elementType) {
+    return Json{{"type", "array"}, {"items", typed(elementType)}};
+}
+
+Json objectSchema(Json properties = Json::object(), Json required = nullptr) {
+    Json schema{{"type", "object"}, {"properties", std::move(properties)}};
+    if (!required.is_null()) {
+        schema["required"] = std::move(required);
+    }
+    return schema;
+}
+
+Json patchSchema() {
+    Json patch = described(
+        "object",
+        R"(ResumePatch，必须含 op。例：{"op":"set_section_items","sectionId":"...","items":[{"content":"..."}]})");
+    patch["properties"] = Json{
+        {"op", described("string",
+                         "replace_document | set_theme | set_template | set_profile | "
+                         "replace_section | reorder_sections | toggle_section | "
+                         "set_section_items")},
+        {"sectionId", typed("string")},
+        {"items", listOf("object")},
+        {"profile", typed("object")},
+        {"theme", typed("object")},
+        {"templateId", typed("string")},
+        {"visible", typed("boolean")},
+        {"order", listOf("string")},
+        {"section", typed("object")},
+        {"document", typed("object")},
+    };
+    return objectSchema(Json{{"patch", std::move(patch)}}, Json::array({"patch"}));
+}
+
+constexpr const char* kPatchToolDescription =
+    R"(应用简历补丁。patch 必须含顶层 op。正确示例：{"patch":{"op":"set_section_items","sectionId":"<id>","items":[...]}}。也支持 set_profile / replace_section / toggle_section / set_theme / set_template / reorder_sections / replace_document。)";
+
+// --- Handlers ---------------------------------------------------------------------------
+
+// An argument as text, as String() gives it; "" when it is missing or null.
+std::string textArgument(const Json& args, const char* key) {
+    const Json* value = findMember(args, key);
+    return value == nullptr || value->is_null() ? std::string() : javaScriptString(*value);
+}
+
+// Shared by the handlers: the host, and the clock that stamps each patch.
+class ResumeTools {
+public:
+    ResumeTools(ResumeToolHost host, const Clock& clock)
+        : m_host(std::move(host)), m_clock(clock) {}
+
+    ToolResult readFileX() const {
+        const Json archive = m_host.getFileX();
+        return archive.is_null() ? textResult(kNoArchive, true) : jsonResult(archive);
+    }
+
+    ToolResult parseJd(const Json& args) const {
+        const Json* given = findMember(args, "jd");
+        const bool useGiven =
+            given != nullptr && given->is_string() && !given->get_ref<const std::string&>().empty();
+        const std::string jd = useGiven ? given->get<std::string>() : m_host.getJd();
+        return isBlank(jd) ? textResult(kEmptyJd, true) : jsonResult(summarizeJd(jd));
+    }
+
+    ToolResult getMatchReport() const {
+        const Json archive = m_host.getFileX();
+        if (archive.is_null()) {
+            return textResult(kNoArchive, true);
+        }
+        const std::string jd = m_host.getJd();
+        return isBlank(jd) ? textResult(kEmptyJd, true) : jsonResult(matchReport(archive, jd));
+    }
+
+    ToolResult getResume() const {
+        const ResumeDocument resume = m_host.getResume();
+        return resume.is_null() ? textResult(kNoResume, true) : jsonResult(resume);
+    }
+
+    ToolResult getSection(const Json& args) const {
+        const ResumeDocument resume = m_host.getResume();
+        if (resume.is_null()) {
+            return textResult(kNoResume, true);
+        }
+        const std::string id = textArgument(args, "sectionId");
+        const ResumeSection* section = findResumeSection(resume, Json(id));
+        return section != nullptr ? jsonResult(*section) : textResult("未找到 section " + id, true);
+    }
+
+    ToolResult applyResumePatch(const Json& args) const {
+        const ResumeDocument resume = m_host.getResume();
+        if (resume.is_null()) {
+            return textResult("尚无简历文档，请先从档案初始化", true);
+        }
+        const Json* given = findMember(args, "patch");
+        Json input = given != nullptr ? *given : Json();
+        if (input.is_string()) {
+            Result<Json> parsed = parseJson(input.get_ref<const std::string&>());
+            if (!parsed.ok()) {
+                return textResult("patch 字符串不是合法 JSON", true);
+            }
+            input = std::move(parsed).value();
+        }
+        const Result<ResumePatch> patch = normalizePatch(input);
+        if (!patch.ok()) {
+            return textResult(patch.error(), true);
+        }
+        const ResumeDocument next = apply(resume, patch.value());
+        const Json* updatedAt = findMember(objectMember(next, "meta"), "updatedAt");
+        return jsonResult(Json{{"ok", true},
+                               {"updatedAt", updatedAt != nullptr ? *updatedAt : Json()},
+                               {"op", patch.value().at("op")}});
+    }
+
+    ToolResult listSections() const {
+        const ResumeDocument resume = m_host.getResume();
+        if (resume.is_null()) {
+            return textResult(kNoResume, true);
+        }
+        Json list = Json::array();
+        for (const Json& section : resumeSections(resume)) {
+            Json record = Json::object();
+            for (const char* key : {"id", "type", "title", "visible"}) {
+                if (const Json* value = findMember(section, key)) {
+                    record[key] = *value;
+                }
+            }
+            record["itemCount"] = listMember(section, "items").size();
+            list.push_back(std::move(record));
+        }
+        return jsonResult(list);
+    }
+
+    ToolResult reorderSections(const Json& args) const {
+        const ResumeDocument resume = m_host.getResume();
+        if (resume.is_null()) {
+            return textResult(kNoResume, true);
+        }
+        const Json* order = findMember(args, "order");
+        if (order == nullptr || !order->is_array()) {
+            return textResult("reorder_sections 需要 order 数组", true);
+        }
+        apply(resume, Json{{"op", "reorder_sections"}, {"order", *order}});
+        return textResult("reordered");
+    }
+
+    ToolResult toggleSection(const Json& args) const {
+        const ResumeDocument resume = m_host.getResume();
+        if (resume.is_null()) {
+            return textResult(kNoResume, true);
+        }
+        apply(resume, Json{{"op", "toggle_section"},
+                           {"sectionId", textArgument(args, "sectionId")},
+                           {"visible", isTruthy(findMember(args, "visible"))}});
+        return textResult("toggled");
+    }
+
+    ToolResult validateResume() const {
+        const ResumeDocument resume = m_host.getResume();
+        return resume.is_null() ? textResult(kNoResume, true)
+                                : jsonResult(diagnosticsToJson(diagnoseResume(resume)));
+    }
+
+    ToolResult exportPdf() const {
+        if (!m_host.exportPdf) {
+            return textResult("未找到简历预览", true);
+        }
+        const Result<std::string> exported = m_host.exportPdf();
+        return exported.ok() ? textResult("exported: " + exported.value())
+                             : textResult(exported.error(), true);
+    }
+
+private:
+    // Applies a well-formed patch and makes the result current: one version per change.
+    ResumeDocument apply(const ResumeDocument& resume, const ResumePatch& patch) const {
+        ResumeDocument next = applyPatch(resume, patch, m_clock);
+        m_host.setResume(next);
+        return next;
+    }
+
+    ResumeToolHost m_host;
+    const Clock& m_clock;
+};
+
+}  // namespace
+
+ToolRegistry createResumeTools(ResumeToolHost host, const Clock& clock) {
+    const auto tools = std::make_shared<const ResumeTools>(std::move(host), clock);
+    const auto bind = [tools](ToolResult (ResumeTools::*handler)(const Json&) const) {
+        return [tools, handler](const Json& args) { return ((*tools).*handler)(args); };
+    };
+    const auto bindNoArgs = [tools](ToolResult (ResumeTools::*handler)() const) {
+        return [tools, handler](const Json&) { return ((*tools).*handler)(); };
+    };
+
+    ToolRegistry registry;
+    registry.registerTool({"read_filex", "读取当前上传的用户档案（事实源）", objectSchema(),
+                           bindNoArgs(&ResumeTools::readFileX)});
+    registry.registerTool(
+        {"parse_jd", "将职位描述文本解析为结构化摘要（本地启发式 + 原文）",
+         objectSchema(Json{{"jd", described("string", "可选，默认使用会话职位描述")}}),
+         bind(&ResumeTools::parseJd)});
+    registry.registerTool({"get_match_report", "基于关键词重叠生成档案与职位描述的粗匹配报告",
+                           objectSchema(), bindNoArgs(&ResumeTools::getMatchReport)});
+    registry.registerTool({"get_resume", "获取当前简历结构化文档", objectSchema(),
+                           bindNoArgs(&ResumeTools::getResume)});
+    registry.registerTool(
+        {"get_section", "获取指定板块",
+         objectSchema(Json{{"sectionId", typed("string")}}, Json::array({"sectionId"})),
+         bind(&ResumeTools::getSection)});
+    registry.registerTool({"apply_resume_patch", kPatchToolDescription, patchSchema(),
+                           bind(&ResumeTools::applyResumePatch)});
+    registry.registerTool({"list_sections", "列出简历板块及显隐", objectSchema(),
+                           bindNoArgs(&ResumeTools::listSections)});
+    registry.registerTool({"reorder_sections", "按 id 数组重排板块",
+                           objectSchema(Json{{"order", listOf("string")}}, Json::array({"order"})),
+                           bind(&ResumeTools::reorderSections)});
+    registry.registerTool(
+        {"toggle_section", "显示或隐藏板块",
+         objectSchema(Json{{"sectionId", typed("string")}, {"visible", typed("boolean")}},
+                      Json::array({"sectionId", "visible"})),
+         bind(&ResumeTools::toggleSection)});
+    registry.registerTool({"validate_resume", "校验简历完整性", objectSchema(),
+                           bindNoArgs(&ResumeTools::validateResume)});
+    registry.registerTool({"export_pdf", "触发导出 PDF（调用应用打印/另存链路）", objectSchema(),
+                           bindNoArgs(&ResumeTools::exportPdf)});
+    return registry;
+}
+
+}  // namespace kestrova

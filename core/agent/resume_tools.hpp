@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "agent/tool_registry.hpp"
+#include "resume/resume_document.hpp"
+#include "util/json.hpp"
+#include "util/result.hpp"
+#include "util/time.hpp"
+
+// The eleven tools through which the agent reads the archive, the JD and the resume, and
+// changes the resume. The archive is the source of facts: no tool writes to it.
+namespace kestrova {
+
+/// The callbacks through which the tools reach the application's state. Each reads the
+/// latest value at the moment of the call, so a tool sees what an earlier tool (or the user)
+/// changed.
+struct ResumeToolHost {
+    /// The open archive (a FileX), or null when none is open.
+    std::function<Json()> getFileX;
+    /// The JD of the resume page, possibly empty.
+    std::function<std::string()> getJd;
+    /// The current resume, or null.
+    std::function<ResumeDocument()> getResume;
+    /// Makes `document` the current resume (the replaced one stays as an undo version).
+    std::function<void(ResumeDocument document)> setResume;
+    /// Exports the current resume as PDF and gives the result word ("print-window" or
+    /// "print-dialog-fallback"), or fails with a message. Blocks until the export is done.
+    /// Unset while no preview can be printed.
+    std::function<Result<std::string>()> exportPdf;
+};
+
+/// A registry holding, in this order, read_filex, parse_jd, get_match_report, get_resume,
+/// get_section, apply_resume_patch, list_sections, reorder_sections, toggle_section,
+/// validate_resume and export_pdf over `host`. Patches are stamped with `clock`'s time;
+/// `clock` must outlive the registry.
+ToolRegistry createResumeTools(ResumeToolHost host, const Clock& clock);
+
+}  // namespace kestrova

@@ -1,0 +1,353 @@
+// The agent loop against a scripted chat-completions server, through the real HTTP client
+// and the real tools over the shared state.
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "agent/agent.hpp"
+#include "agent/app_state_agent.hpp"
+#include "agent/resume_tools.hpp"
+#include "app/app_state.hpp"
+#include "support/assertions.hpp"
+#include "support/case_name.hpp"
+#include "support/fake_chat_server.hpp"
+#include "support/fixed_clock.hpp"
+#include "util/json.hpp"
+
+namespace kestrova {
+namespace {
+
+using test::ScriptedAnswer;
+
+constexpr const char* kNow = "2026-07-21T08:00:00.000Z";
+constexpr const char* kStepLimitText = "已达到最大工具调用步数，请继续在 Agent 窗口微调。";
+
+Json parse(std::string_view text) {
+    return parseJson(text).value();
+}
+
+const char* kResumeText = R"({
+  "id": "r1",
+  "content": {
+    "profile": {"name": "李雷"},
+    "sections": [
+      {"id": "a", "type": "work", "title": "工作经历", "visible": true, "items": [{"company": "甲"}]},
+      {"id": "b", "type": "project", "title": "项目经历", "visible": true, "items": []}
+    ]
+  },
+  "layout": {"templateId": "classic", "sectionOrder": ["a", "b"]},
+  "theme": {},
+  "meta": {"createdAt": "2026-01-01T00:00:00.000Z", "updatedAt": "2026-01-01T00:00:00.000Z"}
+})";
+
+// A call as a service sends it natively: the arguments are JSON text.
+Json nativeCall(const std::string& id, const std::string& name, const std::string& arguments) {
+    return Json{
+        {"id", id}, {"type", "function"}, {"function", {{"name", name}, {"arguments", arguments}}}};
+}
+
+// An answer carrying tool calls, with `content` (null when the model wrote none).
+ScriptedAnswer callsAnswer(Json calls, Json content = nullptr) {
+    const Json message{{"role", "assistant"}, {"content", content}, {"tool_calls", calls}};
+    const Json body{{"choices", Json::array({Json{{"index", 0}, {"message", message}}})}};
+    return ScriptedAnswer::respond(200, serializeJson(body, 0));
+}
+
+Json statusEvent(const char* text) {
+    return messageEvent("status", text);
+}
+
+Json toolEvent(const char* name, Json args, const std::string& result) {
+    return Json{{"type", "tool"}, {"name", name}, {"args", args}, {"result", result}};
+}
+
+class AgentLoopTest : public ::testing::Test {
+protected:
+    AgentLoopTest()
+        : agent(createResumeTools(resumeToolHostFor(state), clock),
+                LlmConfig{server.baseUrl(), "test-model", ""}, clock) {
+        state.setFileX(parse(R"({"profile": {"name": "李雷"}, "sections": []})"));
+        state.setJd("负责后端开发");
+        state.setTargetCompany("星辰科技");
+        state.setResume(parse(kResumeText));
+    }
+
+    Result<std::string> chat(const std::string& text) {
+        return agent.runChat(text, agentContextFor(state), recordEvent());
+    }
+    AgentEventSink recordEvent() {
+        return [this](const AgentEvent& event) { events.push_back(event); };
+    }
+    Json eventList() const { return Json(events); }
+    // The body of the `index`th request the service received.
+    Json request(std::size_t index) const { return parse(server.requests().at(index).body); }
+    static std::vector<std::string> toolNames(const Json& body) {
+        std::vector<std::string> names;
+        for (const Json& definition : body.at("tools")) {
+            names.push_back(definition["function"]["name"].get<std::string>());
+        }
+        return names;
+    }
+    std::vector<std::string> roles() const {
+        std::vector<std::string> list;
+        for (const ChatMessage& message : agent.getHistory()) {
+            list.push_back(message.role);
+        }
+        return list;
+    }
+
+    test::FixedClock clock{kNow};
+    AppState state{clock};
+    test::FakeChatServer server;
+    std::vector<AgentEvent> events;
+    ResumeAgent agent;
+};
+
+TEST_F(AgentLoopTest, ImmediateAnswerEmitsFourEventsAndEndsTheRequest) {
+    server.enqueue(ScriptedAnswer::reply("你好，我能帮你改简历。"));
+    const Result<std::string> answer = chat("你好");
+
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(answer.value(), "你好，我能帮你改简历。");
+    EXPECT_EQ(eventList(), Json::array({messageEvent("user", "你好"), statusEvent("准备处理需求"),
+                                        statusEvent("思考。 1/8"),
+                                        messageEvent("assistant", "你好，我能帮你改简历。")}));
+    EXPECT_EQ(roles(), (std::vector<std::string>{"system", "user", "assistant"}));
+
+    const Json body = request(0);
+    const std::string expectedSystem =
+        composeSystem(findSkills(routeSkills("你好")), agentContextFor(state));
+    EXPECT_EQ(body["messages"], Json::array({toJson(ChatMessage::system(expectedSystem)),
+                                             toJson(ChatMessage::user("你好"))}));
+    EXPECT_EQ(toolNames(body),
+              (std::vector<std::string>{"read_filex", "parse_jd", "get_resume", "get_section",
+                                        "apply_resume_patch", "list_sections", "toggle_section"}));
+    EXPECT_EQ(body["tool_choice"], "auto");
+}
+
+TEST_F(AgentLoopTest, EmptyAnswerWithoutCallsEndsWithDone) {
+    server.enqueue(ScriptedAnswer::reply(nullptr));
+    const Result<std::string> answer = chat("你好");
+
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(answer.value(), "已完成。");
+    EXPECT_EQ(events.back(), messageEvent("assistant", "已完成。"));
+    EXPECT_EQ(agent.getHistory().back(), ChatMessage::assistant("已完成。"));
+}
+
+struct RejectionCase {
+    const char* name;
+    const char* message;  // the service's error message
+};
+
+class AgentToolRejectionTest : public AgentLoopTest,
+                               public ::testing::WithParamInterface<RejectionCase> {};
+
+TEST_P(AgentToolRejectionTest, SwitchesToTheTextProtocolForTheRestOfTheRequest) {
+    const Json error{{"error", {{"message", GetParam().message}}}};
+    server.enqueue(ScriptedAnswer::respond(400, serializeJson(error, 0)));
+    server.enqueue(ScriptedAnswer::reply("好的"));
+    const Result<std::string> answer = chat("你好");
+
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(eventList(),
+              Json::array({messageEvent("user", "你好"), statusEvent("准备处理需求"),
+                           statusEvent("思考。 1/8"), statusEvent("改用文本协议继续"),
+                           statusEvent("思考。 2/8"), messageEvent("assistant", "好的")}));
+    EXPECT_TRUE(request(0).contains("tools"));
+    EXPECT_FALSE(request(1).contains("tools"));
+    EXPECT_FALSE(request(1).contains("tool_choice"));
+    // Nothing of the failed call is kept.
+    EXPECT_EQ(roles(), (std::vector<std::string>{"system", "user", "assistant"}));
+
+    // The next request starts with native tools again.
+    server.enqueue(ScriptedAnswer::reply("再见"));
+    ASSERT_TRUE(chat("谢谢").ok());
+    EXPECT_TRUE(request(2).contains("tools"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, AgentToolRejectionTest,
+    ::testing::Values(RejectionCase{"Tools", "This model does not support Tools"},
+                      RejectionCase{"Function", "FUNCTION calling is unavailable"}),
+    test::caseName);
+
+TEST_F(AgentLoopTest, AToolRejectionInTextModeFailsTheRequest) {
+    const std::string error = R"({"error":{"message":"tools not supported"}})";
+    server.enqueue(ScriptedAnswer::respond(400, error));
+    server.enqueue(ScriptedAnswer::respond(400, error));
+    EXPECT_TRUE(test::failsWith(chat("你好"), "tools not supported"));
+    EXPECT_EQ(events.back(), messageEvent("error", "tools not supported"));
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST_F(AgentLoopTest, OtherFailuresEndTheRequestAtOnce) {
+    server.enqueue(ScriptedAnswer::respond(500, "{}"));
+    EXPECT_TRUE(test::failsWith(chat("你好"), "LLM HTTP 500"));
+
+    EXPECT_EQ(eventList(),
+              Json::array({messageEvent("user", "你好"), statusEvent("准备处理需求"),
+                           statusEvent("思考。 1/8"), messageEvent("error", "LLM HTTP 500")}));
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(roles(), (std::vector<std::string>{"system", "user"}));
+}
+
+TEST_F(AgentLoopTest, FencedCallInTheTextRunsLikeANativeCall) {
+    const std::string text =
+        "我先看看简历。\n```tool_call\n{\"name\":\"get_resume\",\"arguments\":{}}\n```";
+    server.enqueue(ScriptedAnswer::reply(text));
+    server.enqueue(ScriptedAnswer::reply("看完了"));
+    ASSERT_TRUE(chat("你好").ok());
+
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock.now().time_since_epoch())
+            .count();
+    const std::string id = "react_" + std::to_string(millis) + "_0";
+    const std::string resumeText = serializeJson(state.resume(), 2);
+    EXPECT_EQ(events[3], toolEvent("get_resume", Json::object(), resumeText));
+
+    const std::vector<ChatMessage> history = agent.getHistory();
+    ASSERT_EQ(history.size(), 5u);
+    ASSERT_EQ(history[2].toolCalls.size(), 1u);
+    EXPECT_EQ(history[2].content, text);
+    EXPECT_EQ(history[2].toolCalls[0].id(), id);
+    EXPECT_EQ(history[3], ChatMessage::tool(id, resumeText));
+    // The calls go back to the service inside the assistant message that carried them.
+    EXPECT_EQ(request(1)["messages"][2], toJson(history[2]));
+}
+
+TEST_F(AgentLoopTest, ToolOutsideTheAllowListIsRefused) {
+    server.enqueue(callsAnswer(Json::array({nativeCall("call-1", "parse_jd", "{}")})));
+    server.enqueue(ScriptedAnswer::reply("好"));
+    ASSERT_TRUE(chat("调整板块顺序").ok());
+
+    EXPECT_EQ(toolNames(request(0)),
+              (std::vector<std::string>{"get_resume", "apply_resume_patch", "list_sections",
+                                        "reorder_sections", "toggle_section"}));
+    const std::string refusal = "Tool parse_jd 不在当前 Skill 白名单";
+    EXPECT_EQ(events[3], toolEvent("parse_jd", Json::object(), refusal));
+    EXPECT_EQ(agent.getHistory()[3], ChatMessage::tool("call-1", refusal));
+    // The assistant message without text carries null content.
+    EXPECT_EQ(agent.getHistory()[2].content, std::nullopt);
+}
+
+TEST_F(AgentLoopTest, ArgumentsThatDoNotParseBecomeAnEmptyObject) {
+    server.enqueue(callsAnswer(Json::array(
+        {nativeCall("c1", "get_section", "{broken"), nativeCall("c2", "get_section", "")})));
+    server.enqueue(ScriptedAnswer::reply("好"));
+    ASSERT_TRUE(chat("改写要点").ok());
+
+    EXPECT_EQ(events[3], toolEvent("get_section", Json::object(), "未找到 section "));
+    EXPECT_EQ(events[4], toolEvent("get_section", Json::object(), "未找到 section "));
+}
+
+TEST_F(AgentLoopTest, ModelThatKeepsCallingToolsStopsAtTheStepLimit) {
+    for (int i = 0; i < MAX_AGENT_STEPS; ++i) {
+        server.enqueue(callsAnswer(
+            Json::array({nativeCall("call-" + std::to_string(i), "list_sections", "{}")})));
+    }
+    const Result<std::string> answer = chat("调整板块顺序");
+
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(answer.value(), kStepLimitText);
+    EXPECT_EQ(server.requests().size(), 8u);
+    EXPECT_EQ(events[events.size() - 3], statusEvent("思考。 8/8"));
+    EXPECT_EQ(events.back(), messageEvent("assistant", kStepLimitText));
+    // system, user, then an assistant and a tool message per step; the limit text is not kept.
+    const std::vector<ChatMessage> history = agent.getHistory();
+    EXPECT_EQ(history.size(), 2u + 2 * MAX_AGENT_STEPS);
+    EXPECT_EQ(history.back().role, "tool");
+}
+
+TEST_F(AgentLoopTest, SecondRequestSendsOneNewSystemMessageAndTheWholeDialogue) {
+    server.enqueue(ScriptedAnswer::reply("一"));
+    ASSERT_TRUE(chat("你好").ok());
+    state.setJd("新的职位描述");
+    server.enqueue(ScriptedAnswer::reply("二"));
+    ASSERT_TRUE(chat("导出PDF").ok());
+
+    const std::string newSystem =
+        composeSystem(findSkills(routeSkills("导出PDF")), agentContextFor(state));
+    EXPECT_EQ(
+        request(1)["messages"],
+        Json::array({toJson(ChatMessage::system(newSystem)), toJson(ChatMessage::user("你好")),
+                     toJson(ChatMessage::assistant("一")), toJson(ChatMessage::user("导出PDF"))}));
+    EXPECT_EQ(toolNames(request(1)), (std::vector<std::string>{"validate_resume", "export_pdf"}));
+}
+
+TEST_F(AgentLoopTest, CallsOfOneAnswerRunInOrderAndSeeEachOthersChanges) {
+    const std::string patch =
+        R"({"patch":{"op":"set_section_items","sectionId":"b","items":[{"name":"新项目"}]}})";
+    server.enqueue(
+        callsAnswer(Json::array({nativeCall("c1", "apply_resume_patch", patch),
+                                 nativeCall("c2", "get_section", R"({"sectionId":"b"})")}),
+                    "先改再看"));
+    server.enqueue(ScriptedAnswer::reply("改好了"));
+    ASSERT_TRUE(chat("改写要点").ok());
+
+    const Json changed = state.resume()["content"]["sections"][1];
+    EXPECT_EQ(changed["items"], parse(R"([{"name": "新项目"}])"));
+    EXPECT_EQ(events[4],
+              toolEvent("get_section", Json{{"sectionId", "b"}}, serializeJson(changed, 2)));
+    EXPECT_TRUE(state.canUndo());
+    EXPECT_EQ(roles(), (std::vector<std::string>{"system", "user", "assistant", "tool", "tool",
+                                                 "assistant"}));
+}
+
+TEST_F(AgentLoopTest, GenerateRunsTheFullGenerationSkillsWithoutAUserEvent) {
+    server.enqueue(ScriptedAnswer::reply("简历已生成"));
+    const Result<std::string> answer = agent.runGenerate(agentContextFor(state), recordEvent());
+
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(eventList(),
+              Json::array({statusEvent("开始分析职位并生成简历"), statusEvent("思考。 1/8"),
+                           messageEvent("assistant", "简历已生成")}));
+    const SkillList skills =
+        findSkills({"jd_analyze", "profile_match", "resume_generate", "resume_style_car"});
+    EXPECT_EQ(
+        request(0)["messages"],
+        Json::array({toJson(ChatMessage::system(composeSystem(skills, agentContextFor(state)))),
+                     toJson(ChatMessage::user(std::string(GENERATE_INSTRUCTION)))}));
+}
+
+TEST_F(AgentLoopTest, UpdateLlmTakesEffectFromTheNextCall) {
+    server.enqueue(ScriptedAnswer::reply("一"));
+    server.enqueue(ScriptedAnswer::reply("二"));
+    ASSERT_TRUE(chat("你好").ok());
+    agent.updateLlm(LlmConfig{server.baseUrl(), "other-model", ""});
+    ASSERT_TRUE(chat("你好").ok());
+    EXPECT_EQ(request(0)["model"], "test-model");
+    EXPECT_EQ(request(1)["model"], "other-model");
+    agent.clearHistory();
+    EXPECT_TRUE(agent.getHistory().empty());
+}
+
+TEST(AgentCancelTest, ASetCancelFlagStopsTheLoopBeforeItsNextStep) {
+    const test::FixedClock clock(kNow);
+    AppState state(clock);
+    state.setResume(parse(kResumeText));
+    const auto cancel = std::make_shared<std::atomic<bool>>(false);
+    // The window closes while the model is thinking about step 1.
+    test::FakeChatServer server([&](const test::RecordedRequest&) { cancel->store(true); });
+    server.enqueue(callsAnswer(Json::array({nativeCall("c1", "list_sections", "{}")})));
+    ResumeAgent agent(createResumeTools(resumeToolHostFor(state), clock),
+                      LlmConfig{server.baseUrl(), "m", ""}, clock, cancel);
+    std::vector<AgentEvent> events;
+
+    const Result<std::string> answer = agent.runChat(
+        "你好", AgentContext{}, [&](const AgentEvent& event) { events.push_back(event); });
+    EXPECT_TRUE(test::failsWith(answer, LLM_ABORTED_MESSAGE));
+    EXPECT_EQ(events.back(), messageEvent("error", LLM_ABORTED_MESSAGE));
+    EXPECT_EQ(server.requests().size(), 1u);
+    // Set before a request, the flag stops it before any call.
+    EXPECT_TRUE(test::failsWith(agent.runChat("你好", AgentContext{}), LLM_ABORTED_MESSAGE));
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+}  // namespace
+}  // namespace kestrova
