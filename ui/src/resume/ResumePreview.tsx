@@ -1,0 +1,114 @@
+import { useLayoutEffect, useMemo, useRef, useState } from 'react';
+
+import { isCompactSection, visibleSections } from './model';
+import { mergeBlocksIntoGroups, planPages, splitIntoBlocks } from './pagination';
+import type { Block, Measurement, PagePlan } from './pagination';
+import { ResumeHeader } from './ResumeHeader';
+import { avatarPositionOf, hasSideColumn, PageElement, ResumeSheet } from './ResumeSheet';
+import { SectionView } from './SectionView';
+import type { ResumeDocument } from './types';
+import './resume.css';
+
+// 297 mm at 96 px per inch, in whole pixels; used when the engine reports no height.
+const A4_HEIGHT_PX = 1123;
+
+interface BlockLists {
+  all: Block[];
+  side: Block[];
+  main: Block[];
+}
+
+function blockListsOf(document: ResumeDocument): BlockLists {
+  const sections = visibleSections(document);
+  const all = splitIntoBlocks(sections);
+  if (!hasSideColumn(document.layout.templateId)) return { all, side: [], main: all };
+  return {
+    all,
+    side: splitIntoBlocks(sections.filter((section) => isCompactSection(section.type))),
+    main: splitIntoBlocks(sections.filter((section) => !isCompactSection(section.type))),
+  };
+}
+
+/** Reads capacity, header and block heights from the drawn measuring page. */
+function measure(root: HTMLElement): Measurement {
+  const page = root.querySelector<HTMLElement>('.rv-page');
+  const blockHeights = new Map<string, number>();
+  root.querySelectorAll<HTMLElement>('[data-pack-block]').forEach((wrapper) => {
+    blockHeights.set(wrapper.dataset['packBlock'] ?? '', wrapper.getBoundingClientRect().height);
+  });
+  const header = root.querySelector<HTMLElement>('[data-pack-header]');
+  let capacity = A4_HEIGHT_PX;
+  if (page !== null) {
+    const style = getComputedStyle(page);
+    const padding = (parseFloat(style.paddingTop) || 0) + (parseFloat(style.paddingBottom) || 0);
+    capacity = (page.clientHeight || A4_HEIGHT_PX) - padding;
+  }
+  return {
+    capacity: Math.max(capacity, 1),
+    headerHeight: header?.getBoundingClientRect().height ?? 0,
+    blockHeights,
+  };
+}
+
+/** The header as the template shows it, for measuring its height. */
+function MeasuredHeader({ document }: { document: ResumeDocument }) {
+  const templateId = document.layout.templateId;
+  const header = <ResumeHeader document={document} avatarPosition={avatarPositionOf(templateId)} />;
+  return (
+    <div data-pack-header="">
+      {templateId === 'banner' ? <div className="rv-banner">{header}</div> : header}
+    </div>
+  );
+}
+
+/** One page holding the header and every block alone, each at the full content width. */
+function MeasuringArea({ document, blocks }: { document: ResumeDocument; blocks: Block[] }) {
+  return (
+    <PageElement document={document}>
+      <MeasuredHeader document={document} />
+      {blocks.map((block) => (
+        <div key={block.key} data-pack-block={block.key}>
+          <SectionView group={{ section: block.section, items: block.items }} />
+        </div>
+      ))}
+    </PageElement>
+  );
+}
+
+/**
+ * The resume as a column of A4 pages, exactly as it prints. Each change of the document is
+ * measured off screen and repacked before the browser paints, so no unpaginated frame shows.
+ */
+export function ResumePreview({ document }: { document: ResumeDocument }) {
+  const blocks = useMemo(() => blockListsOf(document), [document]);
+  const [plan, setPlan] = useState<PagePlan>([[]]);
+  const measuringRoot = useRef<HTMLDivElement>(null);
+  const sideColumn = hasSideColumn(document.layout.templateId);
+
+  useLayoutEffect(() => {
+    if (measuringRoot.current === null) return;
+    setPlan(planPages(sideColumn, blocks.all, blocks.main, measure(measuringRoot.current)));
+  }, [blocks, sideColumn]);
+
+  const pageBlocks = sideColumn ? blocks.main : blocks.all;
+  const sideGroups = mergeBlocksIntoGroups(blocks.side);
+  return (
+    <div id="resume-print-root" className="rv-pages">
+      <div className="rv-measure-root" aria-hidden="true" ref={measuringRoot}>
+        <MeasuringArea document={document} blocks={blocks.all} />
+      </div>
+      {plan.map((indices, pageIndex) => {
+        const onPage = indices.flatMap((index) => pageBlocks[index] ?? []);
+        return (
+          <ResumeSheet
+            key={pageIndex}
+            document={document}
+            pageIndex={pageIndex}
+            groups={mergeBlocksIntoGroups(onPage)}
+            sideGroups={sideGroups}
+          />
+        );
+      })}
+    </div>
+  );
+}

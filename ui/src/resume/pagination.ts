@@ -1,0 +1,96 @@
+import type { SectionGroup } from './SectionView';
+import type { ResumeSection } from './types';
+
+/** One unit of packing: a whole section or one of its items. */
+export interface Block {
+  key: string;
+  section: ResumeSection;
+  items: Record<string, unknown>[];
+}
+
+/** Each page is a list of block indices, in increasing order. */
+export type PagePlan = number[][];
+
+// These section kinds stay whole: they are short lists that read badly when cut.
+const UNBROKEN_TYPES = new Set(['skill', 'language', 'interest']);
+
+/** Cuts sections into blocks: empty sections and unbroken kinds whole, the rest per item. */
+export function splitIntoBlocks(sections: ResumeSection[]): Block[] {
+  return sections.flatMap((section): Block[] => {
+    const items = section.items ?? [];
+    if (items.length === 0) return [{ key: `${section.id}-empty`, section, items: [] }];
+    if (UNBROKEN_TYPES.has(section.type)) return [{ key: section.id, section, items: [...items] }];
+    return items.map((item, index) => ({ key: `${section.id}-${index}`, section, items: [item] }));
+  });
+}
+
+/** Joins consecutive blocks of one section into the groups the renderer draws. */
+export function mergeBlocksIntoGroups(blocks: Block[]): SectionGroup[] {
+  const groups: SectionGroup[] = [];
+  for (const block of blocks) {
+    const last = groups.at(-1);
+    if (last !== undefined && last.section.id === block.section.id) last.items.push(...block.items);
+    else groups.push({ section: block.section, items: [...block.items] });
+  }
+  return groups;
+}
+
+/**
+ * Packs blocks greedily into pages. `firstOffset` and `laterOffset` are the heights already
+ * taken at the top of the first and of every later page. A block never leaves a page that
+ * holds nothing else, so an oversize block stays and is cut at the page edge. Every block
+ * counts at least 1 px; an empty input gives one empty page.
+ */
+export function packPages(
+  heights: number[],
+  firstOffset: number,
+  laterOffset: number,
+  capacity: number,
+): PagePlan {
+  const pages: PagePlan = [];
+  let current: number[] = [];
+  let used = firstOffset;
+  heights.forEach((measured, index) => {
+    const height = Number.isFinite(measured) ? Math.max(measured, 1) : 1;
+    if (current.length > 0 && used + height > capacity) {
+      pages.push(current);
+      current = [];
+      used = laterOffset;
+    }
+    current.push(index);
+    used += height;
+  });
+  if (current.length > 0 || pages.length === 0) pages.push(current);
+  return pages;
+}
+
+/** What the measuring area reports: page capacity, header height and each block's height. */
+export interface Measurement {
+  capacity: number;
+  headerHeight: number;
+  blockHeights: Map<string, number>;
+}
+
+// Stands in for a main block that the measuring area did not report.
+const UNMEASURED_BLOCK_HEIGHT = 40;
+
+/**
+ * The page plan of a document. With a side column only the main blocks are packed, and the
+ * header's height is reserved on every page because the header stands beside them; otherwise
+ * all blocks flow below a header on the first page only.
+ */
+export function planPages(
+  sideColumn: boolean,
+  allBlocks: Block[],
+  mainBlocks: Block[],
+  { capacity, headerHeight, blockHeights }: Measurement,
+): PagePlan {
+  if (sideColumn) {
+    const heights = mainBlocks.map(
+      (block) => blockHeights.get(block.key) ?? UNMEASURED_BLOCK_HEIGHT,
+    );
+    return packPages(heights, headerHeight, headerHeight, capacity);
+  }
+  const heights = allBlocks.map((block) => blockHeights.get(block.key) ?? 0);
+  return packPages(heights, headerHeight, 0, capacity);
+}

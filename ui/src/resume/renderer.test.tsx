@@ -1,0 +1,225 @@
+import { render } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+
+import { renderInline } from './inline';
+import { ItemView } from './ItemView';
+import { contactLine, ResumeHeader } from './ResumeHeader';
+import { ResumePreview } from './ResumePreview';
+import { ResumeSheet } from './ResumeSheet';
+import type { ResumeDocument, ResumeSection } from './types';
+
+function resume(
+  templateId: string,
+  sections: ResumeSection[] = [],
+  profile: Record<string, unknown> = {},
+): ResumeDocument {
+  return {
+    id: 'r1',
+    content: { profile, sections },
+    layout: { templateId, sectionOrder: sections.map((section) => section.id) },
+    theme: {},
+    meta: { createdAt: '', updatedAt: '' },
+  };
+}
+
+function links(container: HTMLElement) {
+  return [...container.querySelectorAll('a')].map((a) => [a.textContent, a.getAttribute('href')]);
+}
+
+describe('renderInline', () => {
+  it('turns each double-asterisk pair into a new-window link without referrer', () => {
+    const { container } = render(<p>{renderInline('博客**a.dev**与**HTTP://b.org **。')}</p>);
+    expect(container.textContent).toBe('博客a.dev与HTTP://b.org 。');
+    expect(links(container)).toEqual([
+      ['a.dev', 'https://a.dev'],
+      ['HTTP://b.org ', 'HTTP://b.org'],
+    ]);
+    for (const a of container.querySelectorAll('a')) {
+      expect(a.getAttribute('target')).toBe('_blank');
+      expect(a.getAttribute('rel')).toBe('noreferrer noopener');
+    }
+  });
+
+  it.each(['只有**一对', '空的****对', '*单星*'])('leaves %s literal', (text) => {
+    const { container } = render(<p>{renderInline(text)}</p>);
+    expect(container.textContent).toBe(text);
+    expect(container.querySelector('a')).toBeNull();
+  });
+
+  it('keeps a mailto target in body text', () => {
+    const { container } = render(<p>{renderInline('写信 **mailto:me@x.cn**')}</p>);
+    expect(links(container)).toEqual([['mailto:me@x.cn', 'mailto:me@x.cn']]);
+  });
+
+  it('draws nothing for a missing text', () => {
+    expect(renderInline(undefined)).toEqual([]);
+  });
+});
+
+describe('ResumeHeader', () => {
+  it('joins the non-empty contact fields in their fixed order', () => {
+    expect(contactLine({ city: '上海', email: 'a@b.c' })).toBe('a@b.c · 上海');
+    expect(
+      contactLine({
+        politicalStatus: '群众',
+        birthday: '1990',
+        gender: '女',
+        phone: '1',
+        city: '',
+        email: 'e',
+      }),
+    ).toBe('1 · e · 女 · 1990 · 群众');
+    expect(contactLine({})).toBe('');
+  });
+
+  it('shows 姓名 without a name and makes profile links https unless already web links', () => {
+    const document = resume('classic', [], {
+      email: 'a@b.c',
+      links: [
+        { label: '主页', url: '' },
+        { label: '', url: 'mailto:me@x.cn' },
+        { label: '', url: 'HTTPS://git.x' },
+        { label: '', url: '' },
+      ],
+    });
+    const { container } = render(<ResumeHeader document={document} avatarPosition="right" />);
+    expect(container.querySelector('.rv-name')?.textContent).toBe('姓名');
+    expect(container.querySelector('.rv-contact')?.textContent).toBe('a@b.c');
+    expect(links(container)).toEqual([
+      ['主页', 'https://'],
+      ['mailto:me@x.cn', 'https://mailto:me@x.cn'],
+      ['HTTPS://git.x', 'HTTPS://git.x'],
+    ]);
+  });
+
+  it.each([
+    ['left', 0],
+    ['top', 0],
+    ['right', 2],
+  ] as const)('puts the avatar %s', (position, index) => {
+    const document = { ...resume('classic'), avatarDataUrl: 'data:image/jpeg;base64,AA==' };
+    const { container } = render(<ResumeHeader document={document} avatarPosition={position} />);
+    const header = container.querySelector('header')!;
+    expect(header.className).toBe(`rv-header rv-header-avatar-${position}`);
+    const avatar = header.querySelector('.rv-avatar')!;
+    const inText = position === 'top';
+    expect(avatar.parentElement?.className).toBe(inText ? 'rv-header-text' : header.className);
+    expect([...header.querySelectorAll('img, .rv-name, .rv-contact')].indexOf(avatar)).toBe(index);
+  });
+});
+
+describe('ItemView', () => {
+  const textOfItem = (type: string, item: Record<string, unknown>) =>
+    render(<ItemView type={type} item={item} />).container.textContent;
+
+  it.each([
+    ['experience', { company: 'A', title: '' }, 'A —'],
+    ['experience', { company: 'A', title: 'B', start: '2020', end: '至今' }, 'A · B2020 — 至今'],
+    ['education', { school: 'S', degree: '', major: 'M' }, 'S — M'],
+    ['skill', { category: '', items: 'C++' }, 'C++'],
+    ['skill', { category: '语言', items: 'Go' }, '语言：Go'],
+    ['language', { language: '英语' }, '英语 — '],
+    ['publication', { title: 'T', venue: 'V', url: 'u' }, 'TV · '],
+    ['interest', { name: '跑步', description: '' }, '跑步'],
+    ['unknown', { leftBold: 'L', rightPlain: 'R', bullets: 'x\ny' }, 'LRxy'],
+  ])('%s %j', (type, item, text) => {
+    expect(textOfItem(type, item)?.trim()).toBe(text.trim());
+  });
+});
+
+/** Every measured block reports `blockHeight`, the header `headerHeight`; jsdom lays out nothing. */
+function stubMeasurements(blockHeight: number, headerHeight: number) {
+  vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (
+    this: HTMLElement,
+  ) {
+    const height =
+      this.dataset['packBlock'] !== undefined
+        ? blockHeight
+        : this.dataset['packHeader'] !== undefined
+          ? headerHeight
+          : 0;
+    return { height } as DOMRect;
+  });
+}
+
+afterEach(() => {
+  vi.restoreAllMocks();
+});
+
+describe('ResumePreview', () => {
+  const experience: ResumeSection = {
+    id: 'exp',
+    type: 'experience',
+    title: '经历',
+    visible: true,
+    items: [{ company: '甲' }, { company: '乙' }, { company: '丙' }],
+  };
+  const skills: ResumeSection = {
+    id: 'sk',
+    type: 'skill',
+    title: '技能',
+    visible: true,
+    items: [{ items: 'TS' }],
+  };
+
+  it('repeats a continued section title and shows the header on the first page only', () => {
+    stubMeasurements(400, 200); // capacity 1123: header + 2 blocks, then 1 block
+    const { container } = render(<ResumePreview document={resume('classic', [experience])} />);
+    const pages = container.querySelectorAll('#resume-print-root > .rv-page');
+    expect(pages).toHaveLength(2);
+    expect([...pages].map((page) => page.querySelectorAll('.rv-header').length)).toEqual([1, 0]);
+    expect([...pages].map((page) => page.querySelector('.rv-section-title')?.textContent)).toEqual([
+      '经历',
+      '经历',
+    ]);
+    expect(pages[1]!.textContent).toContain('丙');
+    expect(container.querySelector('.rv-measure-root')?.getAttribute('aria-hidden')).toBe('true');
+  });
+
+  it('repeats the rail with header and side sections on every page of "sidebar"', () => {
+    stubMeasurements(500, 200); // the header is reserved on each page: one item per page
+    const document = resume('sidebar', [experience, skills], { name: '张三' });
+    const { container } = render(<ResumePreview document={document} />);
+    const pages = container.querySelectorAll('#resume-print-root > .rv-page');
+    expect(pages).toHaveLength(3);
+    for (const page of pages) {
+      const rail = page.querySelector('.rv-sidebar-layout > aside.rv-rail')!;
+      expect(rail.querySelector('.rv-name')?.textContent).toBe('张三');
+      expect(rail.querySelector('.rv-section[data-type="skill"]')).not.toBeNull();
+      expect(page.querySelectorAll('.rv-main .rv-entry')).toHaveLength(1);
+    }
+  });
+
+  it('shows one page with the header alone when no section is visible', () => {
+    const document = resume('banner', [{ ...experience, visible: false }]);
+    const { container } = render(<ResumePreview document={document} />);
+    const pages = container.querySelectorAll('#resume-print-root > .rv-page');
+    expect(pages).toHaveLength(1);
+    expect(pages[0]!.querySelector('.rv-banner > .rv-header-avatar-left')).not.toBeNull();
+    expect(pages[0]!.querySelector('.rv-section')).toBeNull();
+  });
+});
+
+describe('ResumeSheet', () => {
+  it('draws an unknown template like "classic" under its own class', () => {
+    const { container } = render(
+      <ResumeSheet document={resume('poster')} pageIndex={0} groups={[]} />,
+    );
+    const page = container.querySelector('.rv-page')!;
+    expect(page.className).toBe('rv-page rv-template-poster');
+    expect(page.querySelector('.rv-classic > .rv-header-avatar-right')).not.toBeNull();
+  });
+
+  it('puts the header and side groups into the aside of "twoColumn"', () => {
+    const group = {
+      section: { id: 's', type: 'language', title: '语言', visible: true, items: [] },
+      items: [{ language: '英语', level: 'C1' }],
+    };
+    const { container } = render(
+      <ResumeSheet document={resume('twoColumn')} pageIndex={1} groups={[]} sideGroups={[group]} />,
+    );
+    const aside = container.querySelector('.rv-two-col > .rv-two-cols > aside')!;
+    expect(aside.querySelector('.rv-header-avatar-top')).not.toBeNull();
+    expect(aside.querySelector('ul.rv-simple-list > li')?.textContent).toBe('英语 — C1');
+  });
+});
