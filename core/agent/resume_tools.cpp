@@ -6,7 +6,7 @@
 #include "agent/jd_scanners.hpp"
 #include "resume/diagnostics.hpp"
 #include "resume/patch.hpp"
-#include "resume/truthy.hpp"
+#include "util/truthy.hpp"
 #include "util/json_access.hpp"
 #include "util/text.hpp"
 

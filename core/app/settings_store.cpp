@@ -23,16 +23,6 @@ std::optional<Json> loadObject(const fs::path& file) {
     return std::move(parsed).value();
 }
 
-Result<void> makeFolder(const fs::path& folder) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder, error)) {
-        return Result<void>::failure("cannot create folder \"" + folder.string() +
-                                     "\": " + (error ? error.message() : "not a folder"));
-    }
-    return Result<void>::success();
-}
-
 }  // namespace
 
 SettingsStore::SettingsStore(fs::path file) : m_file(std::move(file)) {
@@ -70,7 +60,7 @@ void SettingsStore::remove(const std::string& key) {
 Result<void> SettingsStore::save() {
     const std::lock_guard lock(m_mutex);
     if (m_file.has_parent_path()) {
-        if (Result<void> made = makeFolder(m_file.parent_path()); !made.ok()) {
+        if (Result<void> made = makeFolders(m_file.parent_path()); !made.ok()) {
             return made;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "util/json_access.hpp"
 #include "util/text.hpp"
+#include "util/truthy.hpp"
 #include "util/uuid.hpp"
 
 namespace kestrova {
@@ -39,24 +40,6 @@ const std::vector<ItemForm>& itemForms() {
 // The sections of a new archive, in their order.
 constexpr std::string_view kBlankArchiveSectionTypes[] = {"summary", "education", "experience",
                                                           "project", "skill",     "interest"};
-
-// JavaScript's falsy values that JSON can hold.
-bool isFalseLike(const Json& value) {
-    switch (value.type()) {
-        case Json::value_t::null:
-            return true;
-        case Json::value_t::boolean:
-            return !value.get<bool>();
-        case Json::value_t::string:
-            return value.get_ref<const std::string&>().empty();
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-        case Json::value_t::number_float:
-            return value.get<double>() == 0;
-        default:
-            return false;
-    }
-}
 
 // The blank profile overlaid with the stored one: stored members win in the blank form's
 // order, unknown ones follow; politicalStatus becomes text and links a list.
@@ -148,7 +131,7 @@ Result<Json> validateFileX(const Json& value) {
     }
     // A list has no members, so it fails on the first one asked for.
     const Json* version = findMember(value, "schemaVersion");
-    if (version == nullptr || isFalseLike(*version)) {
+    if (version == nullptr || !isTruthy(*version)) {
         return Result<Json>::failure("缺少 schemaVersion");
     }
     const Json* profile = findMember(value, "profile");

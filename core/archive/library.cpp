@@ -48,16 +48,6 @@ fs::path archiveFileIn(const fs::path& folder, const std::string& name) {
     return folder / (name + std::string(kArchiveEnding));
 }
 
-Result<void> makeFolders(const fs::path& folder) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder, error)) {
-        return Result<void>::failure("cannot create folder \"" + folder.string() +
-                                     "\": " + (error ? error.message() : "not a folder"));
-    }
-    return Result<void>::success();
-}
-
 bool pathExists(const fs::path& path) {
     std::error_code ignored;  // an unreadable entry counts as missing; creating it then fails
     return fs::exists(path, ignored);

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "resume/truthy.hpp"
+#include "util/truthy.hpp"
 #include "util/json_access.hpp"
 
 namespace kestrova {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "resume/truthy.hpp"
+#include "util/truthy.hpp"
 
 namespace kestrova {
 namespace {

@@ -133,4 +133,14 @@ Result<std::string> readFileBytes(const fs::path& path) {
     return Result<std::string>::success(std::move(bytes));
 }
 
+Result<void> makeFolders(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder, error)) {
+        return Result<void>::failure("cannot create folder \"" + folder.string() +
+                                     "\": " + (error ? error.message() : "not a folder"));
+    }
+    return Result<void>::success();
+}
+
 }  // namespace kestrova

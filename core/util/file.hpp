@@ -15,6 +15,10 @@ namespace kestrova {
 /// untouched, no temporary file is left, and the error says what went wrong.
 Result<void> writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
+/// Creates `folder` with any missing parents; an existing folder is fine. A failure (a
+/// file in the way, no permission) says why.
+Result<void> makeFolders(const std::filesystem::path& folder);
+
 /// The whole content of the file at `path`; a failure says why it could not be read.
 Result<std::string> readFileBytes(const std::filesystem::path& path);
 
