@@ -9,7 +9,6 @@
 #include <QThreadPool>
 #include <QWebChannel>
 #include <QWebEngineProfile>
-
 #include <cstdio>
 #include <memory>
 
@@ -58,11 +57,20 @@ QWebEngineProfile* createProfile(QObject* parent) {
 
 // Changes made on the GUI thread (a request from the page) reach the page before the
 // request's reply; changes made by workers are posted to the GUI thread.
-void forwardStateChanges(AppState& state, Bridge& bridge) {
-    state.setObserver([&bridge](const Json& changes) {
-        QMetaObject::invokeMethod(
-            &bridge, [&bridge, changes] { bridge.emitEvent({{"type", "state"}, {"changes", changes}}); },
-            Qt::AutoConnection);
+// Sends an event to the page from any thread, in order with the other events.
+void postEvent(Bridge& bridge, Json event) {
+    QMetaObject::invokeMethod(
+        &bridge, [&bridge, event = std::move(event)] { bridge.emitEvent(event); },
+        Qt::AutoConnection);
+}
+
+// State changes and the agent's export requests reach the page as events.
+void connectCoreToPage(AppCore& core, Bridge& bridge) {
+    core.state().setObserver([&bridge](const Json& changes) {
+        postEvent(bridge, {{"type", "state"}, {"changes", changes}});
+    });
+    core.agent().setExportRequestSink([&bridge](int id, const std::string& name) {
+        postEvent(bridge, {{"type", "exportRequest"}, {"request", {{"id", id}, {"name", name}}}});
     });
 }
 
@@ -103,7 +111,7 @@ int runApplication(int argc, char** argv) {
     Bridge bridge(makeBridgeMethods(core));
     channel.registerObject(QStringLiteral("bridge"), &bridge);
     page->setWebChannel(&channel);
-    forwardStateChanges(core.state(), bridge);
+    connectCoreToPage(core, bridge);
     runStartUpSteps(core);
 
     auto window = std::make_unique<MainWindow>(page.get());
@@ -124,6 +132,7 @@ int runApplication(int argc, char** argv) {
     window->show();
 
     const int code = app.exec();
+    core.shutDown();
     core.state().setObserver({});
     QThreadPool::globalInstance()->waitForDone();
     window.reset();

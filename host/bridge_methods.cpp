@@ -8,6 +8,9 @@ BridgeMethodTable makeBridgeMethods(AppCore& core) {
     addArchiveMethods(table, core);
     addResumeStateMethods(table, core);
     addArchivePageMethods(table, core);
+    addImportMethods(table, core);
+    addResumeMethods(table, core);
+    addAgentMethods(table, core);
     return table;
 }
 

@@ -14,5 +14,8 @@ void addAppMethods(BridgeMethodTable& table, AppCore& core);
 void addArchiveMethods(BridgeMethodTable& table, AppCore& core);
 void addResumeStateMethods(BridgeMethodTable& table, AppCore& core);
 void addArchivePageMethods(BridgeMethodTable& table, AppCore& core);
+void addImportMethods(BridgeMethodTable& table, AppCore& core);
+void addResumeMethods(BridgeMethodTable& table, AppCore& core);
+void addAgentMethods(BridgeMethodTable& table, AppCore& core);
 
 }  // namespace kestrova::host

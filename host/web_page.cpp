@@ -1,10 +1,10 @@
 #include "web_page.hpp"
 
 #include <QWebEngineNewWindowRequest>
-
 #include <cstdio>
 
 #include "opener.hpp"
+#include "print_to_pdf.hpp"
 #include "scheme_handler.hpp"
 
 namespace kestrova::host {
@@ -18,9 +18,20 @@ bool isAppUrl(const QUrl& url) {
 }  // namespace
 
 WebPage::WebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
-    // target=_blank links and window.open never get a window of their own.
+    enablePdfPrinting(this);
+    // target=_blank links go to the system opener; a window.open() without an address is
+    // the print window, which gets a page of its own but never a view.
     connect(this, &QWebEnginePage::newWindowRequested, this,
-            [](QWebEngineNewWindowRequest& request) { openExternally(request.requestedUrl()); });
+            [this](QWebEngineNewWindowRequest& request) {
+                const QUrl url = request.requestedUrl();
+                // The engine names the blank address "about:blank#blocked" for this scheme.
+                if (url.isEmpty() || (url.scheme() == QLatin1String("about") &&
+                                      url.path() == QLatin1String("blank"))) {
+                    request.openIn(new PrintPage(this));
+                    return;
+                }
+                openExternally(url);
+            });
 }
 
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
@@ -28,8 +39,8 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
         return true;
     }
     // Frames the interface builds itself (such as the print document).
-    if (!isMainFrame && (url.scheme() == QLatin1String("about") ||
-                         url.scheme() == QLatin1String("blob"))) {
+    if (!isMainFrame &&
+        (url.scheme() == QLatin1String("about") || url.scheme() == QLatin1String("blob"))) {
         return true;
     }
     // A plain link that would navigate the whole interface away goes to the

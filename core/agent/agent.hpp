@@ -32,10 +32,6 @@ inline constexpr std::string_view GENERATE_INSTRUCTION =
 /// Receives the events of a request as they happen, on the thread running it.
 using AgentEventSink = std::function<void(const AgentEvent& event)>;
 
-/// Set once the application closes: a request stops before its next step, and a model call
-/// under way stops at once.
-using CancelFlag = std::shared_ptr<const std::atomic<bool>>;
-
 /// The application's one agent. Its history outlives requests, so a follow-up request sees
 /// every earlier step; only clearHistory empties it. Requests block the calling thread: run
 /// them on a worker thread, one at a time. getHistory may be called from any thread.

@@ -82,6 +82,10 @@ public:
                                     const Json& tools = Json::array()) = 0;
 };
 
+/// Set once the application closes: a request stops before its next step, and a model call
+/// under way stops at once.
+using CancelFlag = std::shared_ptr<const std::atomic<bool>>;
+
 /// The chat-completions client over HTTP (libcurl). Calls block the calling thread, so run
 /// them on a worker thread. Several threads may call at once; each call uses the
 /// configuration in force when it started.

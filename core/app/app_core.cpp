@@ -7,7 +7,13 @@ AppCore::AppCore(HostServices& host)
       m_stores(host.appDataFolder()),
       m_state(host.clock()),
       m_library(host, m_stores),
-      m_llmSettings(host, m_stores) {}
+      m_llmSettings(host, m_stores),
+      m_agent(m_state, host.clock(), m_closing) {}
+
+void AppCore::shutDown() {
+    m_closing->store(true);
+    m_agent.shutDown();
+}
 
 void AppCore::loadStoredLlmConfig() {
     if (std::optional<LlmConfig> stored = m_llmSettings.loadLlmConfig()) {
@@ -15,6 +21,8 @@ void AppCore::loadStoredLlmConfig() {
     }
 }
 
-Result<void> AppCore::saveCurrentLlmConfig() { return m_llmSettings.saveLlmConfig(m_state.llm()); }
+Result<void> AppCore::saveCurrentLlmConfig() {
+    return m_llmSettings.saveLlmConfig(m_state.llm());
+}
 
 }  // namespace kestrova

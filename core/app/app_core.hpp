@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agent/agent_session.hpp"
 #include "app/app_state.hpp"
 #include "app/host_services.hpp"
 #include "app/llm_settings.hpp"
@@ -22,6 +23,15 @@ public:
     AppState& state() { return m_state; }
     ArchiveLibrary& library() { return m_library; }
     LlmSettings& llmSettings() { return m_llmSettings; }
+    SettingsStores& settingsStores() { return m_stores; }
+    /// The agent of this run and the send action of the agent panel.
+    AgentSession& agent() { return m_agent; }
+    /// Set by shutDown: model requests of this run stop at once.
+    CancelFlag closingFlag() const { return m_closing; }
+
+    /// For the application's end: cancels every model request in progress and waits for
+    /// the agent's run to end.
+    void shutDown();
 
     /// Start-up step: stored language-model settings, if any, replace the defaults in the
     /// state. Silent on failure (the defaults stay).
@@ -33,10 +43,12 @@ public:
 
 private:
     HostServices& m_host;
+    std::shared_ptr<std::atomic<bool>> m_closing = std::make_shared<std::atomic<bool>>(false);
     SettingsStores m_stores;
     AppState m_state;
     ArchiveLibrary m_library;
     LlmSettings m_llmSettings;
+    AgentSession m_agent;  // last: its run ends before the state goes
 };
 
 }  // namespace kestrova

@@ -42,7 +42,8 @@ Json AppState::snapshot() const {
                 {"canUndo", !m_versions.empty()},
                 {"editorTheme", m_editorTheme},
                 {"llm", llmConfigForPage(m_llm)},
-                {"agentLog", toJsonList(m_agentLog)}};
+                {"agentLog", toJsonList(m_agentLog)},
+                {"agentBusy", m_agentBusy}};
 }
 
 // --- The archive ----------------------------------------------------------------------
@@ -108,6 +109,31 @@ std::vector<AgentEvent> AppState::agentLog() const {
 
 void AppState::pushAgentEvent(AgentEvent event) {
     update([&](Json& changes) { appendEventLocked(std::move(event), changes); });
+}
+
+bool AppState::agentBusy() const {
+    const std::lock_guard lock(m_mutex);
+    return m_agentBusy;
+}
+
+bool AppState::beginAgentRun() {
+    bool began = false;
+    update([&](Json& changes) {
+        if (!m_agentBusy) {
+            m_agentBusy = began = true;
+            changes["agentBusy"] = true;
+        }
+    });
+    return began;
+}
+
+void AppState::endAgentRun() {
+    update([&](Json& changes) {
+        if (m_agentBusy) {
+            m_agentBusy = false;
+            changes["agentBusy"] = false;
+        }
+    });
 }
 
 void AppState::clearAgentLog() {

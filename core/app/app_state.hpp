@@ -44,7 +44,7 @@ public:
     void setObserver(Observer observer);
 
     /// Every member in its page form: fileX, fileXPath, jd, targetCompany, targetRole,
-    /// resume, canUndo, editorTheme, llm, agentLog. The version list itself stays here.
+    /// resume, canUndo, editorTheme, llm, agentLog, agentBusy. The version list itself stays here.
     Json snapshot() const;
 
     // --- The archive -----------------------------------------------------------------
@@ -78,7 +78,14 @@ public:
     void patchResume(const ResumePatch& patch);
     /// A new resume from `archive` in `templateId` with the editor theme; changes nothing.
     ResumeDocument buildResumeFromFileX(const Json& archive, const std::string& templateId) const;
+    /// The JSON editor's text taken: `document` (an object with a `content`) replaces the
+    /// resume through a "replace_document" patch, as setResume does (a version kept). Parts
+    /// it lacks come from the current resume. Nothing without a resume or a `content`.
+    void replaceResumeDocument(const Json& document);
     void setEditorTheme(Theme theme);
+    /// A saved theme completed over the default theme (normalizeTheme) becomes the editor
+    /// theme and is applied to the current resume as one "set_theme" patch.
+    void applyThemePreset(const Json& theme);
     /// The editor theme back to the default; the current resume gets the default theme and
     /// a new `meta.updatedAt`, without a version (so it cannot be undone).
     void resetEditorTheme();
@@ -92,6 +99,11 @@ public:
     std::vector<AgentEvent> agentLog() const;
     void pushAgentEvent(AgentEvent event);
     void clearAgentLog();
+    /// An agent run is in progress (kept here, so it outlives the page that started it).
+    bool agentBusy() const;
+    /// Marks a run as started; false, changing nothing, while another one runs.
+    bool beginAgentRun();
+    void endAgentRun();
 
     // --- The language-model settings ---------------------------------------------------
     /// The settings in use; `DEFAULT_LLM_CONFIG` until stored ones load.
@@ -120,6 +132,7 @@ private:
     Theme m_editorTheme;
     std::vector<AgentEvent> m_agentLog;
     LlmConfig m_llm = DEFAULT_LLM_CONFIG;
+    bool m_agentBusy = false;
 };
 
 }  // namespace kestrova

@@ -1,6 +1,8 @@
 // The resume side of the shared state: the current resume, its versions (whole deep
 // copies, newest last, all of them kept for the run) and the editor theme.
 #include "app/app_state.hpp"
+#include "resume/patch.hpp"
+#include "resume/theme.hpp"
 
 namespace kestrova {
 
@@ -56,6 +58,23 @@ void AppState::patchResume(const ResumePatch& patch) {
 ResumeDocument AppState::buildResumeFromFileX(const Json& archive,
                                               const std::string& templateId) const {
     return kestrova::buildResumeFromFileX(archive, templateId, editorTheme(), m_clock);
+}
+
+void AppState::replaceResumeDocument(const Json& document) {
+    const auto content = document.find("content");
+    const ResumeDocument current = resume();
+    if (current.is_null() || !document.is_object() || content == document.end() ||
+        content->is_null()) {
+        return;
+    }
+    setResume(
+        applyPatch(current, Json{{"op", "replace_document"}, {"document", document}}, m_clock));
+}
+
+void AppState::applyThemePreset(const Json& theme) {
+    Theme complete = normalizeTheme(theme);
+    setEditorTheme(complete);
+    patchResume(Json{{"op", "set_theme"}, {"theme", std::move(complete)}});
 }
 
 void AppState::setEditorTheme(Theme theme) {

@@ -75,15 +75,13 @@ std::string modificationTimeOf(const fs::path& path) {
     return formatIsoUtc(systemTime);
 }
 
-// The folder part of a themes file path: up to the last backslash when there is one, else
-// up to the last slash; "" when there is no separator.
+}  // namespace
+
 std::string folderOfThemesFile(const std::string& themesFile) {
     const char separator = themesFile.find('\\') != std::string::npos ? '\\' : '/';
     const std::size_t last = themesFile.rfind(separator);
     return last == std::string::npos ? std::string() : themesFile.substr(0, last);
 }
-
-}  // namespace
 
 std::string sanitizeArchiveName(std::string_view name) {
     std::string kept;

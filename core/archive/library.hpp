@@ -48,6 +48,10 @@ Json toJson(const ArchiveSummary& summary);
 /// is not an object, or a member that is not a text, with "档案信息格式无效".
 Result<ArchiveSummary> archiveSummaryFromJson(const Json& value);
 
+/// The folder part of a themes file path: up to the last backslash when there is one, else
+/// up to the last slash; "" when there is no separator.
+std::string folderOfThemesFile(const std::string& themesFile);
+
 /// The stored form of an archive name as the user typed it: trimmed, without the
 /// characters < > : " / \ | ? * and U+0000..U+001F, without one trailing ".resumex" (any
 /// letter case), cut to 80 UTF-16 code units (a character that would be split is left

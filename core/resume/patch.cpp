@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "util/truthy.hpp"
+#include "resume/resume_document.hpp"
+#include "resume/theme.hpp"
 #include "util/json_access.hpp"
+#include "util/truthy.hpp"
 
 namespace kestrova {
 
@@ -266,12 +268,39 @@ void setSectionMember(Json& document, const ResumePatch& patch, std::string_view
     }
 }
 
-ResumeDocument replacementDocument(const ResumePatch& patch, const std::string& now) {
+// Gives `into` the member `key` of `from` (or `last`, when `from` lacks a usable one too)
+// unless `into` holds a usable one already.
+void keepUsable(Json& into, const Json& from, const char* key, bool (Json::*usable)() const,
+                const Json& last) {
+    const auto found = into.find(key);
+    if (found != into.end() && ((*found).*usable)()) {
+        return;
+    }
+    const auto fallback = from.find(key);
+    into[key] = fallback != from.end() && ((*fallback).*usable)() ? *fallback : last;
+}
+
+// A replacement document as given, except that the parts every view reads (the section
+// list, the layout with its template and order, the theme) come from the current resume
+// when the replacement lacks them or holds something unusable there.
+ResumeDocument replacementDocument(const ResumeDocument& current, const ResumePatch& patch,
+                                   const std::string& now) {
     const Json* given = findMember(patch, "document");
     if (given == nullptr || !given->is_object()) {
         throw std::invalid_argument("replace_document needs a document object");
     }
     ResumeDocument replaced = *given;
+    Json& content = objectSlot(replaced, "content");
+    const Json& currentContent = objectMember(current, "content");
+    keepUsable(content, currentContent, "sections", &Json::is_array, Json::array());
+    keepUsable(content, currentContent, "profile", &Json::is_object, Json::object());
+    keepUsable(replaced, current, "layout", &Json::is_object, Json::object());
+    Json& layout = replaced["layout"];
+    const Json& currentLayout = objectMember(current, "layout");
+    keepUsable(layout, currentLayout, "templateId", &Json::is_string,
+               Json(std::string(DEFAULT_TEMPLATE_ID)));
+    keepUsable(layout, currentLayout, "sectionOrder", &Json::is_array, Json::array());
+    keepUsable(replaced, current, "theme", &Json::is_object, defaultTheme());
     stampUpdated(replaced, now);
     return replaced;
 }
@@ -286,7 +315,7 @@ ResumeDocument applyPatch(const ResumeDocument& document, const ResumePatch& pat
     const std::string now = nowIso(clock);
     const std::string op = textMember(patch, "op");
     if (op == "replace_document") {
-        return replacementDocument(patch, now);
+        return replacementDocument(document, patch, now);
     }
     ResumeDocument result = document;
     stampUpdated(result, now);

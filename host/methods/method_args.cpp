@@ -1,10 +1,14 @@
 #include "methods/method_args.hpp"
 
+#include <cmath>
+
 namespace kestrova::host {
 
 namespace {
 
-[[noreturn]] void refuse(const char* name) { throw UserError(std::string("请求参数无效：") + name); }
+[[noreturn]] void refuse(const char* name) {
+    throw UserError(std::string("请求参数无效：") + name);
+}
 
 }  // namespace
 
@@ -30,6 +34,14 @@ const Json& objectArg(const Json& args, const char* name) {
         refuse(name);
     }
     return value;
+}
+
+double numberArg(const Json& args, const char* name) {
+    const Json& value = anyArg(args, name);
+    if (!value.is_number() || !std::isfinite(value.get<double>())) {
+        refuse(name);
+    }
+    return value.get<double>();
 }
 
 std::optional<std::optional<std::string>> optionalTextOrNullArg(const Json& args,

@@ -12,6 +12,8 @@ namespace kestrova::host {
 /// fault of the page, refused with UserError("请求参数无效：{name}").
 std::string textArg(const Json& args, const char* name);
 const Json& objectArg(const Json& args, const char* name);
+/// A finite number.
+double numberArg(const Json& args, const char* name);
 /// The member as given, which must be present (any JSON value, null included).
 const Json& anyArg(const Json& args, const char* name);
 /// Nothing when the member is absent; otherwise a text or null.

@@ -58,13 +58,21 @@ void addResumeStateMethods(BridgeMethodTable& table, AppCore& core) {
     }};
     table["app.buildResumeFromFileX"] = {[&state](const Json& args) {
         const auto templateId = args.find("templateId");
-        return state.buildResumeFromFileX(
-            objectArg(args, "archive"),
-            templateId != args.end() && templateId->is_string() ? templateId->get<std::string>()
-                                                                : std::string(DEFAULT_TEMPLATE_ID));
+        return state.buildResumeFromFileX(objectArg(args, "archive"),
+                                          templateId != args.end() && templateId->is_string()
+                                              ? templateId->get<std::string>()
+                                              : std::string(DEFAULT_TEMPLATE_ID));
     }};
     table["app.setEditorTheme"] = {[&state](const Json& args) {
         state.setEditorTheme(objectArg(args, "theme"));
+        return Json(nullptr);
+    }};
+    table["app.replaceResumeDocument"] = {[&state](const Json& args) {
+        state.replaceResumeDocument(objectArg(args, "document"));
+        return Json(nullptr);
+    }};
+    table["app.applyThemePreset"] = {[&state](const Json& args) {
+        state.applyThemePreset(objectArg(args, "theme"));
         return Json(nullptr);
     }};
     table["app.pushAgentEvent"] = {[&state](const Json& args) {

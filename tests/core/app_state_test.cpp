@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "app/app_state.hpp"
 
 #include <thread>
 #include <vector>
 
-#include "app/app_state.hpp"
+#include <gtest/gtest.h>
+
 #include "archive/sample_archive.hpp"
 #include "support/fixed_clock.hpp"
 
@@ -28,7 +29,7 @@ TEST_F(AppStateTest, StartsEmptyWithTheDefaultModelSettingsAndTheme) {
     EXPECT_EQ(serializeJson(snapshot, 0),
               R"({"fileX":null,"fileXPath":null,"jd":"","targetCompany":"","targetRole":"",)"
               R"("resume":null,"canUndo":false,"llm":{"baseUrl":"https://api.deepseek.com",)"
-              R"("model":"deepseek-chat","hasApiKey":false},"agentLog":[]})");
+              R"("model":"deepseek-chat","hasApiKey":false},"agentLog":[],"agentBusy":false})");
 }
 
 TEST_F(AppStateTest, SetFileXKeepsTheNameWhenNoneIsGivenAndClearsItForNull) {
@@ -44,7 +45,8 @@ TEST_F(AppStateTest, SetFileXKeepsTheNameWhenNoneIsGivenAndClearsItForNull) {
     EXPECT_EQ(state.fileXPath(), nullptr);
 
     ASSERT_EQ(heard.size(), 3u);
-    EXPECT_EQ(serializeJson(heard[0], 0), R"({"fileX":{"schemaVersion":"1.0"},"fileXPath":"简历A"})");
+    EXPECT_EQ(serializeJson(heard[0], 0),
+              R"({"fileX":{"schemaVersion":"1.0"},"fileXPath":"简历A"})");
     EXPECT_EQ(serializeJson(heard[1], 0), R"({"fileX":{"schemaVersion":"2"}})")
         << "only the members that changed";
     EXPECT_EQ(serializeJson(heard[2], 0), R"({"fileX":{"schemaVersion":"1.0"},"fileXPath":null})");
@@ -210,6 +212,41 @@ TEST_F(ResumeStateTest, APatchAnnouncesTheNewResumeAndCanUndoOnce) {
     EXPECT_TRUE(heard[0].contains("resume"));
     EXPECT_EQ(heard[0]["canUndo"], true);
     EXPECT_FALSE(heard[1].contains("canUndo")) << "canUndo did not change";
+}
+
+TEST_F(ResumeStateTest, APresetIsCompletedAndAppliedAsOneUndoStep) {
+    state.applyThemePreset(Json{{"bodySize", "12"}, {"accentColor", "#123456"}});
+    const Json theme = state.resume()["theme"];
+    EXPECT_EQ(theme["bodySize"], 0);
+    EXPECT_EQ(theme["avatarSizePx"], 72);
+    EXPECT_EQ(theme["accentColor"], "#123456");
+    EXPECT_EQ(state.editorTheme(), theme);
+    state.undoResume();
+    EXPECT_EQ(state.resume(), original);
+}
+
+TEST_F(ResumeStateTest, TheJsonEditorsDocumentReplacesTheResumeOnlyWithAContent) {
+    state.replaceResumeDocument(Json{{"layout", {{"templateId", "banner"}}}});
+    state.replaceResumeDocument(Json{{"content", nullptr}});
+    EXPECT_EQ(state.resume(), original);
+    EXPECT_FALSE(state.canUndo());
+
+    Json edited = original;
+    edited["content"]["profile"]["name"] = "新名字";
+    state.replaceResumeDocument(edited);
+    EXPECT_EQ(shownName(), "新名字");
+    EXPECT_TRUE(state.canUndo());
+}
+
+TEST_F(AppStateTest, OnlyOneAgentRunAtATimeAndItsBusyFlagIsAnnounced) {
+    EXPECT_TRUE(state.beginAgentRun());
+    EXPECT_FALSE(state.beginAgentRun());
+    EXPECT_TRUE(state.agentBusy());
+    state.endAgentRun();
+    EXPECT_FALSE(state.agentBusy());
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(serializeJson(heard[0], 0), R"({"agentBusy":true})");
+    EXPECT_EQ(serializeJson(heard[1], 0), R"({"agentBusy":false})");
 }
 
 }  // namespace

@@ -328,12 +328,21 @@ TEST(ApplyPatchReplaceDocumentTest, TakesTheGivenDocumentWithANewUpdateTime) {
     EXPECT_EQ(original, sampleResume());
 }
 
-TEST(ApplyPatchReplaceDocumentTest, GivesADocumentWithoutMetaOneWithOnlyTheUpdateTime) {
+// The views read the section list, the layout and the theme of every resume: a replacement
+// without usable ones takes them from the resume it replaces.
+TEST(ApplyPatchReplaceDocumentTest, CompletesWhatTheViewsReadFromTheReplacedResume) {
     const test::FixedClock clock(kPatchedAt);
+    const Json original = sampleResume();
     const Json replaced = applyPatch(
-        sampleResume(), parse(R"({"op": "replace_document", "document": {"content": {}}})"), clock);
-    EXPECT_EQ(replaced,
-              parse(R"({"content": {}, "meta": {"updatedAt": "2026-07-21T09:15:30.250Z"}})"));
+        original, parse(R"({"op": "replace_document", "document": {"content": {"sections": "none"},
+            "layout": {"templateId": 7}, "theme": null, "extra": 1}})"),
+        clock);
+    EXPECT_EQ(replaced["content"]["sections"], original["content"]["sections"]);
+    EXPECT_EQ(replaced["content"]["profile"], original["content"]["profile"]);
+    EXPECT_EQ(replaced["layout"], original["layout"]);
+    EXPECT_EQ(replaced["theme"], original["theme"]);
+    EXPECT_EQ(replaced["extra"], 1);
+    EXPECT_EQ(replaced["meta"], parse(R"({"updatedAt": "2026-07-21T09:15:30.250Z"})"));
 }
 
 TEST(ApplyPatchTest, StampsTheTimeOfEachPatchAndLeavesEarlierDocumentsAlone) {

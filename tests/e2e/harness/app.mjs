@@ -131,13 +131,30 @@ export async function launchApp({ display, folders: earlierFolders, binary } = {
     }
   };
 
-  return {
+  const app = {
     page: connection.page,
     browser: connection.browser,
     child,
     folders,
     stderr: () => stderr.text,
     openerLog: () => readOpenerLog(folders),
+    /**
+     * Runs `action` with puppeteer detached, then attaches again (`page` and `browser` are
+     * new afterwards). While attached, a window the interface opens (the print window of a
+     * PDF export) waits for the debugger forever, and the interface's script with it; a user
+     * has no debugger attached. Start what opens the window before calling this.
+     */
+    async whileDetached(action) {
+      await connection.browser.disconnect();
+      try {
+        await action();
+      } finally {
+        connection = await attachToInterface(`http://127.0.0.1:${port}`, () => hasEnded(child));
+        app.page = connection.page;
+        app.browser = connection.browser;
+      }
+    },
     close,
   };
+  return app;
 }

@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'react';
 import { NavLink, Route, Routes } from 'react-router-dom';
 
+import { useExportRequests } from '../agent/useExportRequests';
 import { ArchivePage } from '../archive/ArchivePage';
 import { ResumePage } from '../resume/ResumePage';
 import { useAppState } from './AppState';
@@ -14,10 +15,11 @@ export function AppShell() {
   const [helpOpen, setHelpOpen] = useState(false);
 
   useEffect(() => applyThemeMode(themeMode), [themeMode]);
+  useExportRequests();
 
   return (
     <>
-      <nav className="nav-bar">
+      <nav className="nav-bar app-nav">
         <span className="brand">
           <img src="/brand.svg" alt="" width={22} height={22} />
           <span className="brand-name">Kestrova</span>
@@ -48,7 +50,7 @@ export function AppShell() {
           {themeMode === 'light' ? <MoonIcon /> : <SunIcon />}
         </button>
       </nav>
-      <main className="page-area">
+      <main className="page-area app-main">
         <Routes>
           <Route path="/" element={<ArchivePage />} />
           <Route path="/generate" element={<ResumePage />} />

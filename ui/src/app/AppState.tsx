@@ -36,6 +36,10 @@ interface CoreOperations {
   resetEditorTheme: () => Promise<void>;
   undoResume: () => Promise<void>;
   clearVersionCache: () => Promise<void>;
+  /** A saved theme completed over the default theme, made the editor theme and applied. */
+  applyThemePreset: (theme: Theme) => Promise<void>;
+  /** The JSON editor's document replaces the resume; missing parts come from the current one. */
+  replaceResumeDocument: (document: Record<string, unknown>) => Promise<void>;
 }
 
 /** Members the page keeps itself, next to the mirror of the core's state. */
@@ -88,6 +92,8 @@ export function AppStateProvider({ children, host = defaultHost }: AppStateProvi
       resetEditorTheme: () => send('app.resetEditorTheme'),
       undoResume: () => send('app.undoResume'),
       clearVersionCache: () => send('app.clearVersionCache'),
+      applyThemePreset: (theme) => send('app.applyThemePreset', { theme }),
+      replaceResumeDocument: (document) => send('app.replaceResumeDocument', { document }),
     };
   }, [host]);
 

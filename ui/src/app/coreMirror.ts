@@ -24,6 +24,8 @@ export interface CoreMirror {
   editorTheme: Theme;
   llm: LlmView;
   agentLog: AgentEvent[];
+  /** An agent run is in progress; no second one can start. */
+  agentBusy: boolean;
 }
 
 /** What the page shows until the core's snapshot arrives (a few milliseconds after start). */
@@ -38,6 +40,7 @@ export const EMPTY_CORE_MIRROR: CoreMirror = {
   editorTheme: {},
   llm: { baseUrl: '', model: '', hasApiKey: false },
   agentLog: [],
+  agentBusy: false,
 };
 
 /** The mirror with `changes` laid over it; the same object when nothing changed. */

@@ -1,9 +1,11 @@
-import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { AppStateProvider } from '../app/AppState';
+import { host } from '../bridge';
 import type { ArchiveEdit } from '../bridge';
-import { fakeHost } from '../testHost';
+import { deferred, fakeHost } from '../testHost';
+import type { FakeHandler } from '../testHost';
 import { ArchivePage } from './ArchivePage';
 import type { ArchiveSection, FileX } from './types';
 
@@ -92,5 +94,182 @@ describe('ArchivePage', () => {
       { kind: 'itemList', ...at, final: false },
       { kind: 'itemList', ...at, final: true },
     ]);
+  });
+});
+
+describe('ArchivePage import', () => {
+  const imported = { ...archiveWith([]), profile: { ...profile, name: ' 林晓雯 ' } };
+  const picked = { path: '/home/u/cv.resumex', name: 'cv.resumex', kind: 'resumex' };
+
+  /**
+   * Draws the page over a core whose state starts as given and changes when a handler calls
+   * `emit`, as the host's state events change it.
+   */
+  function renderImport(
+    state: { fileX: FileX | null; fileXPath: string | null },
+    handlers: Record<string, FakeHandler>,
+  ) {
+    const listeners: ((changes: Record<string, unknown>) => void)[] = [];
+    const emit = (changes: Record<string, unknown>) =>
+      listeners.forEach((listen) => listen(changes));
+    const core = fakeHost({
+      'app.state': () => state,
+      'import.pickFile': () => picked,
+      'import.load': () => imported,
+      'import.openAsNew': ({ archive }) => {
+        emit({ fileX: archive, fileXPath: null });
+        return { pendingName: '林晓雯' };
+      },
+      ...handlers,
+    });
+    vi.spyOn(host, 'on').mockImplementation((type, listener) => {
+      if (type === 'state') listeners.push(listener);
+      return () => undefined;
+    });
+    render(
+      <AppStateProvider>
+        <ArchivePage />
+      </AppStateProvider>,
+    );
+    return core;
+  }
+
+  const banner = () => screen.queryByRole('status')?.textContent ?? '';
+  const startImport = async () =>
+    fireEvent.click(await screen.findByRole('button', { name: '导入' }));
+  const choose = async (label: string) =>
+    fireEvent.click(within(await screen.findByRole('dialog')).getByRole('button', { name: label }));
+  const named = { fileX: archiveWith([]), fileXPath: '示例档案' };
+
+  it('clears the banner and shows nothing when no file is picked; the button is busy meanwhile', async () => {
+    const pick = deferred<null>();
+    renderImport(named, {
+      'import.pickFile': () => pick.promise,
+      'archivePage.save': () => ({ message: '已保存：示例档案', openLibrary: false }),
+    });
+    fireEvent.click(await screen.findByRole('button', { name: '保存' }));
+    await waitFor(() => expect(banner()).toBe('已保存：示例档案'));
+
+    await startImport();
+    const busy = screen.getByRole('button', { name: '导入中…' });
+    expect(busy).toHaveProperty('disabled', true);
+    expect(banner()).toBe('');
+    pick.resolve(null);
+
+    await screen.findByRole('button', { name: '导入' });
+    expect(banner()).toBe('');
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  it('with no archive open imports as new: unnamed, the name offered, the message shown', async () => {
+    const core = renderImport({ fileX: null, fileXPath: null }, {});
+    await startImport();
+
+    expect(await screen.findByPlaceholderText('档案名称')).toHaveProperty('value', '林晓雯');
+    expect(banner()).toBe('已根据导入简历新建档案（请命名后保存）。');
+    expect(core.argsOf('import.load')).toEqual([{ path: picked.path, kind: 'resumex' }]);
+    expect(core.argsOf('import.openAsNew')).toEqual([{ archive: imported }]);
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  it.each([
+    ['import.load', '需配置 llm 才能继续。'],
+    ['import.pickFile', '导入失败，请导入有效简历。'],
+  ])('shows a failure of %s as the core words it', async (method, text) => {
+    const core = renderImport(named, {
+      [method]: () => {
+        throw new Error(text);
+      },
+    });
+    await startImport();
+    await waitFor(() => expect(banner()).toBe(text));
+    expect(screen.getByRole('button', { name: '导入' })).toHaveProperty('disabled', false);
+    expect(core.argsOf('import.openAsNew')).toEqual([]);
+  });
+
+  it('asks what to do while an archive is open; the backdrop does not close it and 取消导入 cancels', async () => {
+    const core = renderImport(named, {});
+    await startImport();
+    const dialog = await screen.findByRole('dialog', { name: '导入简历' });
+    expect(
+      within(dialog).getByText('当前已打开档案「示例档案」。请选择如何处理导入内容：'),
+    ).toBeTruthy();
+    expect(
+      within(dialog)
+        .getAllByRole('button')
+        .map((button) => button.textContent),
+    ).toEqual(['×', '新建并保存当前档案', '新建并不保存当前档案', '合并入当前档案', '取消导入']);
+
+    fireEvent.click(document.querySelector('.dialog-backdrop')!);
+    expect(screen.getByRole('dialog')).toBeTruthy();
+
+    await choose('取消导入');
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(banner()).toBe('已取消导入。');
+    expect(core.calls.map(([method]) => method)).not.toContain('import.openAsNew');
+  });
+
+  it('save_then_new on an unnamed archive says why and asks again with the same import', async () => {
+    const core = renderImport({ fileX: archiveWith([]), fileXPath: null }, {});
+    await startImport();
+    expect(within(await screen.findByRole('dialog')).getByText(/「未命名」/)).toBeTruthy();
+
+    await choose('新建并保存当前档案');
+    await waitFor(() =>
+      expect(banner()).toBe('当前档案尚未命名，无法先保存；请先命名保存或选择「新建并不保存」。'),
+    );
+    await choose('新建并不保存当前档案');
+
+    await waitFor(() => expect(banner()).toBe('已根据导入简历新建档案（请命名后保存）。'));
+    expect(core.argsOf('import.openAsNew')).toEqual([{ archive: imported }]);
+    expect(core.argsOf('archivePage.save')).toEqual([]);
+  });
+
+  it('save_then_new on a named archive saves it first, and stops when saving fails', async () => {
+    let saved = '已保存：示例档案';
+    // The archive stays the named one: this core does not announce the imported archive.
+    const core = renderImport(named, {
+      'archivePage.save': () => ({ message: saved, openLibrary: false }),
+      'import.openAsNew': () => ({ pendingName: '' }),
+    });
+    await startImport();
+    await choose('新建并保存当前档案');
+    await waitFor(() => expect(banner()).toBe('已根据导入简历新建档案（请命名后保存）。'));
+    expect(core.calls.map(([method]) => method).slice(-2)).toEqual([
+      'archivePage.save',
+      'import.openAsNew',
+    ]);
+
+    saved = '保存失败';
+    await startImport();
+    await choose('新建并保存当前档案');
+    await waitFor(() => expect(banner()).toBe('保存失败。'));
+    expect(core.argsOf('import.openAsNew')).toHaveLength(1);
+  });
+
+  it('merges into the open archive, keeping its name', async () => {
+    const merged = { ...archiveWith([]), profile: { ...profile, name: '合并后' } };
+    const core = renderImport(named, { 'import.merge': () => merged, 'app.setFileX': () => null });
+    await startImport();
+    await choose('合并入当前档案');
+
+    await waitFor(() => expect(banner()).toBe('已将导入内容合并入当前档案。'));
+    expect(core.argsOf('import.merge')).toEqual([{ current: named.fileX, imported }]);
+    expect(core.argsOf('app.setFileX')).toEqual([{ archive: merged }]);
+  });
+
+  it.each([
+    ['合并失败。', '合并失败。'],
+    ['档案名无效', '档案名无效。'],
+    ['', '导入处理失败。'],
+  ])('shows the failed choice "%s" as "%s"', async (message, expected) => {
+    renderImport(named, {
+      'import.merge': () => {
+        throw new Error(message);
+      },
+    });
+    await startImport();
+    await choose('合并入当前档案');
+    await waitFor(() => expect(banner()).toBe(expected));
   });
 });

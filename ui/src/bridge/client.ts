@@ -5,6 +5,8 @@ export interface HostEvents {
   /** Only the core's state members that changed, with their new values. */
   state: Record<string, unknown>;
   agentEvent: Record<string, unknown>;
+  /** The agent asks the page to export the resume: `{ id, name }`, answered through the bridge. */
+  exportRequest: Record<string, unknown>;
 }
 export type HostEventType = keyof HostEvents;
 export type HostListener<K extends HostEventType> = (payload: HostEvents[K]) => void;
@@ -25,7 +27,11 @@ interface PendingCall {
 }
 
 // Where each event type carries its payload in the event's JSON.
-const PAYLOAD_MEMBER: Record<HostEventType, string> = { state: 'changes', agentEvent: 'event' };
+const PAYLOAD_MEMBER: Record<HostEventType, string> = {
+  state: 'changes',
+  agentEvent: 'event',
+  exportRequest: 'request',
+};
 
 function isRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);

@@ -1,4 +1,11 @@
+import { useEffect, useState } from 'react';
+
+import { imageWork } from '../bridge';
+import { textOf } from './model';
 import type { Theme } from './types';
+
+const DEFAULT_HIGHLIGHT = '#d9e6f4';
+const DEFAULT_SHADOW = '#3a6ea5';
 
 interface AvatarImageProps {
   dataUrl: string | null | undefined;
@@ -7,10 +14,41 @@ interface AvatarImageProps {
 }
 
 /**
- * The avatar picture. The two-tone rendering (`avatarDuotone`) is applied by the host before
- * this point later; here the picture is drawn as it is.
+ * The avatar picture, two-toned when the theme's `avatarDuotone` asks for it. Toning runs in
+ * the host; until its result is ready the last toned picture stays (the untoned one when none
+ * has been made since toning was switched on), and a result for an older picture or older
+ * colours is dropped.
  */
-export function AvatarImage({ dataUrl, className = 'rv-avatar' }: AvatarImageProps) {
-  if (typeof dataUrl !== 'string' || dataUrl === '') return null;
-  return <img className={className} src={dataUrl} alt="" />;
+export function AvatarImage({ dataUrl, theme, className = 'rv-avatar' }: AvatarImageProps) {
+  const source = typeof dataUrl === 'string' ? dataUrl : '';
+  const duotone = theme['avatarDuotone'] === true;
+  const highlight = textOf(theme['avatarHighlight']) || DEFAULT_HIGHLIGHT;
+  const shadow = textOf(theme['avatarShadow']) || DEFAULT_SHADOW;
+
+  const [toned, setToned] = useState<string | null>(null);
+  // Switching toning on starts without a toned picture: an earlier one may be of other colours.
+  const [toningWasOn, setToningWasOn] = useState(duotone);
+  if (toningWasOn !== duotone) {
+    setToningWasOn(duotone);
+    setToned(null);
+  }
+
+  useEffect(() => {
+    if (!duotone || source === '') return;
+    let current = true;
+    imageWork.duotone(source, highlight, shadow).then(
+      (url) => {
+        if (current) setToned(url);
+      },
+      // A picture that cannot be toned stays as it is shown.
+      () => undefined,
+    );
+    return () => {
+      current = false;
+    };
+  }, [source, duotone, highlight, shadow]);
+
+  if (source === '') return null;
+  const shown = duotone && toned !== null ? toned : source;
+  return <img className={className} src={shown} alt="" />;
 }

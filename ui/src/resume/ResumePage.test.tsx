@@ -3,7 +3,9 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { AppStateProvider } from '../app/AppState';
 import type { FileX } from '../archive/types';
+import type { FakeHandler } from '../testHost';
 import { fakeHost } from '../testHost';
+import { JsonEditorCard } from './JsonEditorCard';
 import { ResumePage } from './ResumePage';
 import type { ResumeDocument } from './types';
 
@@ -22,8 +24,28 @@ const built: ResumeDocument = {
   meta: { createdAt: '', updatedAt: '' },
 };
 
+/** A resume with one shown and one hidden section, an avatar and an unknown font. */
+const current: ResumeDocument = {
+  id: 'r1',
+  content: {
+    profile: { name: '' },
+    sections: [
+      { id: 's1', type: 'education', title: '教育经历', visible: true, items: [] },
+      { id: 's2', type: 'skill', title: '技能', visible: false, items: [] },
+    ],
+  },
+  layout: { templateId: 'sidebar', sectionOrder: [] },
+  theme: { nameSize: 26, fontFamily: 'Comic Sans', avatarDuotone: false },
+  meta: { createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z' },
+  avatarDataUrl: 'data:image/jpeg;base64,YXZhdGFy',
+};
+
 /** The page over a core holding `resume`, whose library lists one archive "甲". */
-function renderPage(resume: ResumeDocument | null, fileX: FileX | null = null) {
+function renderPage(
+  resume: ResumeDocument | null,
+  fileX: FileX | null = null,
+  handlers: Record<string, FakeHandler> = {},
+) {
   const core = fakeHost({
     'app.state': () => ({ resume, fileX }),
     'archive.list': () => [{ id: '甲', name: '甲', updatedAt: '' }],
@@ -31,7 +53,14 @@ function renderPage(resume: ResumeDocument | null, fileX: FileX | null = null) {
     'app.setFileX': () => null,
     'app.buildResumeFromFileX': () => built,
     'app.setResume': () => null,
+    'app.patchResume': () => null,
     'app.pushAgentEvent': () => null,
+    'app.replaceResumeDocument': () => null,
+    'app.applyThemePreset': () => null,
+    'app.setTargetCompany': () => null,
+    'app.setTargetRole': () => null,
+    'app.setJd': () => null,
+    ...handlers,
   });
   render(
     <AppStateProvider>
@@ -40,6 +69,10 @@ function renderPage(resume: ResumeDocument | null, fileX: FileX | null = null) {
   );
   return core;
 }
+
+const button = (name: string) => screen.getByRole('button', { name });
+const patches = (core: ReturnType<typeof fakeHost>) =>
+  core.argsOf('app.patchResume').map(({ patch }) => patch);
 
 async function openArchiveThroughPlus() {
   fireEvent.click(screen.getByRole('button', { name: '打开档案' }));
@@ -52,11 +85,20 @@ afterEach(() => {
 });
 
 describe('ResumePage', () => {
-  it('without an archive shows 未加载 and the empty preview card', async () => {
-    renderPage(null);
+  it('without an archive shows 未加载, the empty preview, and only avatar and templates', async () => {
+    const core = renderPage(null);
     expect(await screen.findByText('未加载')).toBeTruthy();
     expect(screen.getByText('打开档案并生成后，预览将显示在此')).toBeTruthy();
     expect(document.querySelector('#resume-print-root')).toBeNull();
+    expect(button('头像')).toBeTruthy();
+    for (const absent of ['导出 PDF', '重置主题', '管理主题', 'JSON 编辑']) {
+      expect(screen.queryByRole('button', { name: absent })).toBeNull();
+    }
+    expect(screen.queryByRole('combobox', { name: '字体' })).toBeNull();
+    fireEvent.click(button('左轨'));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    const stateCalls = core.calls.filter(([method]) => /^app\.(set|patch|build)/.test(method));
+    expect(stateCalls).toEqual([]);
   });
 
   it('opening an archive sets it, builds in "classic" without a resume and logs the name', async () => {
@@ -86,5 +128,166 @@ describe('ResumePage', () => {
     await waitFor(() =>
       expect(core.argsOf('app.buildResumeFromFileX')).toEqual([{ archive, templateId: 'sidebar' }]),
     );
+  });
+
+  it('with an archive but no resume, a template button builds the first resume in it', async () => {
+    const core = renderPage(null, archive);
+    await screen.findByText('(未命名)');
+    fireEvent.click(button('双栏'));
+    await waitFor(() => expect(core.argsOf('app.setResume')).toEqual([{ document: built }]));
+    expect(core.argsOf('app.buildResumeFromFileX')).toEqual([{ archive, templateId: 'twoColumn' }]);
+  });
+
+  it('binds the job inputs to the app state', async () => {
+    const core = renderPage(null);
+    await screen.findByText('未加载');
+    const fields = [
+      ['目标公司', 'app.setTargetCompany', '星河科技'],
+      ['目标岗位', 'app.setTargetRole', '前端工程师'],
+      ['岗位描述', 'app.setJd', '熟悉 React'],
+    ] as const;
+    for (const [label, method, text] of fields) {
+      fireEvent.change(screen.getByLabelText(label), { target: { value: text } });
+      await waitFor(() => expect(core.argsOf(method)).toEqual([{ text }]));
+    }
+    expect(screen.getByLabelText<HTMLTextAreaElement>('岗位描述').rows).toBe(7);
+  });
+});
+
+describe('the editing card with a resume', () => {
+  it('turns templates, section switches, fonts and sizes into one patch each', async () => {
+    const core = renderPage(current, archive);
+    await screen.findByRole('button', { name: '教育经历' });
+    expect(button('左轨').getAttribute('aria-pressed')).toBe('true');
+    expect(button('左轨').title).toBe('左侧色轨/姓名区，右侧主内容');
+    const font = screen.getByRole<HTMLSelectElement>('combobox', { name: '字体' });
+    expect(font.selectedOptions[0]!.textContent).toBe('文鼎 UMing');
+
+    fireEvent.click(button('上轨'));
+    fireEvent.click(button('教育经历'));
+    fireEvent.click(button('技能'));
+    fireEvent.change(font, { target: { value: '"C24X CN", "粗柳仿新24X", serif' } });
+    fireEvent.change(screen.getByRole('spinbutton', { name: '姓名' }), { target: { value: '30' } });
+    fireEvent.click(button('双色调'));
+
+    await waitFor(() => expect(patches(core)).toHaveLength(6));
+    expect(patches(core)).toEqual([
+      { op: 'set_template', templateId: 'banner' },
+      { op: 'toggle_section', sectionId: 's1', visible: false },
+      { op: 'toggle_section', sectionId: 's2', visible: true },
+      { op: 'set_theme', theme: { fontFamily: '"C24X CN", "粗柳仿新24X", serif' } },
+      { op: 'set_theme', theme: { nameSize: 30 } },
+      { op: 'set_theme', theme: { avatarDuotone: true } },
+    ]);
+  });
+
+  it('keeps the tone colours in place but hidden while toning is off', async () => {
+    renderPage(current);
+    const tones = (await screen.findByLabelText('高光', { selector: 'input' })).closest(
+      '.avatar-tones',
+    )!;
+    expect(tones.getAttribute('aria-hidden')).toBe('true');
+    expect((tones as HTMLElement).style.visibility).toBe('hidden');
+    expect(screen.getByRole('spinbutton', { name: '尺寸' })).toBeTruthy();
+  });
+
+  it('clearing the avatar sets a copy of the resume without it', async () => {
+    const core = renderPage(current);
+    fireEvent.click(await screen.findByRole('button', { name: '清除头像' }));
+    await waitFor(() => expect(core.argsOf('app.setResume')).toHaveLength(1));
+    const withoutAvatar = { ...current };
+    delete withoutAvatar.avatarDataUrl;
+    expect(core.argsOf('app.setResume')[0]!['document']).toEqual(withoutAvatar);
+  });
+
+  it('refuses an export while the check finds errors, in the agent log', async () => {
+    const core = renderPage(current, null, {
+      'resume.diagnose': () => [
+        { level: 'error', message: '姓名为空' },
+        { level: 'error', message: '没有可见板块' },
+      ],
+    });
+    fireEvent.click(await screen.findByRole('button', { name: '导出 PDF' }));
+    await waitFor(() =>
+      expect(core.argsOf('app.pushAgentEvent')).toEqual([
+        { event: { type: 'assistant', message: '校验失败：姓名为空；没有可见板块' } },
+      ]),
+    );
+  });
+
+  it('"读取" in "管理主题" applies the preset through the app state', async () => {
+    const core = renderPage(current, null, {
+      'themePresets.load': () => [{ name: '夜色', theme: { accentColor: '#222222' } }],
+    });
+    fireEvent.click(await screen.findByRole('button', { name: '管理主题' }));
+    fireEvent.click(await screen.findByRole('button', { name: '读取' }));
+    await waitFor(() =>
+      expect(core.argsOf('app.applyThemePreset')).toEqual([{ theme: { accentColor: '#222222' } }]),
+    );
+    expect(screen.queryByRole('dialog', { name: '管理主题' })).toBeNull();
+  });
+});
+
+describe('the JSON editor', () => {
+  async function openJsonEditor() {
+    const core = renderPage(current);
+    fireEvent.click(await screen.findByRole('button', { name: 'JSON 编辑' }));
+    expect(button('关闭 JSON')).toBeTruthy();
+    const field = screen.getByLabelText<HTMLTextAreaElement>('简历JSON');
+    return { core, field };
+  }
+
+  it('shows the resume as two-space JSON in 14 rows', async () => {
+    const { field } = await openJsonEditor();
+    expect(field.value).toBe(JSON.stringify(current, null, 2));
+    expect(field.rows).toBe(14);
+  });
+
+  it.each([
+    ['{"id":"x"}'], // no content
+    ['{"content":null}'],
+    ['[{"content":{}}]'],
+    ['{"content":'], // does not parse
+  ])('ignores %s when the field is left', async (text) => {
+    const { core, field } = await openJsonEditor();
+    fireEvent.change(field, { target: { value: text } });
+    fireEvent.blur(field);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(core.argsOf('app.replaceResumeDocument')).toEqual([]);
+    expect(core.argsOf('app.setResume')).toEqual([]);
+  });
+
+  it('hands an object with a content to replaceResumeDocument', async () => {
+    const { core, field } = await openJsonEditor();
+    const edited = { ...current, content: { ...current.content, profile: { name: '李四' } } };
+    fireEvent.change(field, { target: { value: JSON.stringify(edited) } });
+    fireEvent.blur(field);
+    await waitFor(() =>
+      expect(core.argsOf('app.replaceResumeDocument')).toEqual([{ document: edited }]),
+    );
+  });
+
+  it('rebuilds its text for every new version, dropping what was typed', () => {
+    const card = (resume: ResumeDocument) => (
+      <JsonEditorCard resume={resume} onReplace={() => undefined} />
+    );
+    const view = render(card(current));
+    const field = screen.getByLabelText<HTMLTextAreaElement>('简历JSON');
+    fireEvent.change(field, { target: { value: '{"typed":' } });
+    view.rerender(card({ ...current }));
+    expect(field.value).toBe('{"typed":');
+
+    const patched = {
+      ...current,
+      meta: { ...current.meta, updatedAt: '2026-01-02T00:00:00.000Z' },
+    };
+    view.rerender(card(patched));
+    expect(field.value).toBe(JSON.stringify(patched, null, 2));
+
+    // A new avatar keeps updatedAt; leaving the field must not bring the old picture back.
+    fireEvent.change(field, { target: { value: '{"typed":' } });
+    const withAvatar = { ...patched, avatarDataUrl: 'data:image/jpeg;base64,bmV3' };
+    view.rerender(card(withAvatar));
+    expect(field.value).toBe(JSON.stringify(withAvatar, null, 2));
   });
 });

@@ -1,9 +1,14 @@
 import { useState } from 'react';
 
 import { useAppState } from '../app/AppState';
+import { SyncedInput, SyncedTextArea } from '../app/SyncedField';
+import { ResumeAgentPanel } from '../agent/ResumeAgentPanel';
 import { ArchiveLibraryDialog } from '../archive/ArchiveLibraryDialog';
 import type { FileX } from '../archive/types';
+import { JsonEditorCard } from './JsonEditorCard';
+import { ResumeEditCard } from './ResumeEditCard';
 import { ResumePreview } from './ResumePreview';
+import { ThemePresetDialog } from './ThemePresetDialog';
 import './resume-page.css';
 
 /** "当前档案：" shows the open archive's candidate, "(未命名)" without a name, "未加载" without one. */
@@ -17,11 +22,17 @@ function messageOf(error: unknown): string {
   return error instanceof Error && error.message !== '' ? error.message : String(error);
 }
 
-/** The resume page, on which resumes are generated, tailored and exported. */
+/**
+ * The resume page: a control pane with the archive, the job inputs and the agent, beside the
+ * work area with the editing card, the JSON editor and the preview. Open dialogs and the JSON
+ * editor are page-local and start closed on every visit; everything else is app state.
+ */
 export function ResumePage() {
   const state = useAppState();
   const { fileX, resume } = state;
   const [libraryOpen, setLibraryOpen] = useState(false);
+  const [presetsOpen, setPresetsOpen] = useState(false);
+  const [jsonOpen, setJsonOpen] = useState(false);
 
   // The archive becomes current on both pages; the resume is rebuilt in the template in use.
   const openArchive = async (archive: FileX, name: string) => {
@@ -36,11 +47,11 @@ export function ResumePage() {
   };
 
   return (
-    <section className="resume-page">
-      <h1 className="resume-heading">简历</h1>
-      <div className="resume-layout">
-        <aside className="resume-controls card no-print">
-          <div className="resume-current-archive">
+    <section className="page page-b resume-page">
+      <h1 className="page-header">简历</h1>
+      <div className="page-b-grid">
+        <aside className="part-a card no-print">
+          <div className="current-archive">
             <span>
               当前档案：<strong>{currentArchiveLabel(fileX)}</strong>
             </span>
@@ -53,15 +64,39 @@ export function ResumePage() {
               +
             </button>
           </div>
-          {/* The target company, role and job description fields and the agent panel go here. */}
+          <label className="field">
+            <span className="field-label">目标公司</span>
+            <SyncedInput value={state.targetCompany} onCommit={state.setTargetCompany} />
+          </label>
+          <label className="field">
+            <span className="field-label">目标岗位</span>
+            <SyncedInput value={state.targetRole} onCommit={state.setTargetRole} />
+          </label>
+          <label className="field">
+            <span className="field-label">岗位描述</span>
+            <SyncedTextArea rows={7} value={state.jd} onCommit={state.setJd} />
+          </label>
+          <ResumeAgentPanel />
         </aside>
-        <div className="resume-work">
-          {/* The editing card and the JSON editor go above the preview. */}
-          {resume !== null ? (
-            <ResumePreview document={resume} />
-          ) : (
-            <div className="card resume-empty">打开档案并生成后，预览将显示在此</div>
+        <div className="part-b">
+          <ResumeEditCard
+            jsonOpen={jsonOpen}
+            onToggleJson={() => setJsonOpen((open) => !open)}
+            onManagePresets={() => setPresetsOpen(true)}
+          />
+          {jsonOpen && resume !== null && (
+            <JsonEditorCard
+              resume={resume}
+              onReplace={(document) => void state.replaceResumeDocument(document)}
+            />
           )}
+          <div className="preview-wrap">
+            {resume !== null ? (
+              <ResumePreview document={resume} />
+            ) : (
+              <div className="card resume-empty">打开档案并生成后，预览将显示在此</div>
+            )}
+          </div>
         </div>
       </div>
       <ArchiveLibraryDialog
@@ -69,6 +104,14 @@ export function ResumePage() {
         onClose={() => setLibraryOpen(false)}
         onOpenArchive={(archive, name) => void openArchive(archive, name)}
       />
+      {resume !== null && (
+        <ThemePresetDialog
+          open={presetsOpen}
+          onClose={() => setPresetsOpen(false)}
+          theme={resume.theme}
+          onApply={(theme) => void state.applyThemePreset(theme)}
+        />
+      )}
     </section>
   );
 }

@@ -1,0 +1,170 @@
+#include "agent/agent_session.hpp"
+
+#include <chrono>
+#include <utility>
+
+#include "agent/app_state_agent.hpp"
+#include "agent/llm_config.hpp"
+#include "agent/resume_tools.hpp"
+#include "resume/resume_document.hpp"
+#include "util/text.hpp"
+
+namespace kestrova {
+
+namespace {
+
+// The page answers within a second or two; this bounds a wait for a page that went away.
+constexpr auto kExportAnswerLimit = std::chrono::seconds(60);
+
+std::string currentTemplateOf(const ResumeDocument& resume) {
+    if (resume.is_object()) {
+        const auto layout = resume.find("layout");
+        if (layout != resume.end() && layout->is_object()) {
+            const auto templateId = layout->find("templateId");
+            if (templateId != layout->end() && templateId->is_string()) {
+                return templateId->get<std::string>();
+            }
+        }
+    }
+    return std::string(DEFAULT_TEMPLATE_ID);
+}
+
+std::string candidateNameOf(const ResumeDocument& resume) {
+    const Json& name = resumeProfile(resume).value("name", Json(""));
+    return name.is_string() ? name.get<std::string>() : std::string();
+}
+
+}  // namespace
+
+AgentSession::AgentSession(AppState& state, const Clock& clock,
+                           std::shared_ptr<std::atomic<bool>> closing)
+    : m_state(state), m_clock(clock), m_cancel(std::move(closing)) {}
+
+AgentSession::~AgentSession() {
+    shutDown();
+}
+
+void AgentSession::shutDown() {
+    {
+        const std::lock_guard lock(m_exportMutex);
+        m_cancel->store(true);
+    }
+    m_exportAnswered.notify_all();
+    waitUntilIdle();
+}
+
+void AgentSession::setExportRequestSink(ExportRequestSink sink) {
+    const std::lock_guard lock(m_exportMutex);
+    m_exportSink = std::move(sink);
+}
+
+SendOutcome AgentSession::sendRequest(const std::string& input) {
+    const Json archive = m_state.fileX();
+    if (m_state.agentBusy()) {
+        return {};
+    }
+    if (archive.is_null()) {
+        m_state.pushAgentEvent(messageEvent("assistant", NO_ARCHIVE_MESSAGE));
+        return {};
+    }
+    const std::string message = trim(input);
+    if (message.empty() && isBlank(m_state.targetCompany()) && isBlank(m_state.targetRole()) &&
+        isBlank(m_state.jd())) {
+        buildPlainly(NO_TARGET_MESSAGE);
+        return {};
+    }
+    if (!isLlmConfigValid(m_state.llm())) {
+        buildPlainly(NO_MODEL_MESSAGE);
+        return {};
+    }
+    if (m_state.resume().is_null()) {
+        m_state.setResume(m_state.buildResumeFromFileX(archive, std::string(DEFAULT_TEMPLATE_ID)));
+    }
+    if (!m_state.beginAgentRun()) {
+        return {};
+    }
+    if (!message.empty()) {
+        startRun([this, message](ResumeAgent& agent) {
+            return agent.runChat(message, agentContextFor(m_state), agentLogSink(m_state));
+        });
+        return {true};
+    }
+    m_state.clearAgentLog();
+    m_state.pushAgentEvent(messageEvent("user", "生成简历"));
+    ensureAgent().clearHistory();
+    startRun([this](ResumeAgent& agent) {
+        return agent.runGenerate(agentContextFor(m_state), agentLogSink(m_state));
+    });
+    return {};
+}
+
+void AgentSession::buildPlainly(const char* notice) {
+    m_state.clearAgentLog();
+    m_state.pushAgentEvent(messageEvent("assistant", notice));
+    m_state.setResume(
+        m_state.buildResumeFromFileX(m_state.fileX(), currentTemplateOf(m_state.resume())));
+}
+
+ResumeAgent& AgentSession::ensureAgent() {
+    if (!m_agent) {
+        ToolRegistry tools = createResumeTools(
+            resumeToolHostFor(m_state, [this] { return requestExport(); }), m_clock);
+        m_agent = std::make_unique<ResumeAgent>(std::move(tools), m_state.llm(), m_clock, m_cancel);
+    }
+    return *m_agent;
+}
+
+void AgentSession::startRun(std::function<Result<std::string>(ResumeAgent&)> request) {
+    ResumeAgent& agent = ensureAgent();
+    agent.updateLlm(m_state.llm());
+    waitUntilIdle();  // the previous worker has ended already; this only reclaims it
+    m_worker = std::thread([this, &agent, request = std::move(request)] {
+        const Result<std::string> outcome = request(agent);
+        if (!outcome.ok()) {
+            m_state.pushAgentEvent(messageEvent("error", outcome.error()));
+        }
+        m_state.endAgentRun();
+    });
+}
+
+void AgentSession::waitUntilIdle() {
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+}
+
+Result<std::string> AgentSession::requestExport() {
+    std::unique_lock lock(m_exportMutex);
+    if (!m_exportSink || m_cancel->load()) {
+        return Result<std::string>::failure(NO_PREVIEW_MESSAGE);
+    }
+    const int id = ++m_lastExportId;
+    m_pendingExports[id] = std::nullopt;
+    const ExportRequestSink sink = m_exportSink;
+    lock.unlock();
+    sink(id, candidateNameOf(m_state.resume()));
+    lock.lock();
+    const bool answered = m_exportAnswered.wait_for(lock, kExportAnswerLimit, [&] {
+        return m_pendingExports[id].has_value() || m_cancel->load();
+    });
+    std::optional<Result<std::string>> answer = std::move(m_pendingExports[id]);
+    m_pendingExports.erase(id);
+    if (!answered || !answer) {
+        return Result<std::string>::failure(NO_PREVIEW_MESSAGE);
+    }
+    return std::move(*answer);
+}
+
+void AgentSession::answerExport(int id, Result<std::string> answer) {
+    {
+        const std::lock_guard lock(m_exportMutex);
+        const auto pending = m_pendingExports.find(id);
+        if (pending == m_pendingExports.end()) {
+            return;  // an answer after the wait gave up, or for no request at all
+        }
+        pending->second = std::move(answer);
+    }
+    m_exportAnswered.notify_all();
+}
+
+}  // namespace kestrova

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "agent/agent.hpp"
+#include "app/app_state.hpp"
+#include "util/result.hpp"
+#include "util/time.hpp"
+
+// The agent of one run of the application and the send action of the agent panel: which
+// request a send makes (a typed request, a full generation, or a plain build of the
+// resume), the run on a worker thread, and the exports the agent asks the page for.
+namespace kestrova {
+
+/// What a send did with the typed text.
+struct SendOutcome {
+    bool clearInput = false;  ///< taken as a request: the field empties
+};
+
+/// Texts of the send action, also read by tests.
+inline constexpr const char* NO_ARCHIVE_MESSAGE = "请先打开档案。";
+inline constexpr const char* NO_TARGET_MESSAGE = "无特定岗位，根据档案生成简历。";
+inline constexpr const char* NO_MODEL_MESSAGE =
+    "未配置有效模型，根据档案生成简历。请在帮助窗口中配置。";
+inline constexpr const char* NO_PREVIEW_MESSAGE = "未找到简历预览";
+
+class AgentSession {
+public:
+    /// Asks the page to export the resume with the candidate's `name`; the page answers
+    /// through answerExport with the same `id`. Called on the agent's worker thread.
+    using ExportRequestSink = std::function<void(int id, const std::string& name)>;
+
+    /// `state` and `clock` must outlive the session. `closing`, once set by the owner,
+    /// cancels the run in progress; shutDown sets it too.
+    AgentSession(
+        AppState& state, const Clock& clock,
+        std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false));
+    /// Shuts down (below).
+    ~AgentSession();
+
+    AgentSession(const AgentSession&) = delete;
+    AgentSession& operator=(const AgentSession&) = delete;
+
+    /// Without a sink the agent's exports fail with NO_PREVIEW_MESSAGE.
+    void setExportRequestSink(ExportRequestSink sink);
+
+    /// The send action with the panel's typed text. Decides at once, logging its notices
+    /// and building the resume plainly when there is no target or no valid model; a request
+    /// for the agent runs on a worker thread while the state's agentBusy is set. Does
+    /// nothing while a run is in progress.
+    SendOutcome sendRequest(const std::string& input);
+
+    /// The page's answer to the export `id`: the result word, or the failure's message.
+    void answerExport(int id, Result<std::string> answer);
+
+    /// Waits until the run in progress, if any, has ended.
+    void waitUntilIdle();
+
+    /// Stops a run in progress (its model call and any wait for the page are cancelled),
+    /// waits for it to end and refuses further model calls. For the application's end.
+    void shutDown();
+
+private:
+    ResumeAgent& ensureAgent();
+    void buildPlainly(const char* notice);
+    void startRun(std::function<Result<std::string>(ResumeAgent&)> request);
+    Result<std::string> requestExport();
+
+    AppState& m_state;
+    const Clock& m_clock;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+    std::unique_ptr<ResumeAgent> m_agent;
+    std::thread m_worker;
+
+    std::mutex m_exportMutex;
+    std::condition_variable m_exportAnswered;
+    ExportRequestSink m_exportSink;
+    int m_lastExportId = 0;
+    std::map<int, std::optional<Result<std::string>>> m_pendingExports;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "util/result.hpp"
+
+// The two ways an import fails as the user hears of it, and the rule that sorts any other
+// failure (an unreadable file, an extractor's error) into one of them.
+namespace kestrova {
+
+/// The input is not a resume: unknown kind, bad JSON, no archive, too short or unrelated
+/// text, or the model said so.
+inline constexpr std::string_view IMPORT_RESUME_MESSAGE = "导入失败，请导入有效简历。";
+/// The chat request to the model failed, whatever the cause.
+inline constexpr std::string_view IMPORT_LLM_MESSAGE = "导入失败，请检查llm配置。";
+/// A .docx or PDF import was started without a usable model configuration.
+inline constexpr std::string_view IMPORT_NEEDS_LLM_MESSAGE = "需配置 llm 才能继续。";
+
+/// The input is not a resume; carries IMPORT_RESUME_MESSAGE unless given another text.
+class ImportResumeError : public UserError {
+public:
+    explicit ImportResumeError(const std::string& text = std::string(IMPORT_RESUME_MESSAGE))
+        : UserError(text) {}
+};
+
+/// The model could not be asked; carries IMPORT_LLM_MESSAGE unless given another text.
+class ImportLlmError : public UserError {
+public:
+    explicit ImportLlmError(const std::string& text = std::string(IMPORT_LLM_MESSAGE))
+        : UserError(text) {}
+};
+
+/// Whether a failure looks like one of the model service: an ImportLlmError, or a message
+/// that, lower-cased, names a network, HTTP status, key or certificate problem ("fetch",
+/// "network", "timeout", "401", "403", "429", "500", "502", "503", "api" and "key" at most
+/// one character apart, "unauthorized", "econnrefused", "enotfound", "cors", "ssl",
+/// "certificate", "status").
+bool isLlmFailure(const std::exception& failure);
+bool isLlmFailure(std::string_view message);
+
+/// The text the user sees for any failure of an import: IMPORT_LLM_MESSAGE for an
+/// ImportLlmError, IMPORT_RESUME_MESSAGE for an ImportResumeError, and for anything else
+/// the model-failure text when isLlmFailure says so, else the invalid-resume text.
+std::string importErrorMessage(const std::exception& failure);
+
+}  // namespace kestrova

@@ -1,0 +1,94 @@
+#include "import/imported_archive.hpp"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "archive/file_x.hpp"
+#include "import/import_errors.hpp"
+#include "import/loose_text.hpp"
+#include "util/json_access.hpp"
+#include "util/text.hpp"
+#include "util/uuid.hpp"
+
+namespace kestrova {
+namespace {
+
+using import_text::memberText;
+
+// The kinds whose items carry a free `note` and a list of `highlights`.
+constexpr std::array<std::string_view, 3> kNotedKinds = {"education", "experience", "project"};
+
+bool isNotedKind(const Json& section) {
+    const std::string type = textMember(section, "type");
+    return std::find(kNotedKinds.begin(), kNotedKinds.end(), type) != kNotedKinds.end();
+}
+
+Json normalizedNotedItem(const Json& item) {
+    Json out = item.is_object() ? item : Json::object();
+    out["note"] = memberText(findMember(out, "note"));
+    if (!out["highlights"].is_array()) {
+        out["highlights"] = Json::array();
+    }
+    return out;
+}
+
+Json normalizedItems(Json archive) {
+    for (Json& section : archive["sections"]) {
+        const Json* items = findMember(section, "items");
+        if (!isNotedKind(section) || items == nullptr || !items->is_array()) {
+            continue;
+        }
+        for (Json& item : section["items"]) {
+            item = normalizedNotedItem(item);
+        }
+    }
+    return archive;
+}
+
+}  // namespace
+
+Json checkImportedArchive(const Json& value) {
+    Result<Json> checked = validateFileX(value);
+    if (!checked.ok()) {
+        throw ImportResumeError();
+    }
+    return normalizedItems(std::move(checked).value());
+}
+
+Json parseResumexImport(std::string_view bytes) {
+    // parseJson accepts a leading byte-order mark itself.
+    const Result<Json> parsed = parseJson(toValidUtf8(bytes));
+    if (!parsed.ok()) {
+        throw ImportResumeError();
+    }
+    return checkImportedArchive(parsed.value());
+}
+
+Json withUniqueSectionIds(Json archive) {
+    const auto sections = archive.is_object() ? archive.find("sections") : archive.end();
+    if (sections == archive.end() || !sections->is_array()) {
+        return archive;
+    }
+    std::set<std::string> taken;
+    for (Json& section : *sections) {
+        if (!section.is_object()) {
+            continue;
+        }
+        const Json* id = findMember(section, "id");
+        const std::string text = id != nullptr && id->is_string() ? id->get<std::string>() : "";
+        if (!text.empty() && taken.insert(text).second) {
+            continue;
+        }
+        std::string fresh = randomUuid();
+        taken.insert(fresh);
+        section["id"] = std::move(fresh);
+    }
+    return archive;
+}
+
+std::string importedProfileName(const Json& archive) {
+    return trim(memberText(findMember(objectMember(archive, "profile"), "name")));
+}
+
+}  // namespace kestrova

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "util/json.hpp"
+
+// An archive that comes from outside: a .resumex file or the model's conversion. Both pass
+// the same check before the page sees them.
+namespace kestrova {
+
+/// Checks a parsed value as an archive (validateFileX, which also completes the profile and
+/// customSectionTypes) and normalises its items: in every education, experience and
+/// project section, each item's `note` becomes text ("" when missing or null) and its
+/// `highlights` stays when it is a list and becomes an empty list otherwise; an item that
+/// is no JSON object becomes one with just these two members. Other sections and members
+/// the schema does not know stay as they came. Throws ImportResumeError when the value is
+/// no archive (the validation message is not passed on).
+Json checkImportedArchive(const Json& value);
+
+/// The archive of a .resumex file given as bytes: decoded as UTF-8 (a leading byte-order
+/// mark dropped, invalid sequences read as U+FFFD), parsed as JSON and checked with
+/// checkImportedArchive. Throws ImportResumeError when the text is no JSON or no archive.
+Json parseResumexImport(std::string_view bytes);
+
+/// A copy of `archive` in which every section (a JSON object) has an `id` that is a
+/// non-empty text unique within the archive: a missing, empty, non-text or repeated id is
+/// replaced by a new random UUID; the first holder of an id keeps it. The page addresses
+/// sections by id, so an archive imported as new goes through this.
+Json withUniqueSectionIds(Json archive);
+
+/// The name an unnamed imported archive is offered under: the profile's `name` as text,
+/// trimmed; "" when missing or null.
+std::string importedProfileName(const Json& archive);
+
+}  // namespace kestrova

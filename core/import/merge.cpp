@@ -1,0 +1,186 @@
+#include "import/merge.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+#include "archive/file_x.hpp"
+#include "import/loose_text.hpp"
+#include "util/json_access.hpp"
+#include "util/text.hpp"
+#include "util/truthy.hpp"
+#include "util/uuid.hpp"
+
+namespace kestrova {
+namespace {
+
+using import_text::memberText;
+
+bool isBlankValue(const Json& value) {
+    if (!value.is_array()) {
+        return isBlank(memberText(&value));
+    }
+    return std::all_of(value.begin(), value.end(),
+                       [](const Json& element) { return isBlank(memberText(&element)); });
+}
+
+// A link row that says something: a label or an address.
+bool isFilledLink(const Json& link) {
+    return isTruthy(findMember(link, "label")) || isTruthy(findMember(link, "url"));
+}
+
+Json filledLinks(const Json& links) {
+    Json filled = Json::array();
+    for (const Json& link : links) {
+        if (isFilledLink(link)) {
+            filled.push_back(link);
+        }
+    }
+    return filled;
+}
+
+bool sameLink(const Json& a, const Json& b) {
+    return memberText(findMember(a, "label")) == memberText(findMember(b, "label")) &&
+           memberText(findMember(a, "url")) == memberText(findMember(b, "url"));
+}
+
+// The links of the merged profile; nothing when they stay as they were.
+std::optional<Json> mergedLinks(const Json& current, const Json& imported) {
+    Json fromImport = filledLinks(imported);
+    if (fromImport.empty()) {
+        return std::nullopt;
+    }
+    Json merged = filledLinks(current);
+    if (merged.empty()) {
+        return fromImport;
+    }
+    const Json kept = merged;
+    for (const Json& link : fromImport) {
+        const bool known = std::any_of(kept.begin(), kept.end(),
+                                       [&link](const Json& old) { return sameLink(old, link); });
+        if (!known) {
+            merged.push_back(link);
+        }
+    }
+    return merged;
+}
+
+Json nonEmptyItems(const Json& items) {
+    Json kept = Json::array();
+    for (const Json& item : items) {
+        if (!isEmptyItem(item)) {
+            kept.push_back(item);
+        }
+    }
+    return kept;
+}
+
+// The section an imported one joins: for custom, the custom section of the same title; for
+// any other kind, the first section of that kind.
+Json* partnerOf(Json& sections, const Json& importedSection) {
+    const std::string type = textMember(importedSection, "type");
+    const bool custom = type == "custom";
+    for (Json& section : sections) {
+        if (section.is_object() && textMember(section, "type") == type &&
+            (!custom || textMember(section, "title") == textMember(importedSection, "title"))) {
+            return &section;
+        }
+    }
+    return nullptr;
+}
+
+bool holdsOneEmptyItem(const Json& items) {
+    return items.size() == 1 && isEmptyItem(items[0]);
+}
+
+void joinSection(Json& partner, const Json& importedSection) {
+    Json items = listMember(partner, "items");
+    const Json added = nonEmptyItems(listMember(importedSection, "items"));
+    const bool replaceDefault = textMember(partner, "type") != "custom" && holdsOneEmptyItem(items);
+    if (replaceDefault) {
+        if (!added.empty()) {
+            items = added;
+        }
+    } else {
+        items.insert(items.end(), added.begin(), added.end());
+    }
+    partner["items"] = std::move(items);
+}
+
+Json mergedSections(const Json& current, const Json& imported) {
+    Json sections = listMember(current, "sections");
+    for (const Json& importedSection : listMember(imported, "sections")) {
+        if (!importedSection.is_object()) {
+            continue;
+        }
+        if (Json* partner = partnerOf(sections, importedSection)) {
+            joinSection(*partner, importedSection);
+            continue;
+        }
+        Json appended = importedSection;
+        appended["id"] = randomUuid();
+        sections.push_back(std::move(appended));
+    }
+    return sections;
+}
+
+Json typeIdOf(const Json& entry) {
+    const Json* typeId = findMember(entry, "typeId");
+    return typeId == nullptr ? Json() : *typeId;
+}
+
+Json mergedCustomSectionTypes(const Json& current, const Json& imported) {
+    const Json& known = listMember(current, "customSectionTypes");
+    Json merged = known;
+    for (const Json& entry : listMember(imported, "customSectionTypes")) {
+        const bool seen = std::any_of(known.begin(), known.end(), [&entry](const Json& old) {
+            return typeIdOf(old) == typeIdOf(entry);
+        });
+        if (!seen) {
+            merged.push_back(entry);
+        }
+    }
+    return merged;
+}
+
+}  // namespace
+
+bool isEmptyItem(const Json& item) {
+    if (!item.is_object()) {
+        return isBlankValue(item);
+    }
+    return std::all_of(item.begin(), item.end(), isBlankValue);
+}
+
+Json mergeProfile(const Json& current, const Json& imported) {
+    Json merged = current.is_object() ? current : Json::object();
+    if (!imported.is_object()) {
+        return merged;
+    }
+    for (const auto& [key, value] : imported.items()) {
+        if (key == "links") {
+            const Json& importedLinks = listMember(imported, "links");
+            if (std::optional<Json> links =
+                    mergedLinks(listMember(merged, "links"), importedLinks)) {
+                merged["links"] = std::move(*links);
+            }
+        } else if (isBlank(memberText(findMember(merged, key))) && !isBlank(memberText(&value))) {
+            merged[key] = value;
+        }
+    }
+    return merged;
+}
+
+Json mergeImportedArchive(const Json& current, const Json& imported, const Clock& clock) {
+    if (!current.is_object()) {
+        throw std::invalid_argument("mergeImportedArchive: the current archive is no object");
+    }
+    Json merged = current;
+    merged["sections"] = mergedSections(current, imported);
+    merged["profile"] =
+        mergeProfile(objectMember(current, "profile"), objectMember(imported, "profile"));
+    merged["customSectionTypes"] = mergedCustomSectionTypes(current, imported);
+    return touchArchive(merged, clock);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "util/json.hpp"
+#include "util/time.hpp"
+
+// Merging an imported archive into the one the user has open.
+namespace kestrova {
+
+/// Whether an item holds nothing: every value is blank as text (a missing or null value
+/// counts as blank) or is a list with no elements or only blank ones. An item without
+/// members is empty; a value that is no JSON object is empty when its text is blank.
+bool isEmptyItem(const Json& item);
+
+/// The current profile completed from the imported one. Links: the current and the
+/// imported links that have a `label` or a `url`; with current ones, imported ones whose
+/// label-and-url pair is new are appended; with none, the imported ones are taken; with no
+/// imported ones, the links stay as they were (empty rows included). Any other member: the
+/// imported value is taken as it is where the current one is blank as text (trimmed) and
+/// the imported one is not, so members only the import has are added when not blank.
+Json mergeProfile(const Json& current, const Json& imported);
+
+/// The current archive with the imported one merged in, stamped with touchArchive; neither
+/// input changes. For each imported section in order: a custom section joins the custom
+/// section of exactly the same title, other kinds the first section of their kind (sections
+/// appended by earlier steps included); joining appends the imported non-empty items,
+/// except that a section holding just one empty item takes the imported non-empty items in
+/// its place (when there are any). A section without such a partner is appended whole,
+/// with a new random UUID as its id. The profile becomes mergeProfile of both, and
+/// customSectionTypes gains the imported entries whose typeId the current ones lack; every
+/// other member comes from the current archive. Throws std::invalid_argument when
+/// `current` is no JSON object.
+Json mergeImportedArchive(const Json& current, const Json& imported, const Clock& clock);
+
+}  // namespace kestrova

@@ -1,0 +1,99 @@
+// import.*: picking a file to import (the native dialog), turning it into an archive, and
+// the two ways the page takes an imported archive in.
+#include <QApplication>
+#include <QFileDialog>
+#include <QWidget>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "bridge_methods.hpp"
+#include "import/extract.hpp"
+#include "import/import_errors.hpp"
+#include "import/import_flow.hpp"
+#include "import/merge.hpp"
+#include "methods/method_args.hpp"
+
+namespace kestrova::host {
+
+namespace {
+
+const QString kImportFilters = QStringLiteral(
+    "简历/档案 (*.resumex *.docx *.pdf);;档案 (*.resumex);;Word (*.docx);;PDF (*.pdf)");
+
+// The window "main" when it exists, so the dialog sits over it.
+QWidget* mainWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("main")) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+// The part after the last "/" or "\".
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The kind of a chosen file from its name; an unknown kind is no resume to import.
+ImportKind kindOfFile(const std::string& name) {
+    const std::optional<ImportKind> kind = importKindOf(name);
+    if (!kind) {
+        throw ImportResumeError();
+    }
+    return *kind;
+}
+
+// The kind as the page names it ("resumex", "docx", "pdf").
+ImportKind kindNamed(const std::string& name) {
+    for (const ImportKind kind : {ImportKind::Resumex, ImportKind::Docx, ImportKind::Pdf}) {
+        if (importKindName(kind) == name) {
+            return kind;
+        }
+    }
+    throw ImportResumeError();
+}
+
+std::filesystem::path pathFromUtf8(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+// {path, name, kind} of the chosen file, or null when the user chose none. Runs on the GUI
+// thread: the dialog is a window of its own.
+Json pickImportFile() {
+    const QString chosen = QFileDialog::getOpenFileName(mainWindow(), QStringLiteral("导入简历"),
+                                                        QString(), kImportFilters);
+    if (chosen.isEmpty()) {
+        return nullptr;
+    }
+    const std::string path = chosen.toStdString();
+    const std::string name = fileNameOf(path);
+    return Json{{"path", path}, {"name", name}, {"kind", importKindName(kindOfFile(name))}};
+}
+
+Json loadImport(AppCore& core, const Json& args) {
+    const std::string path = textArg(args, "path");
+    const ImportKind kind = kindNamed(textArg(args, "kind"));
+    // The state holds the key itself (the page only learns whether one is set).
+    return valueOrThrow(loadImportFile(pathFromUtf8(path), kind, core.state().llm(),
+                                       core.host().clock(), {}, core.closingFlag()));
+}
+
+}  // namespace
+
+void addImportMethods(BridgeMethodTable& table, AppCore& core) {
+    table["import.pickFile"] = {[](const Json&) { return pickImportFile(); }};
+    // Extraction and the model's answer take seconds.
+    table["import.load"] = {[&core](const Json& args) { return loadImport(core, args); }, true};
+    table["import.openAsNew"] = {[&core](const Json& args) {
+        return openImportedAsNew(core.state(), objectArg(args, "archive"), core.host().clock());
+    }};
+    table["import.merge"] = {[&core](const Json& args) {
+        return mergeImportedArchive(objectArg(args, "current"), objectArg(args, "imported"),
+                                    core.host().clock());
+    }};
+}
+
+}  // namespace kestrova::host

@@ -1,0 +1,173 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import {
+  BINARY,
+  setModelAddress,
+  startFakeModel,
+  textAnswer,
+  toolCallAnswer,
+} from './harness/fakeModel.mjs';
+import { TEST_TIMEOUT, assertEventually, launchApp } from './harness/index.mjs';
+import { button, feedRows, openSampleResume, previewName } from './harness/resumePage.mjs';
+
+const STEP_LIMIT_TEXT = '已达到最大工具调用步数，请继续在 Agent 窗口微调。';
+const SEND = button('发送');
+const INPUT = 'input[placeholder="输入需求…"]';
+
+const rename = (name) => [
+  'apply_resume_patch',
+  { patch: { op: 'set_profile', profile: { name } } },
+];
+
+/** The program with the fake model configured and the sample's resume on the resume page. */
+async function startWithModel(context, answers) {
+  const model = await startFakeModel(answers);
+  context.after(() => model.stop());
+  const app = await launchApp({ binary: BINARY });
+  await setModelAddress(app.page, model.baseUrl);
+  await openSampleResume(app.page);
+  return { app, model };
+}
+
+async function typeJobDescription(page, text) {
+  await page.type('xpath///label[span[normalize-space(.)="岗位描述"]]//textarea', text);
+}
+
+function sendIsDisabled(page) {
+  return page.$eval('.agent-send', (send) => send.disabled);
+}
+
+test(
+  'a full generation reads the archive, writes the resume back while the preview follows, and undoes step by step',
+  { timeout: TEST_TIMEOUT },
+  async (context) => {
+    const { app, model } = await startWithModel(context, [
+      toolCallAnswer([
+        ['read_filex', {}],
+        ['parse_jd', {}],
+      ]),
+      toolCallAnswer([rename('李雷')]),
+      toolCallAnswer([rename('李雷（后端）')]),
+      // The last answer takes a while: the run is still going when the preview has changed.
+      textAnswer('简历已生成。', { delayMs: 2000 }),
+    ]);
+    const { page } = app;
+    await typeJobDescription(page, '招聘后端工程师，熟悉 Go 与分布式系统。');
+    await page.click(SEND);
+
+    await assertEventually(() => previewName(page), '李雷（后端）');
+    assert.equal(await sendIsDisabled(page), true, 'the agent is still running');
+    assert.equal(await page.$eval(INPUT, (input) => input.disabled), true);
+    await assertEventually(() => sendIsDisabled(page), false, { timeout: 15_000 });
+
+    const rows = await feedRows(page);
+    assert.match(rows[0], /· 你 ▾\s*生成简历/);
+    for (const line of ['· 思考。 1/8', '· 读取档案。', '· 分析职位描述。', '· 更新简历内容。']) {
+      assert.ok(rows.includes(line), `the feed shows "${line}": ${JSON.stringify(rows)}`);
+    }
+    assert.equal(rows.at(-1), '简历已生成。');
+
+    const [first] = model.requests();
+    const body = JSON.parse(first.body);
+    assert.equal(body.messages[0].role, 'system');
+    assert.ok(body.tools.some((tool) => tool.function.name === 'apply_resume_patch'));
+    assert.equal(first.headers.authorization, undefined, 'no key, no Authorization header');
+
+    await page.click(button('回到上一步'));
+    await assertEventually(() => previewName(page), '李雷');
+    await page.click(button('回到上一步'));
+    await assertEventually(() => previewName(page), '姓名');
+    await app.saveScreenshot('agent-after-generation');
+  },
+);
+
+test(
+  'a model that rejects tools goes on in the text protocol',
+  { timeout: TEST_TIMEOUT },
+  async (context) => {
+    const { app, model } = await startWithModel(context, [
+      { status: 400, body: { error: { message: 'this model does not support tools' } } },
+      textAnswer('```tool_call\n{"name": "get_resume", "arguments": {}}\n```'),
+      textAnswer('已读过简历。'),
+    ]);
+    const { page } = app;
+    await page.type(INPUT, '看看我的简历');
+    await page.keyboard.press('Enter');
+
+    await assertEventually(async () => (await feedRows(page)).at(-1), '已读过简历。', {
+      timeout: 15_000,
+    });
+    const rows = await feedRows(page);
+    assert.ok(rows.includes('· 改用文本协议继续'), JSON.stringify(rows));
+    assert.ok(rows.includes('· 读取当前简历。'), JSON.stringify(rows));
+    assert.equal(
+      await page.$eval(INPUT, (input) => input.value),
+      '',
+      'a sent request empties the field',
+    );
+    const bodies = model.requests().map((request) => JSON.parse(request.body));
+    assert.ok(bodies[0].tools);
+    assert.equal(bodies[1].tools, undefined, 'no tool definitions after the switch');
+  },
+);
+
+test(
+  'a model that never stops ends at the step limit',
+  { timeout: TEST_TIMEOUT },
+  async (context) => {
+    const endless = Array.from({ length: 8 }, () => toolCallAnswer([['list_sections', {}]]));
+    const { app } = await startWithModel(context, endless);
+    const { page } = app;
+    await page.type(INPUT, '一直调用工具');
+    await page.click(SEND);
+    await assertEventually(async () => (await feedRows(page)).at(-1), STEP_LIMIT_TEXT, {
+      timeout: 15_000,
+    });
+    assert.ok((await feedRows(page)).includes('· 思考。 8/8'));
+  },
+);
+
+test(
+  'a service failing with 500 is logged as an error and the page stays usable',
+  { timeout: TEST_TIMEOUT },
+  async (context) => {
+    const { app } = await startWithModel(context, [{ status: 500, body: {} }]);
+    const { page } = app;
+    await page.type(INPUT, '改一下');
+    await page.click(SEND);
+    await assertEventually(async () => (await feedRows(page)).includes('· LLM HTTP 500'), true, {
+      timeout: 15_000,
+    });
+    await assertEventually(() => sendIsDisabled(page), false, { timeout: 15_000 });
+    await page.click(button('JSON 编辑'));
+    await page.waitForSelector('::-p-text(简历JSON)');
+  },
+);
+
+test(
+  'Shift+Enter does not send; a typed request with invalid model settings builds plainly and keeps the text',
+  { timeout: TEST_TIMEOUT },
+  async () => {
+    const app = await launchApp({ binary: BINARY });
+    const { page } = app;
+    await setModelAddress(page, 'https://api.example.com'); // a remote service without a key
+    await openSampleResume(page);
+    await typeJobDescription(page, '后端工程师');
+    const before = await feedRows(page);
+
+    await page.type(INPUT, '突出 Go 经验');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Shift');
+    assert.deepEqual(await feedRows(page), before);
+
+    await page.keyboard.press('Enter');
+    await assertEventually(
+      () => feedRows(page),
+      ['未配置有效模型，根据档案生成简历。请在帮助窗口中配置。'],
+    );
+    assert.equal(await page.$eval(INPUT, (input) => input.value), '突出 Go 经验');
+    assert.equal(await previewName(page), '姓名');
+  },
+);

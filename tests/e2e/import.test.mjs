@@ -1,0 +1,147 @@
+import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { makeTemporaryFolder, removeTemporaryFolder } from './harness/cleanup.mjs';
+import { TEST_TIMEOUT, answerFileDialog, assertEventually, launchApp } from './harness/index.mjs';
+import { BINARY, setModelAddress, startFakeModel, textAnswer } from './harness/fakeModel.mjs';
+import { button } from './harness/resumePage.mjs';
+
+const REPOSITORY = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const RESUME_DOCX = join(REPOSITORY, '..', 'shared', 'corpus', 'resume-libreoffice-cv.docx');
+
+const IMPORTED_AS_NEW = '已根据导入简历新建档案（请命名后保存）。';
+
+function bannerText(page) {
+  return page.$eval('main [role="status"]', (banner) => banner.textContent).catch(() => null);
+}
+
+function heading(page) {
+  return page.$eval('main h1', (element) => element.textContent);
+}
+
+function pendingName(page) {
+  return page.$eval('input[placeholder="档案名称"]', (field) => field.value).catch(() => null);
+}
+
+async function importFile(app, path) {
+  await Promise.all([app.page.click(button('导入')), answerFileDialog(app, '导入简历', path)]);
+}
+
+/** The in-page dialog that asks what becomes of the open archive; clicks `choice`. */
+async function chooseInDialog(page, choice) {
+  const dialog = await page.waitForSelector('[role="dialog"]');
+  await (await dialog.waitForSelector(button(choice))).click();
+  await page.waitForSelector('[role="dialog"]', { hidden: true });
+}
+
+/** The scripted model on a free loopback port, answering each request with the next answer. */
+/** A model's answer: the archive in a fenced block, as models like to write it. */
+function answerWith(archive) {
+  return textAnswer(`\`\`\`json\n${JSON.stringify(archive)}\n\`\`\``);
+}
+
+const convertedArchive = {
+  schemaVersion: '1.0',
+  profile: { name: 'Joe Bloggs', email: 'j.bloggs@localhost.com' },
+  // The model repeats one id; the page still gets distinct ones.
+  sections: [
+    { id: 'same', type: 'education', title: '教育经历', items: [{ school: 'LID University' }] },
+    { id: 'same', type: 'experience', title: '工作经历', items: [{ company: 'Anytown Ltd' }] },
+  ],
+  customSectionTypes: [],
+};
+
+test(
+  'a .docx picked in the file dialog needs a model, then becomes a new archive and merges into it',
+  { timeout: 2 * TEST_TIMEOUT },
+  async (context) => {
+    const model = await startFakeModel([
+      answerWith(convertedArchive),
+      answerWith(convertedArchive),
+    ]);
+    context.after(() => model.stop());
+    const app = await launchApp({ binary: BINARY });
+    const { page } = app;
+
+    // The default model settings have no key.
+    await importFile(app, RESUME_DOCX);
+    await assertEventually(() => bannerText(page), '需配置 llm 才能继续。', { timeout: 15_000 });
+    assert.deepEqual(model.requests(), []);
+
+    await setModelAddress(page, model.baseUrl);
+    await importFile(app, RESUME_DOCX);
+    await assertEventually(() => bannerText(page), IMPORTED_AS_NEW, { timeout: 30_000 });
+    assert.equal(await pendingName(page), 'Joe Bloggs');
+    assert.equal(await heading(page), '档案');
+    const [request] = model.requests();
+    assert.match(JSON.parse(request.body).messages[1].content, /Joe Bloggs/);
+
+    await importFile(app, RESUME_DOCX);
+    const dialog = await page.waitForSelector('[role="dialog"]', { timeout: 30_000 });
+    assert.match(await dialog.evaluate((element) => element.textContent), /「Joe Bloggs」/);
+    await chooseInDialog(page, '合并入当前档案');
+    await assertEventually(() => bannerText(page), '已将导入内容合并入当前档案。');
+    // Each imported item came twice into its section; the two sections kept apart.
+    await assertEventually(
+      () => page.$$eval('input[aria-label="板块标题"]', (fields) => fields.length),
+      2,
+    );
+    const schools = await page.$$eval('::-p-aria(学校[role="textbox"])', (fields) =>
+      fields.map((field) => field.value),
+    );
+    assert.deepEqual(schools, ['LID University', 'LID University']);
+    assert.equal(model.requests().length, 2);
+    await app.saveScreenshot('import-merged');
+  },
+);
+
+test(
+  'a .resumex with a byte-order mark imports without a model; cancelling keeps the open archive',
+  { timeout: 2 * TEST_TIMEOUT },
+  async (context) => {
+    const folder = makeTemporaryFolder('import');
+    context.after(() => removeTemporaryFolder(folder));
+    const file = join(folder, 'lin.resumex');
+    const archive = {
+      schemaVersion: '1.0',
+      profile: { name: ' 林晓雯 ' },
+      sections: [{ type: 'summary', title: '个人总结', items: [{ content: '十年经验' }] }],
+    };
+    writeFileSync(file, `\uFEFF${JSON.stringify(archive)}`);
+    const app = await launchApp({ binary: BINARY });
+    const { page } = app;
+
+    await page.click(button('打开'));
+    const library = await page.waitForSelector('[role="dialog"]');
+    const row = await (
+      await library.waitForSelector('::-p-text(示例档案)')
+    ).evaluateHandle((element) => element.closest('li'));
+    await (await row.$(button('打开'))).click();
+    await assertEventually(() => bannerText(page), '已打开：示例档案');
+
+    // Nothing chosen: the banner is cleared and stays empty.
+    await importFile(app, null);
+    await assertEventually(() => page.$(button('导入')).then((found) => found !== null), true);
+    assert.equal(await bannerText(page), null);
+
+    await importFile(app, file);
+    await page.waitForSelector('[role="dialog"]');
+    await app.saveScreenshot('import-choice-dialog');
+    await chooseInDialog(page, '取消导入');
+    await assertEventually(() => bannerText(page), '已取消导入。');
+    assert.equal(await heading(page), '档案 · 示例档案');
+
+    await importFile(app, file);
+    await chooseInDialog(page, '新建并不保存当前档案');
+    await assertEventually(() => bannerText(page), IMPORTED_AS_NEW);
+    assert.equal(await heading(page), '档案');
+    assert.equal(await pendingName(page), '林晓雯');
+    assert.equal(
+      await page.$eval('::-p-aria(总结内容[role="textbox"])', (field) => field.value),
+      '十年经验',
+    );
+  },
+);

@@ -1,0 +1,98 @@
+// The avatar's pixel work: the two-tone formula on exact pixels, and the square cut.
+#include "services/image_work.hpp"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace kestrova::host {
+namespace {
+
+const QColor kHighlight = parseHexColor(QStringLiteral("#d9e6f4"));
+const QColor kShadow = parseHexColor(QStringLiteral("#3a6ea5"));
+
+QString pngDataUrl(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+}
+
+QImage decode(const QString& dataUrl) {
+    EXPECT_TRUE(dataUrl.startsWith(QLatin1String("data:image/jpeg;base64,")));
+    return QImage::fromData(
+        QByteArray::fromBase64(dataUrl.mid(dataUrl.indexOf(',') + 1).toLatin1()));
+}
+
+TEST(DuotoneTest, WhiteAndBlackBecomeTheHighlightAndTheShadow) {
+    QImage picture(2, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(255, 255, 255, 255));
+    picture.setPixel(1, 0, qRgba(0, 0, 0, 255));
+    const QImage toned = toneDuotone(picture, kHighlight, kShadow);
+    EXPECT_EQ(toned.pixel(0, 0), qRgba(217, 230, 244, 255));
+    EXPECT_EQ(toned.pixel(1, 0), qRgba(58, 110, 165, 255));
+}
+
+TEST(DuotoneTest, TransparentPixelsStayAsTheyAreAndAlphaIsKept) {
+    QImage picture(2, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(200, 10, 10, 0));
+    picture.setPixel(1, 0, qRgba(255, 255, 255, 128));
+    const QImage toned = toneDuotone(picture, kHighlight, kShadow);
+    EXPECT_EQ(toned.pixel(0, 0), qRgba(200, 10, 10, 0));
+    EXPECT_EQ(toned.pixel(1, 0), qRgba(217, 230, 244, 128));
+}
+
+TEST(DuotoneTest, WhiteOverBlackGivesTheGreyOfTheBrightness) {
+    QImage picture(1, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(255, 0, 0, 255));  // brightness 0.2126
+    const QImage toned = toneDuotone(picture, QColor(255, 255, 255), QColor(0, 0, 0));
+    EXPECT_EQ(toned.pixel(0, 0), qRgba(54, 54, 54, 255));
+}
+
+TEST(DuotoneTest, GivesAJpegAndRefusesWhatIsNoPicture) {
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const Result<QString> toned = applyDuotone(pngDataUrl(picture), kHighlight, kShadow);
+    ASSERT_TRUE(toned.ok());
+    const QColor centre = decode(toned.value()).pixelColor(4, 4);
+    EXPECT_NEAR(centre.red(), 217, 3);
+    EXPECT_NEAR(centre.blue(), 244, 3);
+
+    const Result<QString> refused =
+        applyDuotone(QStringLiteral("data:text/plain;base64,aGVsbG8="), kHighlight, kShadow);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "image load failed");
+}
+
+TEST(HexColorTest, ReadsSixAndThreeDigitFormsAndGivesBlackOtherwise) {
+    EXPECT_EQ(parseHexColor(QStringLiteral(" #AbC ")), QColor(0xaa, 0xbb, 0xcc));
+    EXPECT_EQ(parseHexColor(QStringLiteral("3a6ea5")), QColor(0x3a, 0x6e, 0xa5));
+    EXPECT_EQ(parseHexColor(QStringLiteral("##3a6ea5")), QColor(0, 0, 0));
+    EXPECT_EQ(parseHexColor(QStringLiteral("red")), QColor(0, 0, 0));
+}
+
+TEST(CropAvatarTest, CutsTheGivenSquareTo256Pixels) {
+    // Left half red, right half blue: the square over the right half comes out blue.
+    QImage picture(400, 200, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 200; x < 400; ++x) {
+            picture.setPixel(x, y, qRgb(0, 0, 255));
+        }
+    }
+    const Result<QString> cropped = cropAvatar(pngDataUrl(picture), 200, 0, 200);
+    ASSERT_TRUE(cropped.ok());
+    const QImage square = decode(cropped.value());
+    EXPECT_EQ(square.size(), QSize(256, 256));
+    EXPECT_GT(square.pixelColor(128, 128).blue(), 200);
+    EXPECT_LT(square.pixelColor(128, 128).red(), 40);
+
+    EXPECT_FALSE(cropAvatar(QStringLiteral("data:image/png;base64,AAAA"), 0, 0, 10).ok());
+    EXPECT_FALSE(cropAvatar(pngDataUrl(picture), 0, 0, 0).ok());
+}
+
+}  // namespace
+}  // namespace kestrova::host

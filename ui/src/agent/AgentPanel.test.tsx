@@ -1,0 +1,157 @@
+import { fireEvent, render, screen } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
+
+import { AgentPanel } from './AgentPanel';
+import type { AgentPanelProps } from './AgentPanel';
+import type { AgentEvent } from './types';
+
+const LOG: AgentEvent[] = [
+  { type: 'user', message: '第一条需求' },
+  { type: 'status', message: '思考。 1/8' },
+  { type: 'tool', name: 'export_pdf', args: {}, result: 'exported: print-window' },
+  { type: 'user', message: '第二条需求' },
+];
+
+function renderPanel(overrides: Partial<AgentPanelProps> = {}) {
+  const props: AgentPanelProps = {
+    events: LOG,
+    rawLog: LOG,
+    busy: false,
+    input: '',
+    onInputChange: vi.fn(),
+    onSend: vi.fn(),
+    canUndo: true,
+    onUndo: vi.fn(),
+    ...overrides,
+  };
+  const view = render(<AgentPanel {...props} />);
+  return {
+    props,
+    rerender: (next: Partial<AgentPanelProps>) =>
+      view.rerender(<AgentPanel {...props} {...next} />),
+  };
+}
+
+const field = () => screen.getByPlaceholderText<HTMLInputElement>('输入需求…');
+const sendButton = () => screen.getByRole<HTMLButtonElement>('button', { name: '发送' });
+const undoButton = () => screen.getByRole<HTMLButtonElement>('button', { name: '回到上一步' });
+const feed = () => document.querySelector<HTMLElement>('.agent-feed')!;
+
+describe('AgentPanel input', () => {
+  it.each([
+    ['Enter sends', { key: 'Enter' }, 1],
+    ['Shift+Enter does not send', { key: 'Enter', shiftKey: true }, 0],
+    ['Enter that ends an IME composition does not send', { key: 'Enter', isComposing: true }, 0],
+    ['another key does not send', { key: 'a' }, 0],
+  ])('%s', (_, key, sends) => {
+    const { props } = renderPanel();
+    fireEvent.keyDown(field(), key);
+    expect(props.onSend).toHaveBeenCalledTimes(sends);
+  });
+
+  it('sends an empty field by button and passes typed text to the host', () => {
+    const { props } = renderPanel();
+    fireEvent.click(sendButton());
+    expect(props.onSend).toHaveBeenCalledTimes(1);
+    fireEvent.change(field(), { target: { value: '改写摘要' } });
+    expect(props.onInputChange).toHaveBeenCalledWith('改写摘要');
+  });
+
+  it.each([
+    [true, true],
+    [true, false],
+    [false, true],
+    [false, false],
+  ])('busy %s disables field and send; undo follows only canUndo %s', (busy, canUndo) => {
+    renderPanel({ busy, canUndo });
+    expect(field().disabled).toBe(busy);
+    expect(sendButton().disabled).toBe(busy);
+    expect(undoButton().disabled).toBe(!canUndo);
+  });
+
+  it('runs the undo action, and has no undo row without one', () => {
+    const { props, rerender } = renderPanel();
+    fireEvent.click(undoButton());
+    expect(props.onUndo).toHaveBeenCalledTimes(1);
+    rerender({ onUndo: undefined });
+    expect(screen.queryByRole('button', { name: '回到上一步' })).toBeNull();
+  });
+});
+
+describe('AgentPanel feed', () => {
+  it('shows the hint only while there are no rows', () => {
+    const { rerender } = renderPanel({ events: [] });
+    expect(feed().textContent).toBe('发送需求后，此处显示思考过程。');
+    rerender({ events: [{ type: 'user', message: '生成简历' }] });
+    expect(screen.queryByText('发送需求后，此处显示思考过程。')).toBeNull();
+  });
+
+  it('draws user rows expanded and progress rows dotted, in log order', () => {
+    renderPanel();
+    expect([...feed().children].map((row) => row.textContent)).toEqual([
+      '· 你 ▾第一条需求',
+      '· 思考。 1/8',
+      '· 导出 PDF。',
+      '· 你 ▾第二条需求',
+    ]);
+  });
+
+  it('collapses one user row by its position and keeps it collapsed as events arrive', () => {
+    const { rerender } = renderPanel();
+    const [first] = screen.getAllByRole('button', { name: '· 你 ▾' });
+    fireEvent.click(first!);
+    expect(screen.queryByText('第一条需求')).toBeNull();
+    expect(screen.getByText('第二条需求')).toBeTruthy();
+    expect(screen.getAllByRole('button', { name: /^· 你/ }).map((b) => b.textContent)).toEqual([
+      '· 你 ▸',
+      '· 你 ▾',
+    ]);
+
+    rerender({ events: [...LOG, { type: 'assistant', message: '好的' }] });
+    expect(screen.queryByText('第一条需求')).toBeNull();
+
+    fireEvent.click(screen.getByRole('button', { name: '· 你 ▸' }));
+    expect(screen.getByText('第一条需求')).toBeTruthy();
+  });
+
+  it('scrolls to the newest row when events arrive', () => {
+    const { rerender } = renderPanel();
+    let scrollTop = 0;
+    Object.defineProperty(feed(), 'scrollHeight', { value: 640 });
+    Object.defineProperty(feed(), 'scrollTop', {
+      get: () => scrollTop,
+      set: (value: number) => (scrollTop = value),
+    });
+    rerender({ events: [...LOG, { type: 'assistant', message: '完成' }] });
+    expect(scrollTop).toBe(640);
+  });
+});
+
+describe('AgentPanel raw log', () => {
+  it('is hidden at first and shows one collapsed item per event while toggled on', () => {
+    renderPanel();
+    expect(screen.queryByText('底层调用 Log（缓存）')).toBeNull();
+
+    fireEvent.click(screen.getByRole('button', { name: '查看 Log' }));
+    expect(screen.getByText('底层调用 Log（缓存）')).toBeTruthy();
+    const items = [...document.querySelectorAll<HTMLDetailsElement>('.agent-raw details')];
+    expect(items.map((item) => item.querySelector('summary')?.textContent)).toEqual([
+      'user',
+      'status',
+      'tool · export_pdf',
+      'user',
+    ]);
+    expect(items.some((item) => item.open)).toBe(false);
+    expect(items[2]!.querySelector('pre')?.textContent).toBe(JSON.stringify(LOG[2], null, 2));
+
+    fireEvent.click(screen.getByRole('button', { name: '隐藏 Log' }));
+    expect(screen.queryByText('底层调用 Log（缓存）')).toBeNull();
+    expect(screen.getByRole('button', { name: '查看 Log' })).toBeTruthy();
+  });
+
+  it('lists the raw log it is given, not the feed events', () => {
+    renderPanel({ events: [], rawLog: [{ type: 'error', message: '失败' }] });
+    fireEvent.click(screen.getByRole('button', { name: '查看 Log' }));
+    expect(document.querySelectorAll('.agent-raw details')).toHaveLength(1);
+  });
+});

@@ -1,0 +1,42 @@
+import { useState } from 'react';
+
+import { useAppState } from '../app/AppState';
+import { agent } from '../bridge';
+import { AgentPanel } from './AgentPanel';
+
+/**
+ * The agent panel of the resume page, connected to the app state. The typed text is the page's
+ * own and starts empty on every visit; the busy flag is the core's, so a run started before
+ * leaving the page still shows on return.
+ */
+export function ResumeAgentPanel() {
+  const { agentLog, agentBusy, canUndo, undoResume } = useAppState();
+  const [input, setInput] = useState('');
+
+  const send = () => {
+    // A refused send keeps the text; the core logs its own failures.
+    agent.send(input).then(
+      ({ clearInput }) => {
+        if (clearInput) setInput('');
+      },
+      () => undefined,
+    );
+  };
+
+  const undo = () => {
+    undoResume().catch(() => undefined);
+  };
+
+  return (
+    <AgentPanel
+      events={agentLog}
+      rawLog={agentLog}
+      busy={agentBusy}
+      input={input}
+      onInputChange={setInput}
+      onSend={send}
+      canUndo={canUndo}
+      onUndo={undo}
+    />
+  );
+}

@@ -1,0 +1,98 @@
+import { describe, expect, it } from 'vitest';
+
+import { buildFeedRows, formatLogLine } from './formatLogLine';
+import type { FeedRow } from './formatLogLine';
+import type { AgentEvent } from './types';
+
+const tool = (name: string): AgentEvent => ({ type: 'tool', name, args: {}, result: 'ok' });
+
+// event, its log line, its feed row (null: no row)
+const CASES: [string, AgentEvent, string | null, FeedRow | null][] = [
+  [
+    'a thinking step keeps its line and gains a dot in the feed',
+    { type: 'status', message: '思考。 3/8' },
+    '思考。 3/8',
+    { kind: 'progress', text: '· 思考。 3/8' },
+  ],
+  [
+    'any other status gains one dot, not two',
+    { type: 'status', message: '准备处理需求' },
+    '· 准备处理需求',
+    { kind: 'progress', text: '· 准备处理需求' },
+  ],
+  [
+    'a status that begins with 思考 but not 思考。 is dotted once',
+    { type: 'status', message: '思考中' },
+    '· 思考中',
+    { kind: 'progress', text: '· 思考中' },
+  ],
+  [
+    'a labelled tool shows its label',
+    tool('export_pdf'),
+    '· 导出 PDF。',
+    { kind: 'progress', text: '· 导出 PDF。' },
+  ],
+  [
+    'a refused tool name still shows its label',
+    tool('update_filex_field'),
+    '· 尝试写入档案（已拦截）。',
+    { kind: 'progress', text: '· 尝试写入档案（已拦截）。' },
+  ],
+  [
+    'an unlabelled tool shows its name',
+    tool('search_web'),
+    '· search_web',
+    { kind: 'progress', text: '· search_web' },
+  ],
+  [
+    'a tool named like an Object member shows its name',
+    tool('toString'),
+    '· toString',
+    { kind: 'progress', text: '· toString' },
+  ],
+  [
+    'an error is a dotted progress row',
+    { type: 'error', message: '网络错误' },
+    '· 网络错误',
+    { kind: 'progress', text: '· 网络错误' },
+  ],
+  [
+    'an answer keeps its text and line breaks',
+    { type: 'assistant', message: '已更新。\n请查看预览。' },
+    '已更新。\n请查看预览。',
+    { kind: 'answer', text: '已更新。\n请查看预览。' },
+  ],
+  [
+    'a request has no line and becomes a user row, never a progress row',
+    { type: 'user', message: '突出项目经验' },
+    null,
+    { kind: 'user', text: '突出项目经验' },
+  ],
+  [
+    'an unknown type has neither line nor row',
+    { type: 'debug', message: 'x' } as unknown as AgentEvent,
+    null,
+    null,
+  ],
+];
+
+describe('agent feed lines', () => {
+  it.each(CASES)('%s', (_, event, line, row) => {
+    expect(formatLogLine(event)).toBe(line);
+    expect(buildFeedRows([event])).toEqual(row === null ? [] : [row]);
+  });
+
+  it('builds one row per event in log order, skipping events without a row', () => {
+    const rows = buildFeedRows([
+      { type: 'user', message: '生成简历' },
+      { type: 'debug', message: 'x' } as unknown as AgentEvent,
+      tool('get_resume'),
+      { type: 'assistant', message: '完成' },
+    ]);
+    expect(rows).toEqual([
+      { kind: 'user', text: '生成简历' },
+      { kind: 'progress', text: '· 读取当前简历。' },
+      { kind: 'answer', text: '完成' },
+    ]);
+  });
+});

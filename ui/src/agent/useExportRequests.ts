@@ -1,0 +1,40 @@
+import { useEffect } from 'react';
+
+import { agent, host } from '../bridge';
+import type { ExportAnswer } from '../bridge';
+import { exportResumePdf } from '../resume/exportPdf';
+
+function failureText(error: unknown): string {
+  const message = error instanceof Error ? error.message : '';
+  return message || String(error);
+}
+
+/** Runs one export the core asked for and answers it with the result or the failure text. */
+async function answerExportRequest(request: Record<string, unknown>): Promise<void> {
+  const id = request['id'];
+  if (typeof id !== 'number') return;
+  const name = typeof request['name'] === 'string' ? request['name'] : '';
+  let answer: ExportAnswer;
+  try {
+    answer = { result: await exportResumePdf(name) };
+  } catch (error) {
+    answer = { error: failureText(error) };
+  }
+  await agent.answerExport(id, answer);
+}
+
+/**
+ * Answers the agent's export requests: its export tool waits while the page prints. Mount once
+ * for the whole app, so a request is answered on any page (without a preview on screen the
+ * answer is the export's failure).
+ */
+export function useExportRequests(): void {
+  useEffect(
+    () =>
+      host.on('exportRequest', (request) => {
+        // An answer the bridge cannot deliver has nowhere else to go.
+        answerExportRequest(request).catch(() => undefined);
+      }),
+    [],
+  );
+}

@@ -1,0 +1,45 @@
+import { Dialog } from '../app/Dialog';
+
+/** What to do with an imported archive while another archive is open. */
+export type ImportChoice = 'save_then_new' | 'discard_then_new' | 'merge' | 'cancel';
+
+const CHOICES: { choice: ImportChoice; label: string; primary?: boolean }[] = [
+  { choice: 'save_then_new', label: '新建并保存当前档案', primary: true },
+  { choice: 'discard_then_new', label: '新建并不保存当前档案' },
+  { choice: 'merge', label: '合并入当前档案' },
+  { choice: 'cancel', label: '取消导入' },
+];
+
+interface ImportChoiceDialogProps {
+  open: boolean;
+  /** The open archive's name or profile name; "" when it has neither. */
+  archiveLabel: string;
+  onChoose: (choice: ImportChoice) => void;
+}
+
+/**
+ * The modal "导入简历": asks what becomes of the open archive when an import arrives. A click
+ * on the backdrop does not close it; the close button and Escape cancel the import.
+ */
+export function ImportChoiceDialog({ open, archiveLabel, onChoose }: ImportChoiceDialogProps) {
+  if (!open) return null;
+  return (
+    <Dialog title="导入简历" onClose={() => onChoose('cancel')}>
+      <p className="import-choice-text">
+        当前已打开档案「{archiveLabel === '' ? '未命名' : archiveLabel}」。请选择如何处理导入内容：
+      </p>
+      <div className="import-choices">
+        {CHOICES.map(({ choice, label, primary }) => (
+          <button
+            key={choice}
+            type="button"
+            className={primary === true ? 'button-primary' : undefined}
+            onClick={() => onChoose(choice)}
+          >
+            {label}
+          </button>
+        ))}
+      </div>
+    </Dialog>
+  );
+}

@@ -1,0 +1,105 @@
+import { useAppState } from '../app/AppState';
+import { AvatarRow } from './AvatarRow';
+import type { TemplateId } from './model';
+import { exportFromResumePage } from './resumeExport';
+import { TemplateButtons, ThemeRows } from './ThemeControls';
+import type { PatchTheme } from './ThemeControls';
+import type { ResumeDocument } from './types';
+
+interface ResumeEditCardProps {
+  jsonOpen: boolean;
+  onToggleJson: () => void;
+  onManagePresets: () => void;
+}
+
+/**
+ * The card "简历编辑": avatar, templates and, with a resume, the theme rows, section switches and
+ * actions. Every control acts on the app state; each committed value is one patch, so one
+ * version to go back to.
+ */
+export function ResumeEditCard({ jsonOpen, onToggleJson, onManagePresets }: ResumeEditCardProps) {
+  const state = useAppState();
+  const { resume, fileX } = state;
+
+  const patchTheme: PatchTheme = (key, value) =>
+    void state.patchResume({ op: 'set_theme', theme: { [key]: value } });
+
+  // Without a resume the picture is dropped: the avatar belongs to a resume only.
+  const changeAvatar = (value: string | null) => {
+    if (resume === null) return;
+    const next: ResumeDocument = { ...resume };
+    if (value === null) delete next.avatarDataUrl;
+    else next.avatarDataUrl = value;
+    void state.setResume(next);
+  };
+
+  const chooseTemplate = async (templateId: TemplateId) => {
+    if (resume !== null) await state.patchResume({ op: 'set_template', templateId });
+    else if (fileX !== null)
+      await state.setResume(await state.buildResumeFromFileX(fileX, templateId));
+  };
+
+  const exportPdf = () =>
+    exportFromResumePage(resume, (message) => state.pushAgentEvent({ type: 'assistant', message }));
+
+  return (
+    <div className="card theme-panel no-print">
+      <h2 className="theme-panel-title">简历编辑</h2>
+      <AvatarRow resume={resume} onAvatarChange={changeAvatar} patchTheme={patchTheme} />
+      <TemplateButtons
+        currentId={resume?.layout.templateId ?? null}
+        onChoose={(id) => void chooseTemplate(id)}
+      />
+      {resume !== null && (
+        <>
+          <ThemeRows theme={resume.theme} patchTheme={patchTheme} />
+          <div className="theme-row">
+            {resume.content.sections.map((section) => {
+              // As the preview reads it: only an explicit false hides a section.
+              const visible = section.visible !== false;
+              return (
+                <button
+                  key={section.id}
+                  type="button"
+                  className={`button-small${visible ? ' active' : ''}`}
+                  aria-pressed={visible}
+                  onClick={() =>
+                    void state.patchResume({
+                      op: 'toggle_section',
+                      sectionId: section.id,
+                      visible: !visible,
+                    })
+                  }
+                >
+                  {section.title}
+                </button>
+              );
+            })}
+          </div>
+          <div className="theme-row">
+            <button
+              type="button"
+              className="button-small"
+              onClick={() => void state.resetEditorTheme()}
+            >
+              重置主题
+            </button>
+            <button type="button" className="button-small" onClick={onManagePresets}>
+              管理主题
+            </button>
+            <button
+              type="button"
+              className="button-small button-primary"
+              onClick={() => void exportPdf()}
+            >
+              导出 PDF
+            </button>
+            <button type="button" className="button-small" onClick={onToggleJson}>
+              {jsonOpen ? '关闭 JSON' : 'JSON 编辑'}
+            </button>
+          </div>
+        </>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,186 @@
+import { useEffect, useState } from 'react';
+import type { FormEvent } from 'react';
+
+import { Dialog } from '../app/Dialog';
+import { themePresets } from '../bridge';
+import type { ThemePreset } from '../bridge';
+import type { Theme } from './types';
+
+interface ThemePresetDialogProps {
+  open: boolean;
+  onClose: () => void;
+  /** The current resume's theme, saved by "保存当前". */
+  theme: Theme;
+  /** Receives a copy of the theme of the preset the user loads. */
+  onApply: (theme: Theme) => void;
+}
+
+/** The one row in a special state, by preset name: renaming (with its field's text) or deleting. */
+type RowState = { kind: 'rename'; name: string; text: string } | { kind: 'delete'; name: string };
+
+/** The modal "管理主题": saves the current theme under a name, loads, renames and deletes presets. */
+export function ThemePresetDialog({ open, ...props }: ThemePresetDialogProps) {
+  // Mounted afresh at each opening: message, name field and row states start cleared.
+  return open ? <PresetPanel {...props} /> : null;
+}
+
+function PresetPanel({ onClose, theme, onApply }: Omit<ThemePresetDialogProps, 'open'>) {
+  const [presets, setPresets] = useState<ThemePreset[] | null>(null);
+  const [name, setName] = useState('');
+  const [message, setMessage] = useState('');
+  const [rowState, setRowState] = useState<RowState | null>(null);
+
+  useEffect(() => {
+    let mounted = true;
+    void themePresets.load().then((list) => mounted && setPresets(list));
+    return () => {
+      mounted = false;
+    };
+  }, []);
+
+  const list = presets ?? [];
+
+  // The list on screen changes first; a failed write leaves it so, without a message.
+  const store = (next: ThemePreset[]) => {
+    setPresets(next);
+    themePresets.save(next).catch(() => undefined);
+  };
+
+  const saveCurrent = (event: FormEvent) => {
+    event.preventDefault();
+    const trimmed = name.trim();
+    if (trimmed === '') return setMessage('请输入主题名称');
+    if (list.some((preset) => preset.name === trimmed)) return setMessage('同名主题已存在');
+    store([...list, { name: trimmed, theme: structuredClone(theme) }]);
+    setName('');
+    setMessage(`已保存「${trimmed}」`);
+  };
+
+  const rename = (oldName: string, text: string) => {
+    const trimmed = text.trim();
+    if (trimmed === '') return setMessage('请输入主题名称');
+    if (trimmed !== oldName && list.some((preset) => preset.name === trimmed)) {
+      return setMessage('同名主题已存在');
+    }
+    store(list.map((preset) => (preset.name === oldName ? { ...preset, name: trimmed } : preset)));
+    setRowState(null);
+    setMessage(`已重命名为「${trimmed}」`);
+  };
+
+  const remove = (presetName: string) => {
+    store(list.filter((preset) => preset.name !== presetName));
+    setRowState(null);
+  };
+
+  const load = (preset: ThemePreset) => {
+    onApply(structuredClone(preset.theme));
+    onClose();
+  };
+
+  return (
+    <Dialog title="管理主题" onClose={onClose} closeOnBackdrop>
+      {message !== '' && <p className="notice preset-message">{message}</p>}
+      <form className="preset-save" onSubmit={saveCurrent}>
+        <input
+          placeholder="主题名称"
+          aria-label="主题名称"
+          value={name}
+          onChange={(event) => setName(event.target.value)}
+        />
+        <button type="submit" className="button-primary">
+          保存当前
+        </button>
+      </form>
+      {presets?.length === 0 && <p className="preset-empty">暂无已保存主题。</p>}
+      {list.length > 0 && (
+        <ul className="preset-list">
+          {list.map((preset, index) => (
+            <PresetRow
+              // Stored files may repeat a name, so the position keeps rows apart.
+              key={`${index}:${preset.name}`}
+              preset={preset}
+              state={rowState?.name === preset.name ? rowState : null}
+              onStateChange={setRowState}
+              onLoad={() => load(preset)}
+              onRename={(text) => rename(preset.name, text)}
+              onDelete={() => remove(preset.name)}
+            />
+          ))}
+        </ul>
+      )}
+    </Dialog>
+  );
+}
+
+interface PresetRowProps {
+  preset: ThemePreset;
+  state: RowState | null;
+  onStateChange: (state: RowState | null) => void;
+  onLoad: () => void;
+  onRename: (text: string) => void;
+  onDelete: () => void;
+}
+
+function PresetRow({ preset, state, onStateChange, onLoad, onRename, onDelete }: PresetRowProps) {
+  if (state?.kind === 'rename') {
+    return (
+      <li className="preset-row">
+        <form
+          className="preset-row-form"
+          onSubmit={(event) => {
+            event.preventDefault();
+            onRename(state.text);
+          }}
+        >
+          <input
+            aria-label="主题名称"
+            value={state.text}
+            autoFocus
+            onChange={(event) => onStateChange({ ...state, text: event.target.value })}
+          />
+          <button type="submit" className="button-small button-primary">
+            确定
+          </button>
+          <button type="button" className="button-small" onClick={() => onStateChange(null)}>
+            取消
+          </button>
+        </form>
+      </li>
+    );
+  }
+  if (state?.kind === 'delete') {
+    return (
+      <li className="preset-row">
+        <span className="preset-row-text">{`确定要删除「${preset.name}」吗？`}</span>
+        <button type="button" className="button-small button-danger" onClick={onDelete}>
+          是
+        </button>
+        <button type="button" className="button-small" onClick={() => onStateChange(null)}>
+          否
+        </button>
+      </li>
+    );
+  }
+  return (
+    <li className="preset-row">
+      <span className="preset-row-name">{preset.name}</span>
+      <button type="button" className="button-small" onClick={onLoad}>
+        读取
+      </button>
+      <button
+        type="button"
+        className="button-small"
+        onClick={() => onStateChange({ kind: 'rename', name: preset.name, text: preset.name })}
+      >
+        重命名
+      </button>
+      <button
+        type="button"
+        className="button-small button-danger"
+        onClick={() => onStateChange({ kind: 'delete', name: preset.name })}
+      >
+        删除
+      </button>
+    </li>
+  );
+}

@@ -1,0 +1,138 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+
+import { exportResumePdf, sanitizePdfFileName } from './exportPdf';
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+  document.head.innerHTML = '';
+  document.body.innerHTML = '';
+  document.title = '';
+});
+
+describe('sanitizePdfFileName', () => {
+  it.each([
+    ['spaces only', '   ', '简历'],
+    ['empty', '', '简历'],
+    ['only forbidden characters', '<>:"/\\|?*', '简历'],
+    ['slash, colon and tab vanish without spaces', '张/三:李\t四', '张三李四'],
+    ['line breaks vanish too', '张\r\n三', '张三'],
+    ['every forbidden character', 'a<b>c:d"e/f\\g|h?i*j', 'abcdefghij'],
+    ['two ideographic spaces become one space', '张\u3000\u3000三', '张 三'],
+    ['mixed white space runs become one space', '张 \u00a0 三', '张 三'],
+    ['surrounding white space is trimmed', ' \u3000张三\u3000 ', '张三'],
+    [
+      '100 characters keep the first 80',
+      'a'.repeat(60) + 'b'.repeat(40),
+      'a'.repeat(60) + 'b'.repeat(20),
+    ],
+    ['an astral character counts two units', '😀'.repeat(50), '😀'.repeat(40)],
+  ])('%s', (_, name, title) => {
+    expect(sanitizePdfFileName(name)).toBe(title);
+  });
+});
+
+/** A preview of two pages with its measuring area, and the app's two kinds of style sheet. */
+function showPreview() {
+  document.head.innerHTML =
+    '<link rel="stylesheet" href="/assets/app.css"><style>.rv-page { color: red; }</style>';
+  document.body.innerHTML = `
+    <nav class="app-nav">Kestrova</nav>
+    <div id="resume-print-root" class="rv-pages">
+      <div class="rv-measure-root"><div class="rv-page">measuring</div></div>
+      <div class="rv-page">第一页</div>
+      <div class="rv-page">第二页</div>
+    </div>`;
+}
+
+/** A print window that records what is written into it and fails where failure is allowed. */
+function fakePrintWindow() {
+  const written: string[] = [];
+  const calls: string[] = [];
+  const printDocument = {
+    open: () => calls.push('open'),
+    write: (markup: string) => written.push(markup),
+    close: () => calls.push('close-document'),
+    set title(_: string) {
+      throw new Error('title refused');
+    },
+  };
+  const printWindow = {
+    document: printDocument,
+    focus: () => calls.push('focus'),
+    print: () => calls.push('print'),
+    close: () => {
+      calls.push('close-window');
+      throw new Error('close refused');
+    },
+  };
+  return { printWindow: printWindow as unknown as Window, written, calls };
+}
+
+describe('exportResumePdf', () => {
+  it('rejects without a preview on screen and opens no window', async () => {
+    const open = vi.spyOn(window, 'open');
+    await expect(exportResumePdf('张三')).rejects.toThrow('未找到简历预览');
+    expect(open).not.toHaveBeenCalled();
+  });
+
+  it('prints a stand-alone copy of the pages from its own window', async () => {
+    vi.useFakeTimers();
+    showPreview();
+    const { printWindow, written, calls } = fakePrintWindow();
+    const open = vi.spyOn(window, 'open').mockReturnValue(printWindow);
+
+    const exported = exportResumePdf('张三 &amp; 李四/简历');
+    await vi.runAllTimersAsync();
+    await expect(exported).resolves.toBe('print-window');
+
+    expect(open).toHaveBeenCalledWith('', '_blank', 'width=900,height=1000');
+    // Title and close failures are ignored; the window is closed only after printing.
+    expect(calls).toEqual(['open', 'close-document', 'focus', 'print', 'close-window']);
+    expect(written).toHaveLength(1);
+    const markup = written[0]!;
+    expect(markup.startsWith('<!DOCTYPE html>')).toBe(true);
+
+    const printed = new DOMParser().parseFromString(markup, 'text/html');
+    expect(printed.title).toBe('张三 &amp; 李四简历');
+    expect(printed.querySelector('meta[charset="utf-8"]')).not.toBeNull();
+
+    const head = [...printed.head.querySelectorAll('link, style')];
+    expect(head.map((element) => element.outerHTML).slice(0, 2)).toEqual([
+      '<link rel="stylesheet" href="/assets/app.css">',
+      '<style>.rv-page { color: red; }</style>',
+    ]);
+    const rules = head[2]?.textContent ?? '';
+    for (const rule of [
+      '-webkit-print-color-adjust: exact',
+      'background: #ffffff !important',
+      'width: 210mm !important',
+      'max-height: 297mm !important',
+      'overflow: hidden !important',
+      'page-break-after: always',
+      'size: A4',
+    ]) {
+      expect(rules).toContain(rule);
+    }
+    expect(rules).toMatch(/\.rv-measure-root \{\s*display: none !important;/);
+
+    expect(printed.querySelector('.app-nav')).toBeNull();
+    expect(printed.querySelector('.rv-measure-root')).toBeNull();
+    const pages = printed.querySelectorAll('#resume-print-root.rv-pages > .rv-page');
+    expect([...pages].map((page) => page.textContent)).toEqual(['第一页', '第二页']);
+    // The copy is trimmed, not the preview on screen.
+    expect(document.querySelector('#resume-print-root .rv-measure-root')).not.toBeNull();
+  });
+
+  it('prints the main view under the title when no window opens, then restores the title', async () => {
+    showPreview();
+    document.title = 'Kestrova';
+    vi.spyOn(window, 'open').mockReturnValue(null);
+    const titlesWhilePrinting: string[] = [];
+    vi.spyOn(window, 'print').mockImplementation(() => titlesWhilePrinting.push(document.title));
+
+    await expect(exportResumePdf('')).resolves.toBe('print-dialog-fallback');
+    expect(titlesWhilePrinting).toEqual(['简历']);
+    expect(document.title).toBe('Kestrova');
+  });
+});

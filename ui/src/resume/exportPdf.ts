@@ -1,0 +1,163 @@
+import './print.css';
+
+/** How an export went: printed from its own window, or from the main view. */
+export type ExportResult = 'print-window' | 'print-dialog-fallback';
+
+const PREVIEW_ID = 'resume-print-root';
+const NO_PREVIEW = '未找到简历预览';
+const DEFAULT_TITLE = '简历';
+const TITLE_LENGTH = 80;
+// Lets style sheets and fonts of the written document load before printing.
+const SETTLE_MS = 500;
+const CLOSE_AFTER_PRINT_MS = 1000;
+
+// Characters that file names cannot hold, and every control character up to U+001F.
+// eslint-disable-next-line no-control-regex
+const FORBIDDEN_IN_FILE_NAMES = /[<>:"/\\|?*\u0000-\u001f]/g;
+
+/** The document title and proposed file name for a candidate's name. */
+export function sanitizePdfFileName(name: string): string {
+  const cleaned = name
+    .trim()
+    .replace(FORBIDDEN_IN_FILE_NAMES, '')
+    .replace(/\s+/g, ' ')
+    .slice(0, TITLE_LENGTH);
+  return cleaned === '' ? DEFAULT_TITLE : cleaned;
+}
+
+/**
+ * The print document's own rules: every page element is exactly one A4 sheet without printer
+ * margins. The `!important` ones must win over any application rule.
+ */
+const PRINT_RULES = `html, body {
+  margin: 0 !important;
+  padding: 0 !important;
+  min-height: 0 !important;
+  height: auto !important;
+  background: #ffffff !important;
+  background-image: none !important;
+  color: #000000;
+}
+body {
+  -webkit-print-color-adjust: exact;
+  print-color-adjust: exact;
+}
+#${PREVIEW_ID} {
+  display: block;
+  box-shadow: none !important;
+  margin: 0 !important;
+  padding: 0 !important;
+  gap: 0 !important;
+  background: transparent !important;
+}
+.rv-measure-root {
+  display: none !important;
+}
+.rv-page {
+  box-shadow: none !important;
+  margin: 0 !important;
+  width: 210mm !important;
+  height: 297mm !important;
+  min-height: 297mm !important;
+  max-height: 297mm !important;
+  overflow: hidden !important;
+  break-after: page;
+  page-break-after: always;
+  break-inside: avoid;
+  page-break-inside: avoid;
+}
+.rv-page:last-child {
+  break-after: auto !important;
+  page-break-after: auto !important;
+}
+@page {
+  size: A4;
+  margin: 0;
+}`;
+
+function escapeHtml(text: string): string {
+  return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/"/g, '&quot;');
+}
+
+/** The markup of every style sheet link and style element, in document order. */
+function collectStyleSheets(source: Document): string {
+  return [...source.querySelectorAll('link[rel~="stylesheet"], style')]
+    .map((element) => element.outerHTML)
+    .join('\n');
+}
+
+/**
+ * A stand-alone document holding the preview's pages. Written into a blank window opened by
+ * this page, it takes this page's address as its base, so style sheets and fonts resolve as
+ * here (the page's security policy allows no <base> element).
+ */
+function buildPrintDocument(source: Document, preview: Element, title: string): string {
+  const pages = preview.cloneNode(true) as Element;
+  pages.querySelectorAll('.rv-measure-root').forEach((area) => area.remove());
+  return [
+    '<!DOCTYPE html>',
+    '<html>',
+    '<head>',
+    '<meta charset="utf-8">',
+    `<title>${escapeHtml(title)}</title>`,
+    collectStyleSheets(source),
+    `<style>\n${PRINT_RULES}\n</style>`,
+    '</head>',
+    `<body>${pages.outerHTML}</body>`,
+    '</html>',
+  ].join('\n');
+}
+
+/** Prints the main view itself, with the title as the proposed file name meanwhile. */
+function printMainView(title: string): ExportResult {
+  const previousTitle = document.title;
+  document.title = title;
+  try {
+    window.print();
+  } finally {
+    document.title = previousTitle;
+  }
+  return 'print-dialog-fallback';
+}
+
+async function printInWindow(
+  printWindow: Window,
+  markup: string,
+  title: string,
+): Promise<ExportResult> {
+  const printDocument = printWindow.document;
+  printDocument.open();
+  printDocument.write(markup);
+  printDocument.close();
+  try {
+    printDocument.title = title;
+  } catch {
+    // The written <title> already carries it.
+  }
+  await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
+  printWindow.focus();
+  printWindow.print();
+  setTimeout(() => {
+    try {
+      printWindow.close();
+    } catch {
+      // A window that cannot be closed is left to the user.
+    }
+  }, CLOSE_AFTER_PRINT_MS);
+  return 'print-window';
+}
+
+/**
+ * Prints the resume preview on screen to PDF through the platform's print dialog, from a window
+ * of its own or, when no window can be opened, from the main view. Rejects with "未找到简历预览"
+ * when no preview is on screen.
+ */
+export async function exportResumePdf(name: string): Promise<ExportResult> {
+  const preview = document.getElementById(PREVIEW_ID);
+  if (preview === null) throw new Error(NO_PREVIEW);
+  const title = sanitizePdfFileName(name === '' ? DEFAULT_TITLE : name);
+  const markup = buildPrintDocument(document, preview, title);
+  const printWindow = window.open('', '_blank', 'width=900,height=1000');
+  if (printWindow === null) return printMainView(title);
+  return printInWindow(printWindow, markup, title);
+}

@@ -1,0 +1,33 @@
+import { resumeModel } from '../bridge';
+import { exportResumePdf } from './exportPdf';
+import type { ResumeDocument } from './types';
+
+function messageOf(error: unknown): string {
+  return error instanceof Error && error.message !== '' ? error.message : '导出失败';
+}
+
+/**
+ * "导出 PDF" of the resume page: refuses without a resume or while the check finds errors
+ * (warnings do not block), then prints the preview. Each refusal or failure is one line handed
+ * to `report`, for the agent log.
+ */
+export async function exportFromResumePage(
+  resume: ResumeDocument | null,
+  report: (message: string) => unknown,
+): Promise<void> {
+  if (resume === null) {
+    report('无简历可导出');
+    return;
+  }
+  try {
+    const errors = (await resumeModel.diagnose(resume)).filter((entry) => entry.level === 'error');
+    if (errors.length > 0) {
+      report(`校验失败：${errors.map((entry) => entry.message).join('；')}`);
+      return;
+    }
+    const name = resume.content.profile['name'];
+    await exportResumePdf(typeof name === 'string' ? name : '');
+  } catch (error) {
+    report(messageOf(error));
+  }
+}
