@@ -10,7 +10,10 @@ import { BINARY, setModelAddress, startFakeModel, textAnswer } from './harness/f
 import { button } from './harness/resumePage.mjs';
 
 const REPOSITORY = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const RESUME_DOCX = join(REPOSITORY, '..', 'shared', 'corpus', 'resume-libreoffice-cv.docx');
+const CORPUS = join(REPOSITORY, '..', 'shared', 'corpus');
+const RESUME_DOCX = join(CORPUS, 'resume-libreoffice-cv.docx');
+// The same CV saved as PDF.
+const RESUME_PDF = join(CORPUS, 'resume-libreoffice-cv.pdf');
 
 const IMPORTED_AS_NEW = '已根据导入简历新建档案（请命名后保存）。';
 
@@ -55,7 +58,7 @@ const convertedArchive = {
 };
 
 test(
-  'a .docx picked in the file dialog needs a model, then becomes a new archive and merges into it',
+  'a .docx picked in the file dialog needs a model, then becomes a new archive; a .pdf merges into it',
   { timeout: 2 * TEST_TIMEOUT },
   async (context) => {
     const model = await startFakeModel([
@@ -79,8 +82,9 @@ test(
     const [request] = model.requests();
     assert.match(JSON.parse(request.body).messages[1].content, /Joe Bloggs/);
 
-    await importFile(app, RESUME_DOCX);
+    await importFile(app, RESUME_PDF);
     const dialog = await page.waitForSelector('[role="dialog"]', { timeout: 30_000 });
+    assert.match(JSON.parse(model.requests()[1].body).messages[1].content, /Joe Bloggs/);
     assert.match(await dialog.evaluate((element) => element.textContent), /「Joe Bloggs」/);
     await chooseInDialog(page, '合并入当前档案');
     await assertEventually(() => bannerText(page), '已将导入内容合并入当前档案。');
