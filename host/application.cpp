@@ -55,9 +55,9 @@ QWebEngineProfile* createProfile(QObject* parent) {
     return profile;
 }
 
-// Changes made on the GUI thread (a request from the page) reach the page before the
-// request's reply; changes made by workers are posted to the GUI thread.
-// Sends an event to the page from any thread, in order with the other events.
+// Sends an event to the page from any thread, in order with the other events: one made on
+// the GUI thread (during a request from the page) reaches the page before the request's
+// reply; one made by a worker is posted to the GUI thread.
 void postEvent(Bridge& bridge, Json event) {
     QMetaObject::invokeMethod(
         &bridge, [&bridge, event = std::move(event)] { bridge.emitEvent(event); },
