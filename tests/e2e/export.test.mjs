@@ -6,6 +6,13 @@ import { test } from 'node:test';
 import { promisify } from 'node:util';
 
 import { makeTemporaryFolder, removeTemporaryFolder } from './harness/cleanup.mjs';
+import {
+  BINARY,
+  setModelAddress,
+  startFakeModel,
+  textAnswer,
+  toolCallAnswer,
+} from './harness/fakeModel.mjs';
 import { TEST_TIMEOUT, answerFileDialog, launchApp, waitFor } from './harness/index.mjs';
 import {
   PREVIEW_PAGES,
@@ -18,15 +25,22 @@ import {
 
 const run = promisify(execFile);
 
-/** Clicks "导出 PDF" a moment after puppeteer has let go of the program (see whileDetached). */
-async function exportAndAnswer(app, path) {
-  await app.page.evaluate(() =>
-    setTimeout(() => {
-      const exportButton = [...document.querySelectorAll('button')].find(
-        (candidate) => candidate.textContent === '导出 PDF',
-      );
-      exportButton.click();
-    }, 300),
+/**
+ * Clicks the button named `name` a moment after puppeteer has let go of the program (see
+ * whileDetached), answers the save dialog with `path` (null: cancel) and waits for the file.
+ */
+async function exportAndAnswer(app, path, name = '导出 PDF') {
+  await app.page.evaluate(
+    (buttonName) =>
+      setTimeout(() => {
+        const target = [...document.querySelectorAll('button')].find(
+          (candidate) =>
+            candidate.textContent === buttonName ||
+            candidate.getAttribute('aria-label') === buttonName,
+        );
+        target.click();
+      }, 300),
+    name,
   );
   await app.whileDetached(async () => {
     await answerFileDialog(app, '导出 PDF', path);
@@ -140,5 +154,35 @@ test(
     await waitFor(async () => (await feedRows(page)).includes('校验失败：姓名为空；没有可见板块'), {
       message: 'the refusal in the agent feed',
     });
+  },
+);
+
+test(
+  "the agent's export_pdf has the page print through the same dialog and reads the result",
+  { timeout: TEST_TIMEOUT },
+  async (context) => {
+    const folder = makeTemporaryFolder('agent-export');
+    const model = await startFakeModel([
+      toolCallAnswer([['export_pdf', {}]]),
+      textAnswer('已导出。'),
+    ]);
+    context.after(async () => {
+      removeTemporaryFolder(folder);
+      await model.stop();
+    });
+    const app = await launchApp({ binary: BINARY });
+    await setModelAddress(app.page, model.baseUrl);
+    await openSampleResume(app.page);
+    await app.page.type('input[placeholder="输入需求…"]', '导出 PDF');
+
+    const path = join(folder, 'by-agent.pdf');
+    await exportAndAnswer(app, path, '发送');
+    assert.equal((await pdfPages(path)).count, 2);
+    await waitFor(async () => (await feedRows(app.page)).at(-1) === '已导出。', {
+      message: "the agent's answer",
+    });
+    assert.ok((await feedRows(app.page)).includes('· 导出 PDF。'));
+    const lastMessage = JSON.parse(model.requests().at(-1).body).messages.at(-1);
+    assert.deepEqual([lastMessage.role, lastMessage.content], ['tool', 'exported: print-window']);
   },
 );
