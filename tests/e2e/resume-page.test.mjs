@@ -143,7 +143,7 @@ test(
     await page.click(button('保存当前'));
     await dialog.waitForSelector('::-p-text(已保存「深蓝」)');
     await page.click(button('重命名'));
-    const renameField = await page.waitForSelector('.preset-row input');
+    const renameField = await page.waitForSelector('.named-list-row input');
     await renameField.evaluate((field) => field.select());
     await renameField.type('海军蓝');
     await page.click(button('确定'));

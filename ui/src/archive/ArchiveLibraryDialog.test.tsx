@@ -32,7 +32,7 @@ const row = (name: string) =>
 const click = (element: HTMLElement, name: string) =>
   fireEvent.click(within(element).getByRole('button', { name }));
 const rowText = (name: string) => row(name).textContent;
-const banner = () => document.querySelector('.library-message')?.textContent ?? null;
+const banner = () => document.querySelector('.named-list-message')?.textContent ?? null;
 
 describe('ArchiveLibraryDialog', () => {
   it('says so when the library is empty', async () => {

@@ -4,7 +4,7 @@ import type { FormEvent } from 'react';
 import { Dialog } from '../app/Dialog';
 import { archiveLibrary, archiveLibraryFlows } from '../bridge';
 import type { ArchiveSummary, FileX } from './types';
-import './library-dialog.css';
+import '../app/named-list.css';
 
 interface ArchiveLibraryDialogProps {
   open: boolean;
@@ -95,8 +95,8 @@ function LibraryPanel({ onClose, onOpenArchive }: Omit<ArchiveLibraryDialogProps
 
   return (
     <Dialog title="档案库" onClose={onClose} closeOnBackdrop>
-      {message !== '' && <p className="notice library-message">{message}</p>}
-      <form className="library-create" onSubmit={createArchive}>
+      {message !== '' && <p className="notice named-list-message">{message}</p>}
+      <form className="named-list-create" onSubmit={createArchive}>
         <input
           placeholder="新档案名称"
           aria-label="新档案名称"
@@ -108,9 +108,9 @@ function LibraryPanel({ onClose, onOpenArchive }: Omit<ArchiveLibraryDialogProps
           新建
         </button>
       </form>
-      {archives?.length === 0 && <p className="library-empty">暂无档案，请先新建。</p>}
+      {archives?.length === 0 && <p className="named-list-empty">暂无档案，请先新建。</p>}
       {archives !== null && archives.length > 0 && (
-        <ul className="library-list">
+        <ul className="named-list-list">
           {archives.map((summary) => (
             <ArchiveRow
               key={summary.id}
@@ -157,8 +157,8 @@ function ArchiveRow({
       onRename(mode.text);
     };
     return (
-      <li className="library-row">
-        <form className="library-row-form" onSubmit={confirm}>
+      <li className="named-list-row">
+        <form className="named-list-row-form" onSubmit={confirm}>
           <input
             aria-label={`「${name}」的新名称`}
             value={mode.text}
@@ -179,8 +179,8 @@ function ArchiveRow({
 
   if (mode?.kind === 'delete') {
     return (
-      <li className="library-row">
-        <span className="library-row-text">
+      <li className="named-list-row">
+        <span className="named-list-row-text">
           确定要删除「<strong>{name}</strong>」吗？
         </span>
         <button type="button" className="button-primary" disabled={busy} onClick={onDelete}>
@@ -194,8 +194,8 @@ function ArchiveRow({
   }
 
   return (
-    <li className="library-row">
-      <span className="library-row-name">{name}</span>
+    <li className="named-list-row">
+      <span className="named-list-row-name">{name}</span>
       <button type="button" className="button-primary" disabled={busy} onClick={onOpen}>
         打开
       </button>

@@ -29,8 +29,8 @@ function openDialog(presets: ThemePreset[] = stored, saveFails = false) {
 }
 
 const names = () =>
-  [...document.querySelectorAll('.preset-row-name')].map((element) => element.textContent);
-const message = () => document.querySelector('.preset-message')?.textContent ?? null;
+  [...document.querySelectorAll('.named-list-row-name')].map((element) => element.textContent);
+const message = () => document.querySelector('.named-list-message')?.textContent ?? null;
 
 /** Waits for the loaded list, then presses `button` in the row of the preset `name`. */
 async function pressInRow(name: string, button: string) {
@@ -45,7 +45,7 @@ function saveAs(name: string) {
 
 /** Types `text` into the row being renamed and presses "确定". */
 function renameTo(text: string) {
-  const form = document.querySelector<HTMLElement>('.preset-row-form')!;
+  const form = document.querySelector<HTMLElement>('.named-list-row-form')!;
   fireEvent.change(within(form).getByRole('textbox'), { target: { value: text } });
   fireEvent.click(within(form).getByRole('button', { name: '确定' }));
 }
@@ -140,7 +140,7 @@ describe('ThemePresetDialog', () => {
     openDialog();
     await pressInRow('清爽', '重命名');
     await pressInRow('沉稳', '删除');
-    expect(document.querySelector('.preset-row-form')).toBeNull();
+    expect(document.querySelector('.named-list-row-form')).toBeNull();
     expect(names()).toEqual(['清爽']);
     expect(screen.getByText('确定要删除「沉稳」吗？')).toBeTruthy();
   });

@@ -5,6 +5,7 @@ import { Dialog } from '../app/Dialog';
 import { themePresets } from '../bridge';
 import type { ThemePreset } from '../bridge';
 import type { Theme } from './types';
+import '../app/named-list.css';
 
 interface ThemePresetDialogProps {
   open: boolean;
@@ -79,8 +80,8 @@ function PresetPanel({ onClose, theme, onApply }: Omit<ThemePresetDialogProps, '
 
   return (
     <Dialog title="管理主题" onClose={onClose} closeOnBackdrop>
-      {message !== '' && <p className="notice preset-message">{message}</p>}
-      <form className="preset-save" onSubmit={saveCurrent}>
+      {message !== '' && <p className="notice named-list-message">{message}</p>}
+      <form className="named-list-create" onSubmit={saveCurrent}>
         <input
           placeholder="主题名称"
           aria-label="主题名称"
@@ -91,9 +92,9 @@ function PresetPanel({ onClose, theme, onApply }: Omit<ThemePresetDialogProps, '
           保存当前
         </button>
       </form>
-      {presets?.length === 0 && <p className="preset-empty">暂无已保存主题。</p>}
+      {presets?.length === 0 && <p className="named-list-empty">暂无已保存主题。</p>}
       {list.length > 0 && (
-        <ul className="preset-list">
+        <ul className="named-list-list">
           {list.map((preset, index) => (
             <PresetRow
               // Stored files may repeat a name, so the position keeps rows apart.
@@ -124,9 +125,9 @@ interface PresetRowProps {
 function PresetRow({ preset, state, onStateChange, onLoad, onRename, onDelete }: PresetRowProps) {
   if (state?.kind === 'rename') {
     return (
-      <li className="preset-row">
+      <li className="named-list-row">
         <form
-          className="preset-row-form"
+          className="named-list-row-form"
           onSubmit={(event) => {
             event.preventDefault();
             onRename(state.text);
@@ -150,8 +151,8 @@ function PresetRow({ preset, state, onStateChange, onLoad, onRename, onDelete }:
   }
   if (state?.kind === 'delete') {
     return (
-      <li className="preset-row">
-        <span className="preset-row-text">{`确定要删除「${preset.name}」吗？`}</span>
+      <li className="named-list-row">
+        <span className="named-list-row-text">{`确定要删除「${preset.name}」吗？`}</span>
         <button type="button" className="button-small button-danger" onClick={onDelete}>
           是
         </button>
@@ -162,8 +163,8 @@ function PresetRow({ preset, state, onStateChange, onLoad, onRename, onDelete }:
     );
   }
   return (
-    <li className="preset-row">
-      <span className="preset-row-name">{preset.name}</span>
+    <li className="named-list-row">
+      <span className="named-list-row-name">{preset.name}</span>
       <button type="button" className="button-small" onClick={onLoad}>
         读取
       </button>
