@@ -7,6 +7,8 @@ interface DialogProps {
   onClose: () => void;
   /** Whether a click on the backdrop closes the dialog. */
   closeOnBackdrop?: boolean;
+  /** A class of the backdrop, for a dialog with looks of its own. */
+  className?: string;
   children?: ReactNode;
 }
 
@@ -15,7 +17,13 @@ interface DialogProps {
  * Escape closes it. It is drawn into the document's body: the navigation bar's backdrop
  * filter would otherwise become the containing block of the fixed backdrop.
  */
-export function Dialog({ title, onClose, closeOnBackdrop = false, children }: DialogProps) {
+export function Dialog({
+  title,
+  onClose,
+  closeOnBackdrop = false,
+  className,
+  children,
+}: DialogProps) {
   const titleId = useId();
 
   useEffect(() => {
@@ -33,7 +41,10 @@ export function Dialog({ title, onClose, closeOnBackdrop = false, children }: Di
   };
 
   return createPortal(
-    <div className="dialog-backdrop" onClick={onBackdropClick}>
+    <div
+      className={className === undefined ? 'dialog-backdrop' : `dialog-backdrop ${className}`}
+      onClick={onBackdropClick}
+    >
       <div className="dialog-panel" role="dialog" aria-modal="true" aria-labelledby={titleId}>
         <header className="dialog-head">
           <h2 className="dialog-title" id={titleId}>

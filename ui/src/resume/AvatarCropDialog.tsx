@@ -1,7 +1,7 @@
-import { useId, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
 import type { PointerEvent } from 'react';
-import { createPortal } from 'react-dom';
 
+import { Dialog } from '../app/Dialog';
 import { imageWork } from '../bridge';
 import { clampOffset, fitContain, frameCorner, frameSide, sourceSquare } from './cropGeometry';
 import type { Offset } from './cropGeometry';
@@ -30,7 +30,6 @@ interface Drag {
  * chosen file, which resets zoom, offset and natural size.
  */
 export function AvatarCropDialog({ source, onConfirm, onCancel }: AvatarCropDialogProps) {
-  const titleId = useId();
   const [natural, setNatural] = useState<{ width: number; height: number } | null>(null);
   const [zoom, setZoom] = useState(1);
   const [offset, setOffset] = useState<Offset>({ x: 0, y: 0 });
@@ -88,67 +87,49 @@ export function AvatarCropDialog({ source, onConfirm, onCancel }: AvatarCropDial
 
   const corner = fit === null ? null : frameCorner(fit, offset, zoom);
 
-  return createPortal(
-    <div className="dialog-backdrop avatar-crop-backdrop">
+  return (
+    <Dialog title="裁剪头像" onClose={onCancel} className="avatar-crop">
       <div
-        className="dialog-panel avatar-crop-panel"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={titleId}
+        className="avatar-crop-stage"
+        onPointerDown={startDrag}
+        onPointerMove={moveDrag}
+        onPointerUp={endDrag}
+        onPointerCancel={endDrag}
       >
-        <header className="dialog-head">
-          <h2 className="dialog-title" id={titleId}>
-            裁剪头像
-          </h2>
-          <button type="button" className="icon-button" aria-label="关闭" onClick={onCancel}>
-            ×
-          </button>
-        </header>
-        <div className="dialog-body avatar-crop-body">
+        <img
+          className="avatar-crop-image"
+          src={source}
+          alt=""
+          draggable={false}
+          onLoad={(event) => onImageLoad(event.currentTarget)}
+        />
+        {corner !== null && side > 0 && (
           <div
-            className="avatar-crop-stage"
-            onPointerDown={startDrag}
-            onPointerMove={moveDrag}
-            onPointerUp={endDrag}
-            onPointerCancel={endDrag}
-          >
-            <img
-              className="avatar-crop-image"
-              src={source}
-              alt=""
-              draggable={false}
-              onLoad={(event) => onImageLoad(event.currentTarget)}
-            />
-            {corner !== null && side > 0 && (
-              <div
-                className="avatar-crop-frame"
-                style={{ left: corner.x, top: corner.y, width: side, height: side }}
-              />
-            )}
-          </div>
-          <label className="avatar-crop-zoom">
-            <span className="theme-caption">缩放</span>
-            <input
-              type="range"
-              aria-label="缩放"
-              min={1}
-              max={3}
-              step={0.05}
-              value={zoom}
-              onChange={(event) => changeZoom(Number(event.target.value))}
-            />
-          </label>
-          <div className="avatar-crop-actions">
-            <button type="button" onClick={onCancel}>
-              取消
-            </button>
-            <button type="button" className="button-primary" onClick={() => void confirm()}>
-              确认
-            </button>
-          </div>
-        </div>
+            className="avatar-crop-frame"
+            style={{ left: corner.x, top: corner.y, width: side, height: side }}
+          />
+        )}
       </div>
-    </div>,
-    document.body,
+      <label className="avatar-crop-zoom">
+        <span className="theme-caption">缩放</span>
+        <input
+          type="range"
+          aria-label="缩放"
+          min={1}
+          max={3}
+          step={0.05}
+          value={zoom}
+          onChange={(event) => changeZoom(Number(event.target.value))}
+        />
+      </label>
+      <div className="avatar-crop-actions">
+        <button type="button" onClick={onCancel}>
+          取消
+        </button>
+        <button type="button" className="button-primary" onClick={() => void confirm()}>
+          确认
+        </button>
+      </div>
+    </Dialog>
   );
 }

@@ -90,7 +90,7 @@ describe('AvatarCropDialog', () => {
 
   it('ignores a click on its backdrop; "×" and "取消" discard', () => {
     const { onCancel } = openCropDialog();
-    fireEvent.click(document.querySelector('.avatar-crop-backdrop')!);
+    fireEvent.click(document.querySelector('.avatar-crop')!);
     expect(onCancel).not.toHaveBeenCalled();
     fireEvent.click(screen.getByRole('button', { name: '关闭' }));
     fireEvent.click(screen.getByRole('button', { name: '取消' }));
