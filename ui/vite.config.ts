@@ -20,5 +20,7 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}'],
     setupFiles: ['src/testSetup.ts'],
+    // Room for the five-second waits of testSetup.ts on a loaded machine.
+    testTimeout: 15_000,
   },
 });
