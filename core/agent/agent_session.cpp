@@ -7,6 +7,7 @@
 #include "agent/llm_config.hpp"
 #include "agent/resume_tools.hpp"
 #include "resume/resume_document.hpp"
+#include "util/json_access.hpp"
 #include "util/text.hpp"
 
 namespace kestrova {
@@ -17,21 +18,8 @@ namespace {
 constexpr auto kExportAnswerLimit = std::chrono::seconds(60);
 
 std::string currentTemplateOf(const ResumeDocument& resume) {
-    if (resume.is_object()) {
-        const auto layout = resume.find("layout");
-        if (layout != resume.end() && layout->is_object()) {
-            const auto templateId = layout->find("templateId");
-            if (templateId != layout->end() && templateId->is_string()) {
-                return templateId->get<std::string>();
-            }
-        }
-    }
-    return std::string(DEFAULT_TEMPLATE_ID);
-}
-
-std::string candidateNameOf(const ResumeDocument& resume) {
-    const Json& name = resumeProfile(resume).value("name", Json(""));
-    return name.is_string() ? name.get<std::string>() : std::string();
+    const std::string templateId = textMember(objectMember(resume, "layout"), "templateId");
+    return templateId.empty() ? std::string(DEFAULT_TEMPLATE_ID) : templateId;
 }
 
 }  // namespace
@@ -142,7 +130,7 @@ Result<std::string> AgentSession::requestExport() {
     m_pendingExports[id] = std::nullopt;
     const ExportRequestSink sink = m_exportSink;
     lock.unlock();
-    sink(id, candidateNameOf(m_state.resume()));
+    sink(id, textMember(resumeProfile(m_state.resume()), "name"));
     lock.lock();
     const bool answered = m_exportAnswered.wait_for(lock, kExportAnswerLimit, [&] {
         return m_pendingExports[id].has_value() || m_cancel->load();

@@ -83,8 +83,9 @@ public:
     /// it lacks come from the current resume. Nothing without a resume or a `content`.
     void replaceResumeDocument(const Json& document);
     void setEditorTheme(Theme theme);
-    /// A saved theme completed over the default theme (normalizeTheme) becomes the editor
-    /// theme and is applied to the current resume as one "set_theme" patch.
+    /// A saved theme completed over the default theme (normalizeTheme) is applied to the
+    /// current resume as one "set_theme" patch, so it becomes the editor theme too. Nothing
+    /// without a resume.
     void applyThemePreset(const Json& theme);
     /// The editor theme back to the default; the current resume gets the default theme and
     /// a new `meta.updatedAt`, without a version (so it cannot be undone).

@@ -72,9 +72,8 @@ void AppState::replaceResumeDocument(const Json& document) {
 }
 
 void AppState::applyThemePreset(const Json& theme) {
-    Theme complete = normalizeTheme(theme);
-    setEditorTheme(complete);
-    patchResume(Json{{"op", "set_theme"}, {"theme", std::move(complete)}});
+    // A "set_theme" patch makes the resume's theme the editor theme too.
+    patchResume(Json{{"op", "set_theme"}, {"theme", normalizeTheme(theme)}});
 }
 
 void AppState::setEditorTheme(Theme theme) {
