@@ -40,13 +40,16 @@ function LinkRow({ links }: { links: unknown }) {
 interface ResumeHeaderProps {
   document: ResumeDocument;
   avatarPosition: AvatarPosition;
+  /** Draws the avatar untoned: a header that is only measured needs its size, not its colours. */
+  measuring?: boolean;
 }
 
 /** Name, contact line, links and avatar of a resume. */
-export function ResumeHeader({ document, avatarPosition }: ResumeHeaderProps) {
+export function ResumeHeader({ document, avatarPosition, measuring = false }: ResumeHeaderProps) {
   const profile = document.content?.profile ?? {};
   const name = textOf(profile['name']);
-  const avatar = <AvatarImage dataUrl={document.avatarDataUrl} theme={document.theme} />;
+  const avatarTheme = measuring ? { ...document.theme, avatarDuotone: false } : document.theme;
+  const avatar = <AvatarImage dataUrl={document.avatarDataUrl} theme={avatarTheme} />;
   return (
     <header className={`rv-header rv-header-avatar-${avatarPosition}`}>
       {avatarPosition === 'left' && avatar}

@@ -53,7 +53,9 @@ function measure(root: HTMLElement): Measurement {
 /** The header as the template shows it, for measuring its height. */
 function MeasuredHeader({ document }: { document: ResumeDocument }) {
   const templateId = document.layout.templateId;
-  const header = <ResumeHeader document={document} avatarPosition={avatarPositionOf(templateId)} />;
+  const header = (
+    <ResumeHeader document={document} avatarPosition={avatarPositionOf(templateId)} measuring />
+  );
   return (
     <div data-pack-header="">
       {templateId === 'banner' ? <div className="rv-banner">{header}</div> : header}
