@@ -4,17 +4,20 @@
 
 import { launchApp } from '../../tests/e2e/harness/app.mjs';
 import { startDisplay } from '../../tests/e2e/harness/display.mjs';
+import {
+  PREVIEW_PAGES,
+  button,
+  openSampleResume as openSampleOnResumePage,
+} from '../../tests/e2e/harness/resumePage.mjs';
 import { waitFor } from '../../tests/e2e/harness/wait.mjs';
 
-const SAMPLE = '示例档案';
-const PAGES = '#resume-print-root > .rv-page';
+export { button };
+
 const JSON_FIELD = '::-p-aria(简历JSON)';
 // Sections that grow by whole entries in a long resume; each entry is a block of its own.
 const REPEATED_TYPES = new Set(['education', 'experience', 'project']);
 // Growing a resume page by page: past this many entries something is wrong.
 const MOST_ENTRIES = 2000;
-
-export const button = (name) => `::-p-aria(${name}[role="button"])`;
 
 /** The display and the program on it; `stop()` quits both. */
 export async function startProgram(binary) {
@@ -41,15 +44,7 @@ export async function startProgram(binary) {
  * Returns the sample resume as the JSON editor shows it.
  */
 export async function openSampleResume(page) {
-  const link = await page.waitForSelector('xpath///nav//a[normalize-space(.)="简历"]');
-  await link.click();
-  await page.click(button('打开档案'));
-  const dialog = await page.waitForSelector('[role="dialog"]');
-  const nameCell = await dialog.waitForSelector(`::-p-text(${SAMPLE})`);
-  const row = await nameCell.evaluateHandle((element) => element.closest('li'));
-  await (await row.$(button('打开'))).click();
-  await page.waitForSelector('[role="dialog"]', { hidden: true });
-  await page.waitForSelector(PAGES);
+  await openSampleOnResumePage(page);
   await page.click(button('JSON 编辑'));
   const sample = await readResumeJson(page);
   await closeJsonEditor(page);
@@ -62,7 +57,7 @@ async function closeJsonEditor(page) {
 }
 
 function pageCount(page) {
-  return page.$$eval(PAGES, (pages) => pages.length);
+  return page.$$eval(PREVIEW_PAGES, (pages) => pages.length);
 }
 
 // Two animation frames: the preview repaginates before the first paint of a new document, so
