@@ -30,8 +30,9 @@ struct ExtractLimits {
     std::size_t maxFileBytes = 64 * 1024 * 1024;
     /// Largest total of unpacked bytes read from a .docx archive (its XML parts, not its
     /// images), checked against the sizes the archive declares and against the bytes
-    /// actually unpacked. The text of a long book takes a fraction of it.
-    std::size_t maxUnpackedBytes = 32 * 1024 * 1024;
+    /// actually unpacked. The text of a long book takes a fraction of it; the parsed XML
+    /// takes at most some 16 times its size (64 bytes a node for the smallest elements).
+    std::size_t maxUnpackedBytes = 16 * 1024 * 1024;
     /// PDF pages read, from the first.
     int maxPdfPages = 200;
     /// Characters (UTF-16 units) of text kept; a PDF's reading stops once its pages gave
