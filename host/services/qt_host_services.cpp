@@ -23,7 +23,14 @@ std::filesystem::path applicationDataFolder() {
 
 QtHostServices::QtHostServices(QObject* context) : m_credentials(context) {}
 
-std::filesystem::path QtHostServices::appDataFolder() const { return applicationDataFolder(); }
+std::filesystem::path QtHostServices::appDataFolder() const {
+    return applicationDataFolder();
+}
+
+void QtHostServices::noteRecentArchive(const std::filesystem::path& file) {
+    m_recentFiles.add(QString::fromStdString(file.string()),
+                      QStringLiteral("application/x-kestrova-archive"));
+}
 
 // Installed: <prefix>/bin/kestrova with its resources in <prefix>/share/kestrova; the
 // build tree has the same shape under build/.
