@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "archive/archive_files.hpp"
 #include "import/extract.hpp"
 
 namespace kestrova::host {
@@ -38,7 +39,7 @@ Json OpenRequests::describe(const QString& file) const {
     const std::string name = QFileInfo(file).fileName().toStdString();
     Json request{{"path", path}, {"name", name}};
     const std::filesystem::path filePath(std::u8string(path.begin(), path.end()));
-    if (const std::optional<std::string> archiveName = m_core.library().archiveNameOf(filePath)) {
+    if (const std::optional<std::string> archiveName = archiveNameOf(m_core.library(), filePath)) {
         request["archiveName"] = *archiveName;
         return request;
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -66,13 +65,6 @@ Json nameAndSaveOutcome(std::string message, bool clearPendingName) {
     return Json{{"message", std::move(message)}, {"clearPendingName", clearPendingName}};
 }
 
-// The desktop's recent files learn the archive stored under `name`.
-void noteRecentArchive(AppCore& core, std::string_view name) {
-    if (const std::optional<std::filesystem::path> file = core.library().archiveFilePath(name)) {
-        core.host().noteRecentArchive(*file);
-    }
-}
-
 Json openedArchive(Json archive, std::string name) {
     return Json{{"archive", std::move(archive)}, {"name", std::move(name)}};
 }
@@ -91,7 +83,6 @@ Result<void> editCurrentArchive(AppCore& core, const Json& edit) {
 
 Json openArchiveOnPage(AppCore& core, const Json& archive, const std::string& name) {
     core.state().setFileX(archive, name);
-    noteRecentArchive(core, name);
     return Json{{"message", "已打开：" + name}};
 }
 
@@ -110,7 +101,6 @@ Json saveCurrentArchive(AppCore& core) {
         return saveOutcome(stored.error(), false);
     }
     core.state().setFileX(std::move(stored).value());
-    noteRecentArchive(core, shownName);
     return saveOutcome("已保存：" + shownName, false);
 }
 
@@ -137,7 +127,6 @@ Json nameAndSaveCurrentArchive(AppCore& core, std::string_view pendingName) {
     // The name as typed (trimmed), not its sanitised file name: saving again sanitises it
     // to the same file.
     core.state().setFileX(std::move(stored).value(), name);
-    noteRecentArchive(core, name);
     return nameAndSaveOutcome("已保存：" + name, true);
 }
 

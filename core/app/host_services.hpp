@@ -48,10 +48,6 @@ public:
 
     /// The clock that stamps times.
     virtual const Clock& clock() const = 0;
-
-    /// The user opened or saved the archive `file`: the desktop's list of recent files
-    /// learns it. Best effort; nothing to do where the platform keeps no such list.
-    virtual void noteRecentArchive(const std::filesystem::path& file) { (void)file; }
 };
 
 }  // namespace kestrova

@@ -306,33 +306,6 @@ void ArchiveLibrary::ensureSampleArchive() {
     }
 }
 
-std::optional<fs::path> ArchiveLibrary::archiveFilePath(std::string_view name) const {
-    const std::string stored = sanitizeArchiveName(name);
-    if (stored.empty()) {
-        return std::nullopt;
-    }
-    return archiveFileIn(getStoragePaths().archivesDir, stored);
-}
-
-std::optional<std::string> ArchiveLibrary::archiveNameOf(const fs::path& file) const {
-    const std::string fileName = file.filename().string();
-    if (!hasArchiveEnding(fileName)) {
-        return std::nullopt;
-    }
-    const std::string name = sanitizeArchiveName(fileName);
-    const fs::path folder = getStoragePaths().archivesDir;
-    // Compared as the file system resolves them, so "~/x/../archives" or a symbolic link
-    // to the folder still count; a folder that does not exist holds no archives.
-    std::error_code error;
-    const fs::path fileFolder = fs::weakly_canonical(file.parent_path(), error);
-    const fs::path archivesFolder = error ? fs::path() : fs::weakly_canonical(folder, error);
-    if (name.empty() || error || fileFolder != archivesFolder ||
-        archiveFileIn(folder, name).filename() != file.filename()) {
-        return std::nullopt;
-    }
-    return name;
-}
-
 Result<fs::path> ArchiveLibrary::archivesFolder() {
     const fs::path folder = getStoragePaths().archivesDir;
     if (!pathExists(folder)) {

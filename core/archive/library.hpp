@@ -112,15 +112,6 @@ public:
     /// SAMPLE_ARCHIVE_TEXT. Never fails; every failure is ignored.
     void ensureSampleArchive();
 
-    /// Where the archive `name` is (or would be) stored: "{stored name}.resumex" in the
-    /// archives folder. Nothing when the name is invalid.
-    std::optional<std::filesystem::path> archiveFilePath(std::string_view name) const;
-
-    /// The stored name of `file` when it is one of this library's archives: a file directly
-    /// in the archives folder whose name is exactly "{stored name}.resumex". Nothing for
-    /// any other file, wherever it is.
-    std::optional<std::string> archiveNameOf(const std::filesystem::path& file) const;
-
 private:
     Result<std::filesystem::path> archivesFolder();
     Result<std::optional<std::filesystem::path>> existingArchiveFile(const std::string& name);

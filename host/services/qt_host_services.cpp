@@ -23,14 +23,7 @@ std::filesystem::path applicationDataFolder() {
 
 QtHostServices::QtHostServices(QObject* context) : m_credentials(context) {}
 
-std::filesystem::path QtHostServices::appDataFolder() const {
-    return applicationDataFolder();
-}
-
-void QtHostServices::noteRecentArchive(const std::filesystem::path& file) {
-    m_recentFiles.add(QString::fromStdString(file.string()),
-                      QStringLiteral("application/x-kestrova-archive"));
-}
+std::filesystem::path QtHostServices::appDataFolder() const { return applicationDataFolder(); }
 
 // Installed: <prefix>/bin/kestrova with its resources in <prefix>/share/kestrova; the
 // build tree has the same shape under build/.

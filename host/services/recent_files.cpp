@@ -104,6 +104,16 @@ QString RecentFiles::defaultFile() {
         .filePath(QStringLiteral("recently-used.xbel"));
 }
 
+RecentFiles& RecentFiles::user() {
+    static RecentFiles list;
+    return list;
+}
+
+void RecentFiles::noteArchive(const std::filesystem::path& file) {
+    user().add(QString::fromStdString(file.string()),
+               QStringLiteral("application/x-kestrova-archive"));
+}
+
 bool RecentFiles::add(const QString& file, const QString& mimeType) {
     const QMutexLocker locker(&m_mutex);
     QDomDocument document;

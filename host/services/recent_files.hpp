@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QString>
+#include <filesystem>
 
 namespace kestrova::host {
 
@@ -21,6 +22,12 @@ public:
     bool add(const QString& file, const QString& mimeType);
 
     static QString defaultFile();
+
+    /// The user's list, shared by every caller of the program.
+    static RecentFiles& user();
+
+    /// Records that the user opened or saved the archive `file`.
+    static void noteArchive(const std::filesystem::path& file);
 
 private:
     QString m_xbelFile;

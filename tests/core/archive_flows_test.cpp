@@ -107,22 +107,6 @@ TEST_F(ArchiveFlowsTest, OpeningOnThePageTakesTheArchiveAsHandedOver) {
     EXPECT_EQ(core.state().fileXPath(), "旧档案");
 }
 
-// The desktop's recent files learn each archive opened or saved, by its file; a refused save
-// tells it nothing.
-TEST_F(ArchiveFlowsTest, OpenedAndSavedArchivesReachTheRecentFiles) {
-    openArchiveOnPage(core, archive, "旧档案");
-    core.state().setFileX(archive, "我的?档案");
-    saveCurrentArchive(core);
-    core.state().setFileX(archive, "???");
-    saveCurrentArchive(core);
-    core.state().setFileX(archive);
-    nameAndSaveCurrentArchive(core, " 新档案 ");
-    nameAndSaveCurrentArchive(core, "新档案");  // refused: the name is taken
-
-    EXPECT_EQ(host.recentArchives(),
-              (std::vector<fs::path>{fileOf("旧档案"), fileOf("我的档案"), fileOf("新档案")}));
-}
-
 TEST_F(ArchiveFlowsTest, SaveWithoutAnArchiveOrAName) {
     EXPECT_EQ(saveCurrentArchive(core), message("没有可保存的档案", "openLibrary", false));
     core.state().setFileX(archive);

@@ -59,14 +59,4 @@ std::filesystem::path FakeHostServices::resourceFolder() const {
     return m_root.path() / "install";
 }
 
-void FakeHostServices::noteRecentArchive(const std::filesystem::path& file) {
-    const std::lock_guard lock(m_recentMutex);
-    m_recentArchives.push_back(file);
-}
-
-std::vector<std::filesystem::path> FakeHostServices::recentArchives() const {
-    const std::lock_guard lock(m_recentMutex);
-    return m_recentArchives;
-}
-
 }  // namespace kestrova::test

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/host_services.hpp"
 #include "support/fixed_clock.hpp"
@@ -44,10 +43,6 @@ public:
     std::filesystem::path resourceFolder() const override;
     CredentialStore& credentials() override { return m_credentials; }
     const Clock& clock() const override { return m_clock; }
-    void noteRecentArchive(const std::filesystem::path& file) override;
-
-    /// Every file passed to noteRecentArchive, oldest first.
-    std::vector<std::filesystem::path> recentArchives() const;
 
     FakeCredentialStore& fakeCredentials() { return m_credentials; }
     FixedClock& fixedClock() { return m_clock; }
@@ -58,8 +53,6 @@ private:
     TempDir m_root;
     FixedClock m_clock;
     FakeCredentialStore m_credentials;
-    mutable std::mutex m_recentMutex;
-    std::vector<std::filesystem::path> m_recentArchives;
 };
 
 }  // namespace kestrova::test
