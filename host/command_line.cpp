@@ -30,8 +30,15 @@ CommandLine exitWith(int code) {
     return CommandLine{std::nullopt, code};
 }
 
+// Without a Qt application the parser cannot name the program itself.
+QString helpTextOf(const QCommandLineParser& parser) {
+    QString text = parser.helpText();
+    text.replace(QStringLiteral("<executable_name>"), QStringLiteral("kestrova"));
+    return text;
+}
+
 CommandLine refuse(const QString& reason, const QCommandLineParser& parser) {
-    std::fprintf(stderr, "kestrova: %s\n\n%s", qPrintable(reason), qPrintable(parser.helpText()));
+    std::fprintf(stderr, "kestrova: %s\n\n%s", qPrintable(reason), qPrintable(helpTextOf(parser)));
     return exitWith(1);
 }
 
@@ -40,7 +47,11 @@ CommandLine refuse(const QString& reason, const QCommandLineParser& parser) {
 CommandLine parseCommandLine(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(AppIdentity::description));
-    const QCommandLineOption help = parser.addHelpOption();
+    // Qt's own help option would also offer --help-all for Qt's options, which this program
+    // does not take.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays this help."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(
         QStringLiteral("file"),
@@ -52,7 +63,7 @@ CommandLine parseCommandLine(int argc, char** argv) {
         return refuse(parser.errorText(), parser);
     }
     if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(qPrintable(helpTextOf(parser)), stdout);
         return exitWith(0);
     }
     if (parser.isSet(version)) {

@@ -34,5 +34,6 @@ configure_and_build() {
 build_package() {
   say "Packaging (CPack)"
   rm -f "$KESTROVA_ROOT"/build/package/kestrova_*.deb
-  (cd "$KESTROVA_ROOT/build" && cpack --config CPackConfig.cmake >/dev/null)
+  cmake --build --preset default --target kestrova kestrova_install_files &&
+    (cd "$KESTROVA_ROOT/build" && cpack --config CPackConfig.cmake >/dev/null)
 }

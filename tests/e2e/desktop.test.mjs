@@ -104,7 +104,8 @@ test(
     const recent = readFileSync(join(app.folders.dataHome, 'recently-used.xbel'), 'utf8');
     assert.match(recent, /href="file:\/\/[^"]*%E7%A4%BA%E4%BE%8B%E6%A1%A3%E6%A1%88\.resumex"/);
     assert.match(recent, /<mime:mime-type type="application\/x-kestrova-archive"\/>/);
-    assert.match(recent, /<bookmark:application name="Kestrova"[^>]* count="1"/);
+    // Attributes in any order.
+    assert.match(recent, /<bookmark:application(?=[^>]*name="Kestrova")(?=[^>]*count="1")[^>]*\/>/);
 
     // With an archive open, an outside file asks what to do with it, as "导入" does.
     await startAgainAndExpectHandOver(context, app, [outsideFile]);

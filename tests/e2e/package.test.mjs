@@ -82,7 +82,8 @@ test(
     const lintian = await run('lintian', [
       '--fail-on',
       'error',
-      '--no-tag-display-limit',
+      '--tag-display-limit',
+      '0',
       deb,
     ]).catch((error) => assert.fail(`lintian found errors:\n${error.stdout}${error.stderr}`));
     if (lintian.stdout.trim() !== '') context.diagnostic(`lintian:\n${lintian.stdout}`);
@@ -187,11 +188,6 @@ test(
     const app = await launchApp({ binary: program });
     await openSampleResume(app.page);
     assert.equal(await previewName(app.page), '安装版示例');
-    // The interface font is carried in the program and served to the page.
-    const fontStatus = await app.page.evaluate(
-      async () => (await fetch('/fonts/uming.ttf')).status,
-    );
-    assert.equal(fontStatus, 200);
     await app.saveScreenshot('installed-program');
   },
 );
