@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QIcon>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QWebChannel>
 #include <QWebEngineProfile>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -16,16 +18,23 @@
 #include "asset_pack.hpp"
 #include "bridge.hpp"
 #include "bridge_methods.hpp"
+#include "command_line.hpp"
 #include "identity.hpp"
 #include "main_window.hpp"
+#include "open_requests.hpp"
 #include "quit_on_signal.hpp"
 #include "scheme_handler.hpp"
 #include "services/qt_host_services.hpp"
+#include "single_instance.hpp"
 #include "web_page.hpp"
 
 namespace kestrova::host {
 
 namespace {
+
+// How long a start waits for a program on the same data folder that is starting up or
+// closing (closing ends a model request and an import first).
+constexpr std::chrono::seconds kWaitForOtherProgram{15};
 
 int failToRun(const QString& reason) {
     std::fprintf(stderr, "kestrova: running the application failed: %s\n", qPrintable(reason));
@@ -81,9 +90,35 @@ void runStartUpSteps(AppCore& core) {
     QThreadPool::globalInstance()->start([&core] { core.library().ensureSampleArchive(); });
 }
 
+// What this start asks the program that runs on the data folder (this one or another).
+HandOver requestOf(const CommandLine& line) {
+    HandOver request;
+    if (line.file) {
+        request.files << *line.file;
+    }
+    // The desktop's permission to raise a window, passed by the launcher (Wayland, X11).
+    request.activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    if (request.activationToken.isEmpty()) {
+        request.activationToken = qEnvironmentVariable("DESKTOP_STARTUP_ID");
+    }
+    return request;
+}
+
+int reportOtherProgramNotAnswering() {
+    QMessageBox::warning(
+        nullptr, QString::fromLatin1(AppIdentity::name),
+        QStringLiteral("Kestrova 已在运行，但没有响应（可能正在关闭）。请稍后再试。"));
+    return 1;
+}
+
 }  // namespace
 
 int runApplication(int argc, char** argv) {
+    const CommandLine line = parseCommandLine(argc, argv);
+    if (line.exitCode) {
+        return *line.exitCode;
+    }
+
     // The web engine reports its GL set-up at every start; that is noise to a user.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     registerAppScheme();
@@ -91,6 +126,17 @@ int runApplication(int argc, char** argv) {
     QApplication::setApplicationName(QString::fromLatin1(AppIdentity::name));
     QApplication::setApplicationVersion(QString::fromLatin1(AppIdentity::version));
     QApplication::setDesktopFileName(QString::fromLatin1(AppIdentity::identifier));
+
+    // Held until everything below is gone: the data folder belongs to this run until then.
+    SingleInstance instance(applicationDataFolder());
+    switch (instance.claim(requestOf(line), kWaitForOtherProgram)) {
+        case SingleInstance::Claim::HandedOver:
+            return 0;
+        case SingleInstance::Claim::NoAnswer:
+            return reportOtherProgramNotAnswering();
+        case SingleInstance::Claim::First:
+            break;
+    }
 
     const AssetPack& pack = AssetPack::embedded();
     if (!pack.isValid()) {
@@ -108,13 +154,29 @@ int runApplication(int argc, char** argv) {
 
     auto page = std::make_unique<WebPage>(profile.get());
     QWebChannel channel;
-    Bridge bridge(makeBridgeMethods(core));
+    Bridge* pageBridge = nullptr;
+    OpenRequests openRequests(core,
+                              [&pageBridge](const Json& event) { postEvent(*pageBridge, event); });
+    BridgeMethodTable methods = makeBridgeMethods(core);
+    methods["desktop.takeOpenRequests"] = {
+        [&openRequests](const Json&) { return openRequests.takeWaiting(); }};
+    Bridge bridge(std::move(methods));
+    pageBridge = &bridge;
     channel.registerObject(QStringLiteral("bridge"), &bridge);
     page->setWebChannel(&channel);
     connectCoreToPage(core, bridge);
     runStartUpSteps(core);
 
     auto window = std::make_unique<MainWindow>(page.get());
+    if (line.file) {
+        openRequests.add(*line.file);
+    }
+    instance.listen([&window, &openRequests](const HandOver& request) {
+        window->bringToFront(request.activationToken);
+        for (const QString& file : request.files) {
+            openRequests.add(file);
+        }
+    });
     QObject::connect(
         page.get(), &QWebEnginePage::loadFinished, &app,
         [&pack](bool ok) {
@@ -132,6 +194,7 @@ int runApplication(int argc, char** argv) {
     window->show();
 
     const int code = app.exec();
+    instance.stopListening();
     core.shutDown();
     core.state().setObserver({});
     QThreadPool::globalInstance()->waitForDone();

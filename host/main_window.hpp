@@ -18,6 +18,11 @@ public:
 
     QWebEngineView* view() const { return m_view; }
 
+    /// Shows the window in front and gives it the keyboard, as when a later start of the
+    /// program hands over to this one. `activationToken` is the desktop's permission to
+    /// take the focus (Wayland's xdg-activation token), when the later start was given one.
+    void bringToFront(const QString& activationToken);
+
 private:
     void showEditMenu(const QPoint& position);
 

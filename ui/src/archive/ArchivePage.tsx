@@ -1,8 +1,9 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 
 import { useAppState } from '../app/AppState';
-import { archivePage, importing } from '../bridge';
-import type { ArchiveEdit } from '../bridge';
+import { useOpenFileRequests } from '../app/openFileRequests';
+import { archiveLibraryFlows, archivePage, importing } from '../bridge';
+import type { ArchiveEdit, OpenFileRequest, PickedImportFile } from '../bridge';
 import { AddSectionBar } from './AddSectionBar';
 import type { ArchiveEditor } from './archiveEditor';
 import { ArchiveLibraryDialog } from './ArchiveLibraryDialog';
@@ -106,12 +107,13 @@ export function ArchivePage() {
     setMessage('已根据导入简历新建档案（请命名后保存）。');
   };
 
-  const runImport = async () => {
+  // "导入", with the file the user picks, or one the desktop asked to open.
+  const runImport = async (chooseFile: () => Promise<PickedImportFile | null>) => {
     setImportRunning(true);
     setMessage('');
     importStopped.current = false;
     try {
-      const file = await importing.pickFile();
+      const file = await chooseFile();
       if (file === null) return;
       const archive = await importing.load(file);
       if (importStopped.current) {
@@ -133,6 +135,22 @@ export function ArchivePage() {
     importStopped.current = true;
     void importing.stop().catch(() => undefined);
   };
+
+  // An archive of the library opens as "打开" in the library dialog does; any other file is
+  // imported, so nothing is written into the archives folder until the user saves.
+  useOpenFileRequests((request: OpenFileRequest) => {
+    if ('archiveName' in request) {
+      archiveLibraryFlows.open(request.archiveName).then(
+        (opened) => openArchive(opened.archive, opened.name),
+        (error: unknown) => setMessage(messageOf(error, '打开失败')),
+      );
+      return;
+    }
+    const { path, name, kind } = request;
+    void runImport(() =>
+      kind === null ? Promise.reject(new Error('')) : Promise.resolve({ path, name, kind }),
+    );
+  });
 
   // Writes the open, named archive as "保存" does, without a message of its own.
   const saveBeforeImport = async (name: string) => {
@@ -189,7 +207,11 @@ export function ArchivePage() {
           <button type="button" onClick={() => setLibraryOpen(true)}>
             打开
           </button>
-          <button type="button" disabled={importRunning} onClick={() => void runImport()}>
+          <button
+            type="button"
+            disabled={importRunning}
+            onClick={() => void runImport(importing.pickFile)}
+          >
             {importRunning ? '导入中…' : '导入'}
           </button>
           {importRunning && (

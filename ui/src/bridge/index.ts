@@ -9,3 +9,5 @@ export type { Diagnostic, ExportAnswer, SendOutcome, ThemePreset } from './resum
 export { agent, imageWork, resumeModel, themePresets } from './resume';
 export type { ImportKind, PickedImportFile } from './importing';
 export { importing } from './importing';
+export type { OpenFileRequest } from './desktop';
+export { desktop } from './desktop';
