@@ -18,6 +18,8 @@
 #include "bridge_methods.hpp"
 #include "identity.hpp"
 #include "main_window.hpp"
+#include "pdf_exports.hpp"
+#include "print_to_pdf.hpp"
 #include "quit_on_signal.hpp"
 #include "scheme_handler.hpp"
 #include "services/qt_host_services.hpp"
@@ -108,7 +110,13 @@ int runApplication(int argc, char** argv) {
 
     auto page = std::make_unique<WebPage>(profile.get());
     QWebChannel channel;
-    Bridge bridge(makeBridgeMethods(core));
+    PdfExports pdfExports(core);
+    BridgeMethodTable methods = makeBridgeMethods(core);
+    addPdfExportMethods(methods, pdfExports);
+    Bridge bridge(std::move(methods));
+    pdfExports.setEventSink([&bridge](Json event) { postEvent(bridge, std::move(event)); });
+    setPdfPrintedHandler(
+        [&pdfExports](const QString& path, bool success) { pdfExports.finish(path, success); });
     channel.registerObject(QStringLiteral("bridge"), &bridge);
     page->setWebChannel(&channel);
     connectCoreToPage(core, bridge);
@@ -134,6 +142,7 @@ int runApplication(int argc, char** argv) {
     const int code = app.exec();
     core.shutDown();
     core.state().setObserver({});
+    setPdfPrintedHandler({});
     QThreadPool::globalInstance()->waitForDone();
     window.reset();
     page.reset();

@@ -5,6 +5,7 @@ import { SyncedInput, SyncedTextArea } from '../app/SyncedField';
 import { ResumeAgentPanel } from '../agent/ResumeAgentPanel';
 import { ArchiveLibraryDialog } from '../archive/ArchiveLibraryDialog';
 import type { FileX } from '../archive/types';
+import { ExportBanner, useExportOutcome } from './ExportBanner';
 import { JsonEditorCard } from './JsonEditorCard';
 import { ResumeEditCard } from './ResumeEditCard';
 import { ResumePreview } from './ResumePreview';
@@ -33,6 +34,7 @@ export function ResumePage() {
   const [libraryOpen, setLibraryOpen] = useState(false);
   const [presetsOpen, setPresetsOpen] = useState(false);
   const [jsonOpen, setJsonOpen] = useState(false);
+  const [exportOutcome, dismissExportOutcome] = useExportOutcome();
 
   // The archive becomes current on both pages; the resume is rebuilt in the template in use.
   const openArchive = async (archive: FileX, name: string) => {
@@ -79,6 +81,9 @@ export function ResumePage() {
           <ResumeAgentPanel />
         </aside>
         <div className="part-b">
+          {exportOutcome !== null && (
+            <ExportBanner outcome={exportOutcome} onDismiss={dismissExportOutcome} />
+          )}
           <ResumeEditCard
             jsonOpen={jsonOpen}
             onToggleJson={() => setJsonOpen((open) => !open)}
