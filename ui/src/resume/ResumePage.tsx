@@ -97,7 +97,7 @@ export function ResumePage() {
           )}
           <div className="preview-wrap">
             {resume !== null ? (
-              <ResumePreview document={resume} />
+              <ResumePreview document={resume} onPatch={(patch) => void state.patchResume(patch)} />
             ) : (
               <div className="card resume-empty">打开档案并生成后，预览将显示在此</div>
             )}

@@ -1,12 +1,16 @@
 import { useLayoutEffect, useMemo, useRef, useState } from 'react';
 
+import { EditingContext } from './EditableText';
+import type { PageEditing } from './EditableText';
+import { editKey, patchForEdit } from './editing';
+
 import { isCompactSection, visibleSections } from './model';
 import { mergeBlocksIntoGroups, planPages, splitIntoBlocks } from './pagination';
 import type { Block, Measurement, PagePlan } from './pagination';
 import { ResumeHeader } from './ResumeHeader';
 import { avatarPositionOf, hasSideColumn, PageElement, ResumeSheet } from './ResumeSheet';
 import { SectionView } from './SectionView';
-import type { ResumeDocument } from './types';
+import type { ResumeDocument, ResumePatch } from './types';
 import './resume.css';
 
 // 297 mm at 96 px per inch, in whole pixels; used when the engine reports no height.
@@ -78,10 +82,44 @@ function MeasuringArea({ document, blocks }: { document: ResumeDocument; blocks:
 }
 
 /**
+ * Editing in place on the preview pages: which text is open (on which page, since the side
+ * column repeats on every page), and each finished edit turned into one patch.
+ */
+function usePreviewEditing(
+  document: ResumeDocument,
+  onPatch: ((patch: ResumePatch) => void) | undefined,
+): (page: number) => PageEditing | null {
+  const [open, setOpen] = useState<{ page: number; key: string } | null>(null);
+  return (page) => {
+    if (onPatch === undefined) return null;
+    return {
+      editingKey: open?.page === page ? open.key : null,
+      start: (target) => setOpen({ page, key: editKey(target) }),
+      finish: (target, text, next) => {
+        const patch = text === null ? null : patchForEdit(document, target, text);
+        if (patch !== null) onPatch(patch);
+        // Enter in a bullet with text opens a new bullet after it.
+        if (next && target.kind === 'bullet' && text !== null && text.trim() !== '') {
+          const after = { ...target, bullet: target.bullet + 1, insert: true };
+          setOpen({ page, key: editKey(after) });
+        } else setOpen(null);
+      },
+    };
+  };
+}
+
+interface ResumePreviewProps {
+  document: ResumeDocument;
+  /** Given, the texts on the pages can be edited in place, each edit one patch. */
+  onPatch?: (patch: ResumePatch) => void;
+}
+
+/**
  * The resume as a column of A4 pages, exactly as it prints. Each change of the document is
  * measured off screen and repacked before the browser paints, so no unpaginated frame shows.
  */
-export function ResumePreview({ document }: { document: ResumeDocument }) {
+export function ResumePreview({ document, onPatch }: ResumePreviewProps) {
+  const editingOn = usePreviewEditing(document, onPatch);
   const blocks = useMemo(() => blockListsOf(document), [document]);
   const [plan, setPlan] = useState<PagePlan>([[]]);
   const measuringRoot = useRef<HTMLDivElement>(null);
@@ -102,13 +140,14 @@ export function ResumePreview({ document }: { document: ResumeDocument }) {
       {plan.map((indices, pageIndex) => {
         const onPage = indices.flatMap((index) => pageBlocks[index] ?? []);
         return (
-          <ResumeSheet
-            key={pageIndex}
-            document={document}
-            pageIndex={pageIndex}
-            groups={mergeBlocksIntoGroups(onPage)}
-            sideGroups={sideGroups}
-          />
+          <EditingContext.Provider key={pageIndex} value={editingOn(pageIndex)}>
+            <ResumeSheet
+              document={document}
+              pageIndex={pageIndex}
+              groups={mergeBlocksIntoGroups(onPage)}
+              sideGroups={sideGroups}
+            />
+          </EditingContext.Provider>
         );
       })}
     </div>
