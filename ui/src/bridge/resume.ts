@@ -57,9 +57,25 @@ export interface Diagnostic {
   message: string;
 }
 
+/** What the page measured for a squeezed theme, with the real paginator. */
+export interface FitMeasurement {
+  level: number;
+  pages: number;
+  /** The height the content needs, against the height of one page, in px. */
+  used: number;
+  capacity: number;
+}
+
+/** The core's next step of "压缩到一页": measure a theme, apply a change, or refuse. */
+export type FitStep =
+  { measure: { level: number; theme: Theme } } | { apply: Theme } | { refuse: string };
+
 export const resumeModel = {
   /** The findings of the resume check for `document`, in the order the check makes them. */
   diagnose: (document: unknown) => host.call<Diagnostic[]>('resume.diagnose', { document }),
+  /** The next step of the search for a theme that fits `theme`'s resume onto one page. */
+  fitOnePage: (theme: Theme, measured: FitMeasurement[]) =>
+    host.call<FitStep>('resume.fitOnePage', { theme, measured }),
 };
 
 /**

@@ -6,6 +6,7 @@ import { ResumeAgentPanel } from '../agent/ResumeAgentPanel';
 import { ArchiveLibraryDialog } from '../archive/ArchiveLibraryDialog';
 import type { FileX } from '../archive/types';
 import { ExportBanner, useExportOutcome } from './ExportBanner';
+import { FitToOnePage } from './FitToOnePage';
 import { JsonEditorCard } from './JsonEditorCard';
 import { ResumeEditCard } from './ResumeEditCard';
 import { ResumePreview } from './ResumePreview';
@@ -35,6 +36,7 @@ export function ResumePage() {
   const [presetsOpen, setPresetsOpen] = useState(false);
   const [jsonOpen, setJsonOpen] = useState(false);
   const [exportOutcome, dismissExportOutcome] = useExportOutcome();
+  const [pageCount, setPageCount] = useState(1);
 
   // The archive becomes current on both pages; the resume is rebuilt in the template in use.
   const openArchive = async (archive: FileX, name: string) => {
@@ -95,9 +97,20 @@ export function ResumePage() {
               onReplace={(document) => void state.replaceResumeDocument(document)}
             />
           )}
+          {resume !== null && (
+            <FitToOnePage
+              resume={resume}
+              pages={pageCount}
+              onApply={(theme) => state.patchResume({ op: 'set_theme', theme })}
+            />
+          )}
           <div className="preview-wrap">
             {resume !== null ? (
-              <ResumePreview document={resume} onPatch={(patch) => void state.patchResume(patch)} />
+              <ResumePreview
+                document={resume}
+                onPatch={(patch) => void state.patchResume(patch)}
+                onPagesChange={setPageCount}
+              />
             ) : (
               <div className="card resume-empty">打开档案并生成后，预览将显示在此</div>
             )}

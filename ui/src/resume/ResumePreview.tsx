@@ -5,7 +5,7 @@ import type { PageEditing } from './EditableText';
 import { editKey, patchForEdit } from './editing';
 
 import { isCompactSection, visibleSections } from './model';
-import { mergeBlocksIntoGroups, planPages, splitIntoBlocks } from './pagination';
+import { contentHeight, mergeBlocksIntoGroups, planPages, splitIntoBlocks } from './pagination';
 import type { Block, Measurement, PagePlan } from './pagination';
 import { ResumeHeader } from './ResumeHeader';
 import { avatarPositionOf, hasSideColumn, PageElement, ResumeSheet } from './ResumeSheet';
@@ -51,6 +51,25 @@ function measure(root: HTMLElement): Measurement {
     capacity: Math.max(capacity, 1),
     headerHeight: header?.getBoundingClientRect().height ?? 0,
     blockHeights,
+  };
+}
+
+/** How a document fits: its page count, and the height it needs against one page's. */
+export interface PageFit {
+  pages: number;
+  used: number;
+  capacity: number;
+}
+
+/** Measures a document drawn in a measuring area (see `MeasuringProbe`). */
+function fitOf(root: HTMLElement, document: ResumeDocument): PageFit {
+  const blocks = blockListsOf(document);
+  const sideColumn = hasSideColumn(document.layout.templateId);
+  const measurement = measure(root);
+  return {
+    pages: planPages(sideColumn, blocks.all, blocks.main, measurement).length,
+    used: contentHeight(sideColumn, blocks.all, blocks.main, measurement),
+    capacity: measurement.capacity,
   };
 }
 
@@ -108,17 +127,44 @@ function usePreviewEditing(
   };
 }
 
+/**
+ * Draws a document off screen once, as the preview measures it, and reports how it fits: a
+ * way to try a theme with the real paginator without showing it. Give it a new key to measure
+ * again.
+ */
+export function MeasuringProbe({
+  document,
+  onMeasured,
+}: {
+  document: ResumeDocument;
+  onMeasured: (fit: PageFit) => void;
+}) {
+  const root = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    if (root.current !== null) onMeasured(fitOf(root.current, document));
+    // One measurement per probe: the caller keys a probe for each document.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+  return (
+    <div className="rv-measure-root" aria-hidden="true" ref={root}>
+      <MeasuringArea document={document} blocks={blockListsOf(document).all} />
+    </div>
+  );
+}
+
 interface ResumePreviewProps {
   document: ResumeDocument;
   /** Given, the texts on the pages can be edited in place, each edit one patch. */
   onPatch?: (patch: ResumePatch) => void;
+  /** Hears the page count after every packing. */
+  onPagesChange?: (pages: number) => void;
 }
 
 /**
  * The resume as a column of A4 pages, exactly as it prints. Each change of the document is
  * measured off screen and repacked before the browser paints, so no unpaginated frame shows.
  */
-export function ResumePreview({ document, onPatch }: ResumePreviewProps) {
+export function ResumePreview({ document, onPatch, onPagesChange }: ResumePreviewProps) {
   const editingOn = usePreviewEditing(document, onPatch);
   const blocks = useMemo(() => blockListsOf(document), [document]);
   const [plan, setPlan] = useState<PagePlan>([[]]);
@@ -127,8 +173,10 @@ export function ResumePreview({ document, onPatch }: ResumePreviewProps) {
 
   useLayoutEffect(() => {
     if (measuringRoot.current === null) return;
-    setPlan(planPages(sideColumn, blocks.all, blocks.main, measure(measuringRoot.current)));
-  }, [blocks, sideColumn]);
+    const next = planPages(sideColumn, blocks.all, blocks.main, measure(measuringRoot.current));
+    setPlan(next);
+    onPagesChange?.(next.length);
+  }, [blocks, sideColumn, onPagesChange]);
 
   const pageBlocks = sideColumn ? blocks.main : blocks.all;
   const sideGroups = mergeBlocksIntoGroups(blocks.side);
