@@ -27,8 +27,8 @@ function firstBullet(page) {
 }
 
 function sectionTitles(page) {
-  return page.$$eval(`${PREVIEW_PAGES}:first-of-type .rv-section-title`, (titles) =>
-    titles.map((title) => title.textContent),
+  return page.$eval(PREVIEW_PAGES, (sheet) =>
+    [...sheet.querySelectorAll('.rv-section-title')].map((title) => title.textContent),
   );
 }
 
