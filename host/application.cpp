@@ -22,6 +22,8 @@
 #include "identity.hpp"
 #include "main_window.hpp"
 #include "open_requests.hpp"
+#include "pdf_exports.hpp"
+#include "print_to_pdf.hpp"
 #include "quit_on_signal.hpp"
 #include "scheme_handler.hpp"
 #include "services/qt_host_services.hpp"
@@ -157,11 +159,16 @@ int runApplication(int argc, char** argv) {
     Bridge* pageBridge = nullptr;
     OpenRequests openRequests(core,
                               [&pageBridge](const Json& event) { postEvent(*pageBridge, event); });
+    PdfExports pdfExports(core);
     BridgeMethodTable methods = makeBridgeMethods(core);
     methods["desktop.takeOpenRequests"] = {
         [&openRequests](const Json&) { return openRequests.takeWaiting(); }};
+    addPdfExportMethods(methods, pdfExports);
     Bridge bridge(std::move(methods));
     pageBridge = &bridge;
+    pdfExports.setEventSink([&bridge](Json event) { postEvent(bridge, std::move(event)); });
+    setPdfPrintedHandler(
+        [&pdfExports](const QString& path, bool success) { pdfExports.finish(path, success); });
     channel.registerObject(QStringLiteral("bridge"), &bridge);
     page->setWebChannel(&channel);
     connectCoreToPage(core, bridge);
@@ -197,6 +204,7 @@ int runApplication(int argc, char** argv) {
     instance.stopListening();
     core.shutDown();
     core.state().setObserver({});
+    setPdfPrintedHandler({});
     QThreadPool::globalInstance()->waitForDone();
     window.reset();
     page.reset();

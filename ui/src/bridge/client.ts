@@ -9,6 +9,8 @@ export interface HostEvents {
   exportRequest: Record<string, unknown>;
   /** The desktop asks to open a file: an `OpenFileRequest` (bridge/desktop.ts). */
   openFile: Record<string, unknown>;
+  /** A PDF export ended: `{ id, … }`, see `ExportOutcome`. */
+  exportFinished: Record<string, unknown>;
 }
 export type HostEventType = keyof HostEvents;
 export type HostListener<K extends HostEventType> = (payload: HostEvents[K]) => void;
@@ -34,6 +36,7 @@ const PAYLOAD_MEMBER: Record<HostEventType, string> = {
   agentEvent: 'event',
   exportRequest: 'request',
   openFile: 'request',
+  exportFinished: 'result',
 };
 
 function isRecord(value: unknown): value is Record<string, unknown> {

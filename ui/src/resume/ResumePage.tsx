@@ -5,6 +5,8 @@ import { SyncedInput, SyncedTextArea } from '../app/SyncedField';
 import { ResumeAgentPanel } from '../agent/ResumeAgentPanel';
 import { ArchiveLibraryDialog } from '../archive/ArchiveLibraryDialog';
 import type { FileX } from '../archive/types';
+import { ExportBanner, useExportOutcome } from './ExportBanner';
+import { FitToOnePage } from './FitToOnePage';
 import { JsonEditorCard } from './JsonEditorCard';
 import { ResumeEditCard } from './ResumeEditCard';
 import { ResumePreview } from './ResumePreview';
@@ -33,6 +35,8 @@ export function ResumePage() {
   const [libraryOpen, setLibraryOpen] = useState(false);
   const [presetsOpen, setPresetsOpen] = useState(false);
   const [jsonOpen, setJsonOpen] = useState(false);
+  const [exportOutcome, dismissExportOutcome] = useExportOutcome();
+  const [pageCount, setPageCount] = useState(1);
 
   // The archive becomes current on both pages; the resume is rebuilt in the template in use.
   const openArchive = async (archive: FileX, name: string) => {
@@ -79,6 +83,9 @@ export function ResumePage() {
           <ResumeAgentPanel />
         </aside>
         <div className="part-b">
+          {exportOutcome !== null && (
+            <ExportBanner outcome={exportOutcome} onDismiss={dismissExportOutcome} />
+          )}
           <ResumeEditCard
             jsonOpen={jsonOpen}
             onToggleJson={() => setJsonOpen((open) => !open)}
@@ -90,9 +97,20 @@ export function ResumePage() {
               onReplace={(document) => void state.replaceResumeDocument(document)}
             />
           )}
+          {resume !== null && (
+            <FitToOnePage
+              resume={resume}
+              pages={pageCount}
+              onApply={(theme) => state.patchResume({ op: 'set_theme', theme })}
+            />
+          )}
           <div className="preview-wrap">
             {resume !== null ? (
-              <ResumePreview document={resume} />
+              <ResumePreview
+                document={resume}
+                onPatch={(patch) => void state.patchResume(patch)}
+                onPagesChange={setPageCount}
+              />
             ) : (
               <div className="card resume-empty">打开档案并生成后，预览将显示在此</div>
             )}

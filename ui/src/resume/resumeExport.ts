@@ -1,5 +1,5 @@
 import { resumeModel } from '../bridge';
-import { exportResumePdf } from './exportPdf';
+import { exportCheckedPdf } from './checkedExport';
 import type { ResumeDocument } from './types';
 
 function messageOf(error: unknown): string {
@@ -8,7 +8,7 @@ function messageOf(error: unknown): string {
 
 /**
  * "导出 PDF" of the resume page: refuses without a resume or while the check finds errors
- * (warnings do not block), then prints the preview. Each refusal or failure is one line handed
+ * (warnings do not block), then prints the preview and waits for the check of the file. Each refusal or failure is one line handed
  * to `report`, for the agent log.
  */
 export async function exportFromResumePage(
@@ -26,7 +26,8 @@ export async function exportFromResumePage(
       return;
     }
     const name = resume.content.profile['name'];
-    await exportResumePdf(typeof name === 'string' ? name : '');
+    // The outcome shows in the export banner, which hears it from the core.
+    await exportCheckedPdf(typeof name === 'string' ? name : '');
   } catch (error) {
     report(messageOf(error));
   }
