@@ -1,5 +1,6 @@
 #include "main_window.hpp"
 
+#include <QCloseEvent>
 #include <QMenu>
 #include <QVBoxLayout>
 #include <QWebEngineContextMenuRequest>
@@ -24,6 +25,14 @@ MainWindow::MainWindow(WebPage* page, QWidget* parent)
     // view-source, which would throw away the user's unsaved work.
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &MainWindow::showEditMenu);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_closeGuard && !m_closeGuard()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void MainWindow::showEditMenu(const QPoint& position) {

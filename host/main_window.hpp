@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QWebEngineView;
 
 namespace kestrova::host {
@@ -18,10 +20,18 @@ public:
 
     QWebEngineView* view() const { return m_view; }
 
+    /// Asked when the user closes the window (its ×, Alt+F4): the window closes only when it
+    /// answers true.
+    void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void showEditMenu(const QPoint& position);
 
     QWebEngineView* m_view;
+    std::function<bool()> m_closeGuard;
 };
 
 }  // namespace kestrova::host

@@ -14,6 +14,8 @@ void addArchivePageFlows(BridgeMethodTable& table, AppCore& core) {
         orThrow(editCurrentArchive(core, anyArg(args, "edit")));
         return Json(nullptr);
     }};
+    table["archivePage.undoDeletion"] = {
+        [&core](const Json&) { return undoArchiveDeletionFlow(core); }};
     table["archivePage.openArchive"] = {[&core](const Json& args) {
         return openArchiveOnPage(core, objectArg(args, "archive"), textArg(args, "name"));
     }};

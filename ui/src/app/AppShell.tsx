@@ -1,9 +1,10 @@
 import { useEffect, useState } from 'react';
-import { NavLink, Route, Routes } from 'react-router-dom';
+import { NavLink, Route, Routes, useNavigate } from 'react-router-dom';
 
 import { useExportRequests } from '../agent/useExportRequests';
 import { ArchivePage } from '../archive/ArchivePage';
 import { ResumePage } from '../resume/ResumePage';
+import { host } from '../bridge';
 import { useAppState } from './AppState';
 import { HelpDialog } from './HelpDialog';
 import { HelpIcon, MoonIcon, SunIcon } from './icons';
@@ -16,6 +17,18 @@ export function AppShell() {
 
   useEffect(() => applyThemeMode(themeMode), [themeMode]);
   useExportRequests();
+  // Closing the window with an unnamed archive the user wants saved: the archive page shows
+  // its naming card.
+  const navigate = useNavigate();
+  const [nameRequested, setNameRequested] = useState(false);
+  useEffect(
+    () =>
+      host.on('nameArchive', () => {
+        setNameRequested(true);
+        void navigate('/');
+      }),
+    [navigate],
+  );
 
   return (
     <>
@@ -52,7 +65,15 @@ export function AppShell() {
       </nav>
       <main className="page-area app-main">
         <Routes>
-          <Route path="/" element={<ArchivePage />} />
+          <Route
+            path="/"
+            element={
+              <ArchivePage
+                nameRequested={nameRequested}
+                onNameRequestAnswered={() => setNameRequested(false)}
+              />
+            }
+          />
           <Route path="/generate" element={<ResumePage />} />
           <Route path="*" element={null} />
         </Routes>
