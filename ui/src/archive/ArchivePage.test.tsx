@@ -226,10 +226,10 @@ describe('ArchivePage import', () => {
   });
 
   it('save_then_new on a named archive saves it first, and stops when saving fails', async () => {
-    let saved = '已保存：示例档案';
+    let saved = { ok: true, kind: 'done', message: '已保存：示例档案' };
     // The archive stays the named one: this core does not announce the imported archive.
     const core = renderImport(named, {
-      'archivePage.save': () => ({ message: saved, openLibrary: false }),
+      'archivePage.save': () => ({ ...saved, openLibrary: false }),
       'import.openAsNew': () => ({ pendingName: '' }),
     });
     await startImport();
@@ -240,7 +240,7 @@ describe('ArchivePage import', () => {
       'import.openAsNew',
     ]);
 
-    saved = '保存失败';
+    saved = { ok: false, kind: 'failed', message: '保存失败' };
     await startImport();
     await choose('新建并保存当前档案');
     await waitFor(() => expect(banner()).toBe('保存失败。'));
