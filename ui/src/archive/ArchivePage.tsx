@@ -57,11 +57,6 @@ function archiveLabelOf(fileX: FileX | null, fileXPath: string | null): string {
   return typeof name === 'string' ? name : '';
 }
 
-/**
- * The archive page, on which the current archive is opened, edited and saved. The core holds
- * the archive and applies every edit; the page shows the archive and the outcome of each
- * action in its banner.
- */
 interface ArchivePageProps {
   /** The window's close asked for a name: the user chose "保存" for an archive without one. */
   nameRequested?: boolean;
@@ -69,6 +64,11 @@ interface ArchivePageProps {
   onNameRequestAnswered?: () => void;
 }
 
+/**
+ * The archive page, on which the current archive is opened, edited and saved. The core holds
+ * the archive and applies every edit; the page shows the archive and the outcome of each
+ * action in its banner.
+ */
 export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: ArchivePageProps) {
   const { fileX, fileXPath, setFileX, dirty, lastDeletion, deletionCount } = useAppState();
   const [message, setMessage] = useState('');
