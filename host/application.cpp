@@ -94,8 +94,9 @@ void connectCoreToPage(AppCore& core, Bridge& bridge, MainWindow& window) {
 // termination signal quits the program.
 void guardClosing(MainWindow& window, AppCore& core, Bridge& bridge) {
     window.setCloseGuard([&window, &core, &bridge] {
-        return quittingOnSignal() ||
-               confirmClose(&window, core, [&bridge] { bridge.emitEvent({{"type", "nameArchive"}, {"request", Json::object()}}); });
+        return quittingOnSignal() || confirmClose(&window, core, [&bridge] {
+                   bridge.emitEvent({{"type", "nameArchive"}, {"request", Json::object()}});
+               });
     });
 }
 

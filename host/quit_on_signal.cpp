@@ -42,6 +42,8 @@ void quitOnTerminationSignals(QObject* parent) {
     }
 }
 
-bool quittingOnSignal() { return g_quittingOnSignal; }
+bool quittingOnSignal() {
+    return g_quittingOnSignal;
+}
 
 }  // namespace kestrova::host

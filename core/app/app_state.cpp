@@ -28,9 +28,9 @@ std::string windowTitleFor(const Json& archive, const Json& name, bool dirty) {
     if (!archive.is_object()) {
         return "Kestrova";
     }
-    const std::string shown =
-        name.is_string() && !name.get_ref<const std::string&>().empty() ? name.get<std::string>()
-                                                                         : "未命名";
+    const std::string shown = name.is_string() && !name.get_ref<const std::string&>().empty()
+                                  ? name.get<std::string>()
+                                  : "未命名";
     return (dirty ? "• " : "") + shown + " — Kestrova";
 }
 
@@ -48,20 +48,21 @@ void AppState::setKeeper(Observer keeper) {
 
 Json AppState::snapshot() const {
     const std::lock_guard lock(m_mutex);
-    return Json{{"fileX", m_fileX},
-                {"fileXPath", m_fileXPath},
-                {"dirty", m_archiveDirty},
-                {"lastDeletion", m_deletions.empty() ? Json(nullptr) : Json(m_deletions.back().second)},
-                {"deletionCount", m_deletions.size()},
-                {"jd", m_jd},
-                {"targetCompany", m_targetCompany},
-                {"targetRole", m_targetRole},
-                {"resume", m_resume},
-                {"canUndo", !m_versions.empty()},
-                {"editorTheme", m_editorTheme},
-                {"llm", llmConfigForPage(m_llm)},
-                {"agentLog", toJsonList(m_agentLog)},
-                {"agentBusy", m_agentBusy}};
+    return Json{
+        {"fileX", m_fileX},
+        {"fileXPath", m_fileXPath},
+        {"dirty", m_archiveDirty},
+        {"lastDeletion", m_deletions.empty() ? Json(nullptr) : Json(m_deletions.back().second)},
+        {"deletionCount", m_deletions.size()},
+        {"jd", m_jd},
+        {"targetCompany", m_targetCompany},
+        {"targetRole", m_targetRole},
+        {"resume", m_resume},
+        {"canUndo", !m_versions.empty()},
+        {"editorTheme", m_editorTheme},
+        {"llm", llmConfigForPage(m_llm)},
+        {"agentLog", toJsonList(m_agentLog)},
+        {"agentBusy", m_agentBusy}};
 }
 
 // --- The archive ----------------------------------------------------------------------

@@ -62,7 +62,8 @@ std::optional<Json> currentArchive(AppCore& core) {
 // user's input or the situation did not allow it, "failed" when the files could not be
 // written.
 Json flowOutcome(const char* kind, std::string message) {
-    return Json{{"ok", std::string_view(kind) == "done"}, {"kind", kind}, {"message", std::move(message)}};
+    return Json{
+        {"ok", std::string_view(kind) == "done"}, {"kind", kind}, {"message", std::move(message)}};
 }
 
 Json saveOutcome(const char* kind, std::string message, bool openLibrary) {
@@ -108,9 +109,8 @@ std::optional<std::string> deletedTitle(const Json& archive, const Json& edit) {
                 return title;
             }
             const Json* index = findMember(edit, "index");
-            const std::int64_t position = index != nullptr && index->is_number_integer()
-                                              ? index->get<std::int64_t>() + 1
-                                              : 0;
+            const std::int64_t position =
+                index != nullptr && index->is_number_integer() ? index->get<std::int64_t>() + 1 : 0;
             return title + " · 条目 " + std::to_string(position);
         }
         return std::nullopt;

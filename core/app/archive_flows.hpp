@@ -36,10 +36,10 @@ Json openArchiveOnPage(AppCore& core, const Json& archive, const std::string& na
 /// "failed" when the files could not be written; the page decides by `kind`, never by text.
 
 /// "保存": writes the current archive, touched, under its name and makes the touched
-/// archive current (no unsaved changes). Returns {…, "openLibrary"}; openLibrary is true only for an
-/// archive without a name, which has to be named in the library dialog first. Every
-/// failure is a message: "没有可保存的档案", "请先为档案命名并打开/新建后再保存", the
-/// library's refusal, else "保存失败".
+/// archive current (no unsaved changes). Returns {…, "openLibrary"}; openLibrary is true only for
+/// an archive without a name, which has to be named in the library dialog first. Every failure is a
+/// message: "没有可保存的档案", "请先为档案命名并打开/新建后再保存", the library's refusal, else
+/// "保存失败".
 Json saveCurrentArchive(AppCore& core);
 
 /// "命名并保存": stores the current archive under the typed name (trimmed) unless an

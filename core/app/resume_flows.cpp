@@ -13,9 +13,8 @@ namespace kestrova {
 namespace {
 
 Json outcome(const char* kind, std::string message) {
-    return Json{{"ok", std::string_view(kind) == "done"},
-                {"kind", kind},
-                {"message", std::move(message)}};
+    return Json{
+        {"ok", std::string_view(kind) == "done"}, {"kind", kind}, {"message", std::move(message)}};
 }
 
 std::string joinedReports(const std::vector<std::string>& reports) {
@@ -108,8 +107,8 @@ Json listStoredResumes(AppCore& core) {
                         {"archiveName", entry.value("archiveName", Json(nullptr))},
                         {"current", textMember(entry, "id") == current}});
     }
-    Json listed = outcome(listing.damaged.empty() ? "done" : "failed",
-                          joinedReports(listing.damaged));
+    Json listed =
+        outcome(listing.damaged.empty() ? "done" : "failed", joinedReports(listing.damaged));
     listed["resumes"] = std::move(rows);
     return listed;
 }
@@ -171,8 +170,8 @@ void restoreLastResume(AppCore& core) {
     }
     const Json& newest = listing.entries.front();
     if (const std::optional<std::string> missing = applyEntry(core, newest)) {
-        core.state().pushAgentEvent(messageEvent(
-            "status", "简历所用的档案「" + *missing + "」已不存在，简历照常打开。"));
+        core.state().pushAgentEvent(
+            messageEvent("status", "简历所用的档案「" + *missing + "」已不存在，简历照常打开。"));
     }
 }
 

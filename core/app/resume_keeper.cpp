@@ -6,8 +6,7 @@ namespace kestrova {
 namespace {
 
 // The members whose change is a change of the kept entry.
-constexpr const char* kKeptMembers[] = {"resume", "targetCompany", "targetRole", "jd",
-                                        "fileXPath"};
+constexpr const char* kKeptMembers[] = {"resume", "targetCompany", "targetRole", "jd", "fileXPath"};
 
 }  // namespace
 
@@ -34,7 +33,9 @@ ResumeKeeper::ResumeKeeper(AppState& state, ResumeStore& store, const Clock& clo
                            std::chrono::milliseconds delay)
     : m_state(state), m_store(store), m_clock(clock), m_delay(delay) {}
 
-ResumeKeeper::~ResumeKeeper() { stop(); }
+ResumeKeeper::~ResumeKeeper() {
+    stop();
+}
 
 void ResumeKeeper::start() {
     {

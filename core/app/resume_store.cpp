@@ -31,8 +31,8 @@ Result<void> keepAside(const fs::path& file) {
     std::error_code error;
     fs::rename(file, aside, error);
     if (error) {
-        return Result<void>::failure("cannot keep \"" + file.string() + "\" aside: " +
-                                     error.message());
+        return Result<void>::failure("cannot keep \"" + file.string() +
+                                     "\" aside: " + error.message());
     }
     return Result<void>::success();
 }
@@ -84,7 +84,8 @@ ResumeStore::Listing ResumeStore::list() {
     for (fs::directory_iterator entry(m_folder, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
-        if (name.ends_with(kFileEnding) && isValidId(name.substr(0, name.size() - kFileEnding.size()))) {
+        if (name.ends_with(kFileEnding) &&
+            isValidId(name.substr(0, name.size() - kFileEnding.size()))) {
             files.push_back(entry->path());
         }
     }

@@ -1,13 +1,11 @@
 // The resume store, the keeper that writes the current resume into it, and the flows of the
 // resume library with the return of the last resume at start.
-#include "app/resume_store.hpp"
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +13,7 @@
 #include "app/app_core.hpp"
 #include "app/archive_flows.hpp"
 #include "app/resume_flows.hpp"
+#include "app/resume_store.hpp"
 #include "archive/file_x.hpp"
 #include "archive_library_fixture.hpp"
 #include "support/fake_host_services.hpp"
@@ -36,7 +35,9 @@ constexpr std::string_view kArchive = R"json({
                 "items": [{"content": "十年经验"}]}]
 })json";
 
-Json parse(std::string_view text) { return parseJson(text).value(); }
+Json parse(std::string_view text) {
+    return parseJson(text).value();
+}
 
 class ResumeStoreTest : public ::testing::Test {
 protected:
@@ -58,9 +59,7 @@ protected:
         return core.state().resume()["id"].get<std::string>();
     }
 
-    Json fileOf(const std::string& id) {
-        return parse(test::contentOf(resumes / (id + ".json")));
-    }
+    Json fileOf(const std::string& id) { return parse(test::contentOf(resumes / (id + ".json"))); }
 
     std::vector<std::string> filesInFolder() const {
         std::vector<std::string> names;
@@ -180,7 +179,8 @@ TEST_F(ResumeStoreTest, AFileOfANewerSchemaIsLeftAloneAndAnUnsafeIdIsRefused) {
     EXPECT_TRUE(listStoredResumes(core)["resumes"].empty());
     EXPECT_EQ(test::contentOf(resumes / "future.json"), newer);
 
-    EXPECT_FALSE(core.resumeStore().write(Json{{"id", "../evil"}, {"document", Json::object()}}).ok());
+    EXPECT_FALSE(
+        core.resumeStore().write(Json{{"id", "../evil"}, {"document", Json::object()}}).ok());
     EXPECT_FALSE(core.resumeStore().read("../future").value().has_value());
 }
 

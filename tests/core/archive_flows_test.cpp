@@ -10,8 +10,8 @@
 
 #include "app/app_core.hpp"
 #include "archive/file_x.hpp"
-#include "import/import_flow.hpp"
 #include "archive_library_fixture.hpp"
+#include "import/import_flow.hpp"
 #include "support/assertions.hpp"
 #include "support/fake_host_services.hpp"
 #include "util/json.hpp"
@@ -38,10 +38,8 @@ Json parse(std::string_view text) {
 
 // A flow's outcome: kind "done", "refused" or "failed", the message and the flow's flag.
 Json outcome(const char* kind, std::string_view text, const char* flag, bool value) {
-    return Json{{"ok", std::string_view(kind) == "done"},
-                {"kind", kind},
-                {"message", text},
-                {flag, value}};
+    return Json{
+        {"ok", std::string_view(kind) == "done"}, {"kind", kind}, {"message", text}, {flag, value}};
 }
 
 class ArchiveFlowsTest : public ::testing::Test {
@@ -113,7 +111,8 @@ TEST_F(ArchiveFlowsTest, OpeningOnThePageTakesTheArchiveAsHandedOver) {
 }
 
 TEST_F(ArchiveFlowsTest, SaveWithoutAnArchiveOrAName) {
-    EXPECT_EQ(saveCurrentArchive(core), outcome("refused", "没有可保存的档案", "openLibrary", false));
+    EXPECT_EQ(saveCurrentArchive(core),
+              outcome("refused", "没有可保存的档案", "openLibrary", false));
     core.state().setFileX(archive);
     EXPECT_EQ(saveCurrentArchive(core),
               outcome("refused", "请先为档案命名并打开/新建后再保存", "openLibrary", true));
@@ -293,7 +292,6 @@ TEST_F(ArchiveFlowsTest, StoragePathsRefusals) {
               Json({{"message", "保存存储路径失败。"}, {"paths", toJson(blocked)}}));
 }
 
-
 // --- Unsaved changes --------------------------------------------------------------------
 
 // An archive with a link and a section with two items, so that every kind of edit has
@@ -355,7 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ArchiveFlowsTest, ARefusedEditOrAFailedSaveLeavesTheFlagAsItWas) {
     openArchiveOnPage(core, archive, "我的档案");
-    EXPECT_FALSE(editCurrentArchive(core, parse(R"({"kind":"deleteSection","sectionId":"x"})")).ok());
+    EXPECT_FALSE(
+        editCurrentArchive(core, parse(R"({"kind":"deleteSection","sectionId":"x"})")).ok());
     EXPECT_FALSE(core.state().archiveDirty());
     ASSERT_TRUE(editCurrentArchive(core, parse(R"({"kind":"addItem","sectionId":"sum"})")).ok());
     blockArchivesFolder();
@@ -401,7 +400,8 @@ TEST_F(ArchiveFlowsTest, DeletingTheOpenArchiveKeepsItsContentAsUnsavedWork) {
 TEST_F(ArchiveFlowsTest, DeletionsAreTakenBackInPlaceNewestFirst) {
     const Json rich = validateFileX(parse(kRichArchive)).value();
     openArchiveOnPage(core, rich, "我的档案");
-    ASSERT_TRUE(editCurrentArchive(core, parse(R"({"kind":"deleteSection","sectionId":"exp"})")).ok());
+    ASSERT_TRUE(
+        editCurrentArchive(core, parse(R"({"kind":"deleteSection","sectionId":"exp"})")).ok());
     EXPECT_EQ(core.state().snapshot()["lastDeletion"], "工作经历");
     ASSERT_TRUE(editCurrentArchive(core, parse(R"({"kind":"deleteLink","index":1})")).ok());
     EXPECT_EQ(core.state().snapshot()["lastDeletion"], "https://b.example");
@@ -421,7 +421,8 @@ TEST_F(ArchiveFlowsTest, DeletionsAreTakenBackInPlaceNewestFirst) {
 TEST_F(ArchiveFlowsTest, AnItemDeletionIsNamedByItsSectionAndAnyOtherEditEndsTheUndo) {
     openArchiveOnPage(core, validateFileX(parse(kRichArchive)).value(), "我的档案");
     ASSERT_TRUE(
-        editCurrentArchive(core, parse(R"({"kind":"deleteItem","sectionId":"exp","index":1})")).ok());
+        editCurrentArchive(core, parse(R"({"kind":"deleteItem","sectionId":"exp","index":1})"))
+            .ok());
     EXPECT_EQ(core.state().snapshot()["lastDeletion"], "工作经历 · 条目 2");
     ASSERT_TRUE(editCurrentArchive(core, parse(R"({"kind":"profileField","field":"city",
                                                    "value":"上海"})"))

@@ -184,10 +184,10 @@ TEST_F(WriteFileAtomicTest, LeftoversOfCutShortWritesAreRemovedAndNothingElse) {
     };
     const std::set<std::string> kept = {
         "archive.resumex",
-        ".archive.resumex.tmp",                      // no random part
-        "archive.resumex." + uuid + ".tmp",          // not hidden
-        ".archive.resumex." + uuid + ".tmp.bak",     // another ending
-        ".archive." + std::string(36, 'x') + ".tmp", // not a UUID
+        ".archive.resumex.tmp",                       // no random part
+        "archive.resumex." + uuid + ".tmp",           // not hidden
+        ".archive.resumex." + uuid + ".tmp.bak",      // another ending
+        ".archive." + std::string(36, 'x') + ".tmp",  // not a UUID
     };
     for (const std::set<std::string>* names : {&leftovers, &kept}) {
         for (const std::string& name : *names) {
