@@ -46,16 +46,17 @@ protected:
     const fs::path resumes = host.appDataFolder() / "resumes";
     const Json archive = validateFileX(parse(kArchive)).value();
 
-    // A tailored resume as a user leaves it: an archive opened by name, targets typed, a
-    // resume built from the archive.
+    // A tailored resume as a user leaves it: an archive opened by name, a resume built from
+    // it, its targets typed. (Targets follow the resume on the page: typed before a new build,
+    // they would be kept with the resume shown at that moment.)
     std::string tailor(const std::string& company, const std::string& role) {
         test::writeFile(host.appDataFolder() / "archives" / "我的档案.resumex",
                         serializeFileX(archive, host.clock()));
         openArchiveOnPage(core, archive, "我的档案");
+        core.state().setResume(core.state().buildResumeFromFileX(archive, "sidebar"));
         core.state().setTargetCompany(company);
         core.state().setTargetRole(role);
         core.state().setJd("负责数据平台");
-        core.state().setResume(core.state().buildResumeFromFileX(archive, "sidebar"));
         return core.state().resume()["id"].get<std::string>();
     }
 
