@@ -15,10 +15,12 @@
 #include <memory>
 
 #include "app/app_core.hpp"
+#include "app/resume_flows.hpp"
 #include "asset_pack.hpp"
 #include "bridge.hpp"
 #include "bridge_methods.hpp"
 #include "command_line.hpp"
+#include "close_guard.hpp"
 #include "identity.hpp"
 #include "main_window.hpp"
 #include "open_requests.hpp"
@@ -75,21 +77,52 @@ void postEvent(Bridge& bridge, Json event) {
         Qt::AutoConnection);
 }
 
-// State changes and the agent's export requests reach the page as events.
-void connectCoreToPage(AppCore& core, Bridge& bridge) {
-    core.state().setObserver([&bridge](const Json& changes) {
+// The members whose change may change the window's title.
+bool changesTitle(const Json& changes) {
+    return changes.contains("fileX") || changes.contains("fileXPath") || changes.contains("dirty");
+}
+
+// State changes and the agent's export requests reach the page as events; the window's
+// title follows the archive and its unsaved changes.
+void connectCoreToPage(AppCore& core, Bridge& bridge, MainWindow& window) {
+    core.state().setObserver([&core, &bridge, &window](const Json& changes) {
         postEvent(bridge, {{"type", "state"}, {"changes", changes}});
+        if (changesTitle(changes)) {
+            QMetaObject::invokeMethod(
+                &window,
+                [&core, &window] {
+                    window.setWindowTitle(QString::fromStdString(core.state().windowTitle()));
+                },
+                Qt::AutoConnection);
+        }
     });
     core.agent().setExportRequestSink([&bridge](int id, const std::string& name) {
         postEvent(bridge, {{"type", "exportRequest"}, {"request", {{"id", id}, {"name", name}}}});
     });
 }
 
-// Loading the stored model settings waits on the credential store, and seeding the
-// sample archive on the disk: neither may hold up the window. Failures are silent.
+// Unsaved archive edits are asked about when the user closes the window, not when a
+// termination signal quits the program.
+void guardClosing(MainWindow& window, AppCore& core, Bridge& bridge) {
+    window.setCloseGuard([&window, &core, &bridge] {
+        return quittingOnSignal() || confirmClose(&window, core, [&bridge] {
+                   bridge.emitEvent({{"type", "nameArchive"}, {"request", Json::object()}});
+               });
+    });
+}
+
+// Loading the stored model settings waits on the credential store, seeding the sample
+// archive and bringing back the last resume on the disk: none may hold up the window.
+// Failures are silent. Leftovers of writes cut short by a crash go first, before anything
+// writes again.
 void runStartUpSteps(AppCore& core) {
+    core.removeLeftoversOfCrashes();
     QThreadPool::globalInstance()->start([&core] { core.loadStoredLlmConfig(); });
     QThreadPool::globalInstance()->start([&core] { core.library().ensureSampleArchive(); });
+    QThreadPool::globalInstance()->start([&core] {
+        restoreLastResume(core);
+        core.resumeKeeper().start();
+    });
 }
 
 // What this start asks the program that runs on the data folder (this one or another).
@@ -171,10 +204,11 @@ int runApplication(int argc, char** argv) {
         [&pdfExports](const QString& path, bool success) { pdfExports.finish(path, success); });
     channel.registerObject(QStringLiteral("bridge"), &bridge);
     page->setWebChannel(&channel);
-    connectCoreToPage(core, bridge);
+    auto window = std::make_unique<MainWindow>(page.get());
+    connectCoreToPage(core, bridge, *window);
+    guardClosing(*window, core, bridge);
     runStartUpSteps(core);
 
-    auto window = std::make_unique<MainWindow>(page.get());
     if (line.file) {
         openRequests.add(*line.file);
     }

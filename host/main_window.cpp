@@ -1,5 +1,6 @@
 #include "main_window.hpp"
 
+#include <QCloseEvent>
 #include <QMenu>
 #include <QVBoxLayout>
 #include <QWebEngineContextMenuRequest>
@@ -35,6 +36,14 @@ void MainWindow::bringToFront(const QString& activationToken) {
     show();
     raise();
     activateWindow();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_closeGuard && !m_closeGuard()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void MainWindow::showEditMenu(const QPoint& position) {

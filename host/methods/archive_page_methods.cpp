@@ -33,6 +33,8 @@ void addArchivePageFlows(BridgeMethodTable& table, AppCore& core) {
         orThrow(editCurrentArchive(core, anyArg(args, "edit")));
         return Json(nullptr);
     }};
+    table["archivePage.undoDeletion"] = {
+        [&core](const Json&) { return undoArchiveDeletionFlow(core); }};
     table["archivePage.openArchive"] = {[&core](const Json& args) {
         const std::string name = textArg(args, "name");
         Json outcome = openArchiveOnPage(core, objectArg(args, "archive"), name);

@@ -1,8 +1,9 @@
 import { Suspense, lazy, useEffect, useState } from 'react';
-import { NavLink, Route, Routes } from 'react-router-dom';
+import { NavLink, Route, Routes, useNavigate } from 'react-router-dom';
 
 import { useExportRequests } from '../agent/useExportRequests';
 import { ArchivePage } from '../archive/ArchivePage';
+import { host } from '../bridge';
 import { useAppState } from './AppState';
 import { HelpIcon, MoonIcon, SunIcon } from './icons';
 import { loadHelpDialog, loadResumePage } from './lazyParts';
@@ -22,6 +23,18 @@ export function AppShell() {
   useEffect(() => applyThemeMode(themeMode), [themeMode]);
   useExportRequests();
   useDesktopOpenRequests();
+  // Closing the window with an unnamed archive the user wants saved: the archive page shows
+  // its naming card.
+  const navigate = useNavigate();
+  const [nameRequested, setNameRequested] = useState(false);
+  useEffect(
+    () =>
+      host.on('nameArchive', () => {
+        setNameRequested(true);
+        void navigate('/');
+      }),
+    [navigate],
+  );
 
   return (
     <>
@@ -58,7 +71,15 @@ export function AppShell() {
       </nav>
       <main className="page-area app-main">
         <Routes>
-          <Route path="/" element={<ArchivePage />} />
+          <Route
+            path="/"
+            element={
+              <ArchivePage
+                nameRequested={nameRequested}
+                onNameRequestAnswered={() => setNameRequested(false)}
+              />
+            }
+          />
           <Route
             path="/generate"
             element={

@@ -14,7 +14,30 @@ import { ProfileCard } from './ProfileCard';
 import { ReorderList } from './ReorderList';
 import { SectionCard } from './SectionCard';
 import type { FileX } from './types';
+import { useUnsavedGuard } from './unsavedGuard';
 import './archive.css';
+
+/** Ctrl+S (⌘S on macOS), the desktop's key for saving. */
+function isSaveKey(event: KeyboardEvent): boolean {
+  return (event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === 's';
+}
+
+/** Ctrl+Z (⌘Z) outside a text field, whose own undo comes first. */
+function isUndoKey(event: KeyboardEvent): boolean {
+  const target = event.target as HTMLElement | null;
+  const inField =
+    target !== null &&
+    (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName));
+  return (
+    (event.ctrlKey || event.metaKey) &&
+    !event.altKey &&
+    !event.shiftKey &&
+    event.key.toLowerCase() === 'z' &&
+    !inField
+  );
+}
+
+const NAME_FIRST = '当前档案尚未命名，请先命名并保存。';
 
 function messageOf(error: unknown, fallback: string): string {
   return error instanceof Error && error.message !== '' ? error.message : fallback;
@@ -36,13 +59,20 @@ function archiveLabelOf(fileX: FileX | null, fileXPath: string | null): string {
   return typeof name === 'string' ? name : '';
 }
 
+interface ArchivePageProps {
+  /** The window's close asked for a name: the user chose "保存" for an archive without one. */
+  nameRequested?: boolean;
+  /** Told once the page has shown where to name the archive. */
+  onNameRequestAnswered?: () => void;
+}
+
 /**
  * The archive page, on which the current archive is opened, edited and saved. The core holds
  * the archive and applies every edit; the page shows the archive and the outcome of each
  * action in its banner.
  */
-export function ArchivePage() {
-  const { fileX, fileXPath, setFileX } = useAppState();
+export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: ArchivePageProps) {
+  const { fileX, fileXPath, setFileX, dirty, lastDeletion, deletionCount } = useAppState();
   const [message, setMessage] = useState('');
   const [newSectionKind, setNewSectionKind] = useState('certificate');
   const [libraryOpen, setLibraryOpen] = useState(false);
@@ -51,6 +81,21 @@ export function ArchivePage() {
   const [importRunning, setImportRunning] = useState(false);
   const [choiceOpen, setChoiceOpen] = useState(false);
   const [pendingImport, setPendingImport] = useState<FileX | null>(null);
+  // Raised each time the naming card should take the keyboard.
+  const [nameRequest, setNameRequest] = useState(0);
+  const askForName = () => {
+    setMessage(NAME_FIRST);
+    setNameRequest((count) => count + 1);
+  };
+  const guard = useUnsavedGuard({ onMessage: setMessage, onNeedName: askForName });
+  const [shownNameRequest, setShownNameRequest] = useState(false);
+  if (nameRequested !== shownNameRequest) {
+    setShownNameRequest(nameRequested);
+    if (nameRequested) askForName();
+  }
+  useEffect(() => {
+    if (nameRequested) onNameRequestAnswered?.();
+  }, [nameRequested, onNameRequestAnswered]);
   // An import ends after awaits: it asks this, not its render's `fileX`, whether an archive is open.
   const openArchiveNow = useRef(fileX);
   // Set by "停止": whatever the import yields afterwards is dropped.
@@ -63,6 +108,8 @@ export function ArchivePage() {
     const commit = async (edit: ArchiveEdit) => {
       try {
         await archivePage.edit(edit);
+        // A deletion shows its own line with "撤销" instead of an older message.
+        if (edit.kind.startsWith('delete')) setMessage('');
       } catch (error) {
         setMessage(messageOf(error, ''));
         throw error;
@@ -88,6 +135,33 @@ export function ArchivePage() {
       (error: unknown) => setMessage(messageOf(error, '保存失败')),
     );
   };
+
+  const undoDeletion = () => {
+    archivePage.undoDeletion().then(
+      (outcome) => setMessage(outcome.message),
+      (error: unknown) => setMessage(messageOf(error, '撤销失败')),
+    );
+  };
+
+  // The keys of the page: saving and taking back a deletion. Read through a ref, so the
+  // listener stays one while the handlers change with every render.
+  const keys = useRef({ save, undoDeletion, canUndo: false });
+  useEffect(() => {
+    keys.current = { save, undoDeletion, canUndo: lastDeletion !== null };
+  });
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (isSaveKey(event)) {
+        event.preventDefault();
+        keys.current.save();
+      } else if (isUndoKey(event) && keys.current.canUndo) {
+        event.preventDefault();
+        keys.current.undoDeletion();
+      }
+    };
+    window.addEventListener('keydown', onKeyDown);
+    return () => window.removeEventListener('keydown', onKeyDown);
+  }, []);
 
   const nameAndSave = () => {
     archivePage.nameAndSave(pendingName).then(
@@ -153,9 +227,9 @@ export function ArchivePage() {
   });
 
   // Writes the open, named archive as "保存" does, without a message of its own.
-  const saveBeforeImport = async (name: string) => {
+  const saveBeforeImport = async () => {
     const outcome = await archivePage.save();
-    if (outcome.message !== `已保存：${name}`) throw new Error(outcome.message);
+    if (!outcome.ok) throw new Error(outcome.message);
   };
 
   const applyImportChoice = async (choice: ImportChoice, imported: FileX) => {
@@ -172,7 +246,7 @@ export function ArchivePage() {
         setChoiceOpen(true);
         return;
       }
-      await saveBeforeImport(fileXPath);
+      await saveBeforeImport();
     }
     await importAsNew(imported);
   };
@@ -200,9 +274,16 @@ export function ArchivePage() {
   return (
     <section className="archive-page">
       <header className="archive-head">
-        <h1 className="archive-heading">
-          档案{fileXPath !== null && <span className="archive-name">{` · ${fileXPath}`}</span>}
-        </h1>
+        <div className="archive-title">
+          <h1 className="archive-heading">
+            档案{fileXPath !== null && <span className="archive-name">{` · ${fileXPath}`}</span>}
+          </h1>
+          {fileX !== null && dirty && (
+            <span className="archive-unsaved" title="有未保存的更改（Ctrl+S 保存）">
+              未保存
+            </span>
+          )}
+        </div>
         <div className="archive-toolbar">
           <button type="button" onClick={() => setLibraryOpen(true)}>
             打开
@@ -229,12 +310,21 @@ export function ArchivePage() {
           {message}
         </div>
       )}
+      {lastDeletion !== null && (
+        <div className="notice archive-banner archive-undo" aria-live="polite" key={deletionCount}>
+          <span>{`已删除「${lastDeletion}」`}</span>
+          <button type="button" className="button-small" onClick={undoDeletion}>
+            撤销
+          </button>
+        </div>
+      )}
       {fileX === null ? (
         <div className="card archive-empty">请打开一个档案文件。</div>
       ) : (
         <div className="archive-cards">
           {fileXPath === null && (
             <NamingCard
+              focusRequest={nameRequest}
               pendingName={pendingName}
               onPendingNameChange={setPendingName}
               onNameAndSave={nameAndSave}
@@ -266,7 +356,9 @@ export function ArchivePage() {
         open={libraryOpen}
         onClose={() => setLibraryOpen(false)}
         onOpenArchive={openArchive}
+        confirmLeave={guard.confirmLeave}
       />
+      {guard.dialog}
       <ImportChoiceDialog
         open={choiceOpen}
         archiveLabel={archiveLabelOf(fileX, fileXPath)}

@@ -11,6 +11,8 @@ export interface HostEvents {
   openFile: Record<string, unknown>;
   /** A PDF export ended: `{ id, … }`, see `ExportOutcome`. */
   exportFinished: Record<string, unknown>;
+  /** The window was asked to close and the user chose to save an archive without a name. */
+  nameArchive: Record<string, unknown>;
 }
 export type HostEventType = keyof HostEvents;
 export type HostListener<K extends HostEventType> = (payload: HostEvents[K]) => void;
@@ -37,6 +39,7 @@ const PAYLOAD_MEMBER: Record<HostEventType, string> = {
   exportRequest: 'request',
   openFile: 'request',
   exportFinished: 'result',
+  nameArchive: 'request',
 };
 
 function isRecord(value: unknown): value is Record<string, unknown> {
