@@ -1,11 +1,9 @@
 #include "application.hpp"
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QPixmap>
-#include <QStandardPaths>
 #include <QThreadPool>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -17,7 +15,9 @@
 #include "bridge.hpp"
 #include "bridge_methods.hpp"
 #include "identity.hpp"
+#include "interface_language.hpp"
 #include "main_window.hpp"
+#include "outline_fonts.hpp"
 #include "quit_on_signal.hpp"
 #include "scheme_handler.hpp"
 #include "services/qt_host_services.hpp"
@@ -30,11 +30,6 @@ namespace {
 int failToRun(const QString& reason) {
     std::fprintf(stderr, "kestrova: running the application failed: %s\n", qPrintable(reason));
     return 1;
-}
-
-QString cacheFolder() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
-        .filePath(QString::fromLatin1(AppIdentity::identifier));
 }
 
 QIcon applicationIcon(const AssetPack& pack) {
@@ -50,7 +45,7 @@ QWebEngineProfile* createProfile(QObject* parent) {
     auto* profile = new QWebEngineProfile(QStringLiteral("kestrova"), parent);
     profile->setPersistentStoragePath(
         QString::fromStdString((applicationDataFolder() / "webengine").string()));
-    profile->setCachePath(cacheFolder());
+    profile->setCachePath(applicationCacheFolder());
     profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     return profile;
 }
@@ -87,7 +82,9 @@ int runApplication(int argc, char** argv) {
     // The web engine reports its GL set-up at every start; that is noise to a user.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     registerAppScheme();
+    preferOutlineGlyphs();
     QApplication app(argc, argv);
+    installQtTranslations(app);
     QApplication::setApplicationName(QString::fromLatin1(AppIdentity::name));
     QApplication::setApplicationVersion(QString::fromLatin1(AppIdentity::version));
     QApplication::setDesktopFileName(QString::fromLatin1(AppIdentity::identifier));

@@ -155,6 +155,7 @@ export function AgentPanel(props: AgentPanelProps) {
           type="button"
           className="button-primary agent-send"
           aria-label="发送"
+          title="发送"
           disabled={busy}
           onClick={onSend}
         >
