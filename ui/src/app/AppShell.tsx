@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { NavLink, Route, Routes } from 'react-router-dom';
 
 import { useExportRequests } from '../agent/useExportRequests';
@@ -6,6 +6,7 @@ import { ArchivePage } from '../archive/ArchivePage';
 import { ResumePage } from '../resume/ResumePage';
 import { useAppState } from './AppState';
 import { HelpDialog } from './HelpDialog';
+import { HelpPanelContext } from './helpPanel';
 import { HelpIcon, MoonIcon, SunIcon } from './icons';
 import { applyThemeMode } from './themeMode';
 
@@ -13,12 +14,13 @@ import { applyThemeMode } from './themeMode';
 export function AppShell() {
   const { themeMode, setThemeMode } = useAppState();
   const [helpOpen, setHelpOpen] = useState(false);
+  const openHelp = useCallback(() => setHelpOpen(true), []);
 
   useEffect(() => applyThemeMode(themeMode), [themeMode]);
   useExportRequests();
 
   return (
-    <>
+    <HelpPanelContext.Provider value={openHelp}>
       <nav className="nav-bar app-nav">
         <span className="brand">
           <img src="/brand.svg" alt="" width={22} height={22} />
@@ -36,7 +38,7 @@ export function AppShell() {
           className="icon-button"
           aria-label="帮助"
           title="帮助"
-          onClick={() => setHelpOpen(true)}
+          onClick={openHelp}
         >
           <HelpIcon />
         </button>
@@ -58,6 +60,6 @@ export function AppShell() {
         </Routes>
       </main>
       {helpOpen && <HelpDialog onClose={() => setHelpOpen(false)} />}
-    </>
+    </HelpPanelContext.Provider>
   );
 }

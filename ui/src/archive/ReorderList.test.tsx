@@ -145,7 +145,7 @@ describe('ReorderList', () => {
     fireEvent.pointerMove(document.body, { pointerId: 1, clientY: window.innerHeight - 4 });
     act(() => void vi.advanceTimersByTime(100));
     expect(scrollBy).toHaveBeenCalled();
-    expect(scrollBy.mock.calls.every(([, y]) => (y) > 0)).toBe(true);
+    expect(scrollBy.mock.calls.every(([, y]) => y > 0)).toBe(true);
 
     fireEvent.pointerUp(document.body, { pointerId: 1 });
     scrollBy.mockClear();

@@ -1,11 +1,11 @@
 export type { Host, HostEvents, HostEventType, HostListener } from './client';
 export type { AppInfo } from './services';
 export { appInfo, host, openInBrowser } from './services';
-export type { OpenedArchive, StoragePathsOutcome } from './archive';
+export type { ApiKeyStorage, OpenedArchive, StoragePathsOutcome } from './archive';
 export { archiveLibrary, archiveLibraryFlows, archiveModel, settings } from './archive';
 export type { ArchiveEdit, NameAndSaveOutcome, ProfileField, SaveOutcome } from './archivePage';
 export { archivePage } from './archivePage';
 export type { Diagnostic, ExportAnswer, SendOutcome, ThemePreset } from './resume';
-export { agent, imageWork, resumeModel, themePresets } from './resume';
+export { agent, imageWork, resumeModel, systemFonts, themePresets } from './resume';
 export type { ImportKind, PickedImportFile } from './importing';
 export { importing } from './importing';

@@ -57,6 +57,12 @@ export interface Diagnostic {
   message: string;
 }
 
+/** The system's fonts. */
+export const systemFonts = {
+  /** The names among `families` that installed fonts answer to. */
+  installed: (families: string[]) => host.call<string[]>('fonts.installed', { families }),
+};
+
 export const resumeModel = {
   /** The findings of the resume check for `document`, in the order the check makes them. */
   diagnose: (document: unknown) => host.call<Diagnostic[]>('resume.diagnose', { document }),
