@@ -16,15 +16,16 @@ namespace {
 // own rules), then the rule that turns embedded bitmaps off for every font.
 QByteArray configurationIncluding(const QString& systemFile) {
     const QString include = systemFile.isEmpty() ? QStringLiteral("fonts.conf") : systemFile;
-    return QStringLiteral("<?xml version=\"1.0\"?>\n"
-                          "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-                          "<!-- Written by Kestrova at every start. -->\n"
-                          "<fontconfig>\n"
-                          "  <include ignore_missing=\"yes\">%1</include>\n"
-                          "  <match target=\"font\">\n"
-                          "    <edit name=\"embeddedbitmap\" mode=\"assign\"><bool>false</bool></edit>\n"
-                          "  </match>\n"
-                          "</fontconfig>\n")
+    return QStringLiteral(
+               "<?xml version=\"1.0\"?>\n"
+               "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+               "<!-- Written by Kestrova at every start. -->\n"
+               "<fontconfig>\n"
+               "  <include ignore_missing=\"yes\">%1</include>\n"
+               "  <match target=\"font\">\n"
+               "    <edit name=\"embeddedbitmap\" mode=\"assign\"><bool>false</bool></edit>\n"
+               "  </match>\n"
+               "</fontconfig>\n")
         .arg(include.toHtmlEscaped())
         .toUtf8();
 }
