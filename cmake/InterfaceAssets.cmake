@@ -1,7 +1,8 @@
 # Builds what the program serves to its web view besides its own code:
 # the interface (Vite, into the build tree), the 1024 px logo and the
-# interface font. Sets KESTROVA_UI_DIST, KESTROVA_UI_STAMP,
-# KESTROVA_BRAND_PNG and KESTROVA_UI_FONT.
+# interface font with the sans face that stands in for missing resume faces. Sets
+# KESTROVA_UI_DIST, KESTROVA_UI_STAMP, KESTROVA_BRAND_PNG, KESTROVA_UI_FONT and
+# KESTROVA_SANS_FONT.
 
 find_program(NPM_EXECUTABLE npm REQUIRED)
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
@@ -12,12 +13,16 @@ find_program(FONTTOOLS_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 set(KESTROVA_UMING_TTC /usr/share/fonts/truetype/arphic/uming.ttc CACHE FILEPATH
     "TrueType collection the interface font is taken from (Debian: fonts-arphic-uming)")
 
+set(KESTROVA_WQY_MICROHEI_TTC /usr/share/fonts/truetype/wqy/wqy-microhei.ttc CACHE FILEPATH
+    "TrueType collection the stand-in sans face is taken from (Debian: fonts-wqy-microhei)")
+
 set(ui_dir ${PROJECT_SOURCE_DIR}/ui)
 set(generated ${CMAKE_BINARY_DIR}/generated)
 set(KESTROVA_UI_DIST ${CMAKE_BINARY_DIR}/ui-dist)
 set(KESTROVA_UI_STAMP ${generated}/ui.stamp)
 set(KESTROVA_BRAND_PNG ${generated}/brand.png)
 set(KESTROVA_UI_FONT ${generated}/fonts/uming.ttf)
+set(KESTROVA_SANS_FONT ${generated}/fonts/wqy-microhei.ttf)
 
 file(GLOB_RECURSE ui_sources CONFIGURE_DEPENDS
   ${ui_dir}/src/*
@@ -52,4 +57,13 @@ add_custom_command(
           ${KESTROVA_UMING_TTC} 0 ${KESTROVA_UI_FONT}
   DEPENDS ${PROJECT_SOURCE_DIR}/assets/tools/extract_ttc_face.py ${KESTROVA_UMING_TTC}
   COMMENT "Extracting the interface font (AR PL UMing CN)"
+  VERBATIM)
+
+add_custom_command(
+  OUTPUT ${KESTROVA_SANS_FONT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/fonts
+  COMMAND ${FONTTOOLS_PYTHON} ${PROJECT_SOURCE_DIR}/assets/tools/extract_ttc_face.py
+          ${KESTROVA_WQY_MICROHEI_TTC} 0 ${KESTROVA_SANS_FONT}
+  DEPENDS ${PROJECT_SOURCE_DIR}/assets/tools/extract_ttc_face.py ${KESTROVA_WQY_MICROHEI_TTC}
+  COMMENT "Extracting the stand-in sans face (WenQuanYi Micro Hei)"
   VERBATIM)

@@ -1,12 +1,10 @@
 #include "application.hpp"
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QStandardPaths>
 #include <QThreadPool>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -22,10 +20,12 @@
 #include "command_line.hpp"
 #include "close_guard.hpp"
 #include "identity.hpp"
+#include "interface_language.hpp"
 #include "main_window.hpp"
 #include "open_requests.hpp"
 #include "pdf_exports.hpp"
 #include "print_to_pdf.hpp"
+#include "outline_fonts.hpp"
 #include "quit_on_signal.hpp"
 #include "scheme_handler.hpp"
 #include "services/qt_host_services.hpp"
@@ -45,11 +45,6 @@ int failToRun(const QString& reason) {
     return 1;
 }
 
-QString cacheFolder() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
-        .filePath(QString::fromLatin1(AppIdentity::identifier));
-}
-
 QIcon applicationIcon(const AssetPack& pack) {
     QPixmap pixmap;
     if (const auto png = pack.read(QStringLiteral("/brand.png"))) {
@@ -63,7 +58,7 @@ QWebEngineProfile* createProfile(QObject* parent) {
     auto* profile = new QWebEngineProfile(QStringLiteral("kestrova"), parent);
     profile->setPersistentStoragePath(
         QString::fromStdString((applicationDataFolder() / "webengine").string()));
-    profile->setCachePath(cacheFolder());
+    profile->setCachePath(applicationCacheFolder());
     profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     return profile;
 }
@@ -157,7 +152,9 @@ int runApplication(int argc, char** argv) {
     // The web engine reports its GL set-up at every start; that is noise to a user.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     registerAppScheme();
+    preferOutlineGlyphs();
     QApplication app(argc, argv);
+    installQtTranslations(app);
     QApplication::setApplicationName(QString::fromLatin1(AppIdentity::name));
     QApplication::setApplicationVersion(QString::fromLatin1(AppIdentity::version));
     QApplication::setDesktopFileName(QString::fromLatin1(AppIdentity::identifier));

@@ -40,8 +40,10 @@ Json Bridge::handle(const std::string& method, const std::string& argsJson) cons
     } catch (const UserError& error) {
         return failure(error.what());
     } catch (const std::exception& error) {
-        // Not a text of ours: the page replaces it with its own fallback.
-        return failure(std::string("内部错误：") + error.what());
+        // Not a text of ours: the page usually replaces it with its own fallback; where it
+        // shows, it says what happened in the program's words, with the library's detail.
+        return failure(std::string("操作未能完成，程序内部出错（") + error.what() +
+                       "）。请重试；若反复出现，请重新启动 Kestrova。");
     }
 }
 

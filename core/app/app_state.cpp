@@ -17,7 +17,8 @@ Json toJsonList(const std::vector<AgentEvent>& events) {
 Json llmConfigForPage(const LlmConfig& config) {
     return Json{{"baseUrl", config.baseUrl},
                 {"model", config.model},
-                {"hasApiKey", !config.apiKey.empty()}};
+                {"hasApiKey", !config.apiKey.empty()},
+                {"usable", isLlmConfigValid(config)}};
 }
 
 AgentEvent messageEvent(const char* type, std::string message) {

@@ -16,7 +16,8 @@
 namespace kestrova {
 
 /// The language-model settings as the page sees them: the key itself never leaves the
-/// core, only whether one is set. {"baseUrl", "model", "hasApiKey"}.
+/// core, only whether one is set, and whether the agent can use them.
+/// {"baseUrl", "model", "hasApiKey", "usable"}.
 Json llmConfigForPage(const LlmConfig& config);
 
 /// One entry of the agent log: {"type": "user"|"status"|"assistant"|"error", "message"}

@@ -219,7 +219,8 @@ Result<Json> openLibraryArchive(AppCore& core, const std::string& name) {
     }
     const Result<Json> parsed = parseJson(*text.value());
     if (!parsed.ok()) {
-        return Result<Json>::failure(parsed.error());
+        return Result<Json>::failure("档案文件已损坏，不是有效的 JSON（" + parsed.error() +
+                                     "）。请用文本编辑器修正该文件，或从备份恢复。");
     }
     Result<Json> validated = validateFileX(parsed.value());
     if (!validated.ok()) {

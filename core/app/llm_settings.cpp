@@ -10,6 +10,16 @@ namespace {
 constexpr const char* kLlmKey = "llm";
 // The member in which an older installation kept the key in the settings file.
 constexpr const char* kLegacyApiKey = "apiKey";
+// Marks settings whose key the credential storage refused: it lived only in that run.
+constexpr const char* kKeyNotStored = "keyNotStored";
+
+Json visibleSettings(const LlmConfig& config, bool keyNotStored) {
+    Json settings{{"baseUrl", config.baseUrl}, {"model", config.model}};
+    if (keyNotStored) {
+        settings[kKeyNotStored] = true;
+    }
+    return settings;
+}
 
 }  // namespace
 
@@ -18,18 +28,23 @@ LlmSettings::LlmSettings(HostServices& host, SettingsStores& stores)
 
 Result<void> LlmSettings::saveLlmConfig(const LlmConfig& config) {
     SettingsStore& store = m_stores.open(kSettingsFileName);
-    store.set(kLlmKey, Json{{"baseUrl", config.baseUrl}, {"model", config.model}});
+    store.set(kLlmKey, visibleSettings(config, false));
     if (Result<void> saved = store.save(); !saved.ok()) {
         return saved;
     }
     CredentialStore& credentials = m_host.credentials();
     if (config.apiKey.empty()) {
+        m_keyStorage = ApiKeyStorage::Stored;
         if (!credentials.deleteSecret(kLlmApiKeyEntry).ok()) {
             return Result<void>::failure("无法清除 API Key：系统凭据存储不可用");
         }
     } else if (!credentials.writeSecret(kLlmApiKeyEntry, config.apiKey).ok()) {
+        m_keyStorage = ApiKeyStorage::ThisRunOnly;
+        store.set(kLlmKey, visibleSettings(config, true));
+        (void)store.save();  // the failure below is the one to report
         return Result<void>::failure("无法保存 API Key：系统凭据存储不可用");
     }
+    m_keyStorage = ApiKeyStorage::Stored;
     return Result<void>::success();
 }
 
@@ -40,6 +55,7 @@ std::optional<LlmConfig> LlmSettings::loadLlmConfig() {
     }
     Json visible = *stored;
     visible.erase(kLegacyApiKey);
+    visible.erase(kKeyNotStored);
     Result<LlmConfig> config = llmConfigFromJson(visible);
     if (!config.ok()) {
         return std::nullopt;
@@ -52,6 +68,10 @@ std::optional<LlmConfig> LlmSettings::loadLlmConfig() {
     } else {
         config.value().apiKey = textMember(*stored, kLegacyApiKey);
     }
+    const Json* notStored = findMember(*stored, kKeyNotStored);
+    const bool keyLost = notStored != nullptr && notStored->is_boolean() &&
+                         notStored->get<bool>() && config.value().apiKey.empty();
+    m_keyStorage = keyLost ? ApiKeyStorage::Lost : ApiKeyStorage::Stored;
     return std::move(config).value();
 }
 

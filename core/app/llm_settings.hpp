@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <optional>
 
 #include "agent/llm_config.hpp"
@@ -12,6 +13,16 @@ namespace kestrova {
 /// The credential-storage entry (under kCredentialService) that holds the API key.
 inline constexpr const char* kLlmApiKeyEntry = "llm-api-key";
 
+/// Where the API key saved last lives.
+enum class ApiKeyStorage {
+    /// In the credential storage (or no key was saved).
+    Stored,
+    /// The credential storage refused it in this run: the key works until the program ends.
+    ThisRunOnly,
+    /// An earlier run could not store its key: it ended with that run.
+    Lost,
+};
+
 /// Keeps the language-model settings across runs: base address and model in the settings
 /// file under `llm`, the API key only in the platform's credential storage.
 class LlmSettings {
@@ -23,6 +34,8 @@ public:
     /// removes the entry. Passes a failure to save the file on; when the credential storage
     /// is unavailable the rest stays saved and it fails with
     /// "无法保存 API Key：系统凭据存储不可用" (or "无法清除 API Key：…" for an empty key).
+    /// A key that could not be stored leaves a mark in the settings file, so the next run
+    /// can say that the key is gone.
     Result<void> saveLlmConfig(const LlmConfig& config);
 
     /// The stored settings, or nothing when `llm` is absent or malformed. The key comes
@@ -31,9 +44,13 @@ public:
     /// the settings come with that older key or an empty one.
     std::optional<LlmConfig> loadLlmConfig();
 
+    /// Where the key saved last lives, as learnt by the latest save or load of this run.
+    ApiKeyStorage apiKeyStorage() const { return m_keyStorage.load(); }
+
 private:
     HostServices& m_host;
     SettingsStores& m_stores;
+    std::atomic<ApiKeyStorage> m_keyStorage{ApiKeyStorage::Stored};
 };
 
 }  // namespace kestrova

@@ -81,6 +81,17 @@ void addSettingsMethods(BridgeMethodTable& table, AppCore& core) {
         orThrow(core.saveCurrentLlmConfig());
         return Json(nullptr);
     }, true};
+    table["settings.apiKeyStorage"] = {[&core](const Json&) {
+        switch (core.llmSettings().apiKeyStorage()) {
+        case ApiKeyStorage::ThisRunOnly:
+            return Json("thisRunOnly");
+        case ApiKeyStorage::Lost:
+            return Json("lost");
+        case ApiKeyStorage::Stored:
+            break;
+        }
+        return Json("stored");
+    }};
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// themePresets.* (the themes file), resume.diagnose, resume.fitOnePage and image.* (the
-// avatar's pixel work).
+// themePresets.* (the themes file), resume.diagnose, resume.fitOnePage, image.* (the avatar's
+// pixel work) and fonts.installed (which resume faces the system has).
+#include <QFontDatabase>
+
 #include "app/theme_presets.hpp"
 #include "bridge_methods.hpp"
 #include "methods/method_args.hpp"
@@ -31,6 +33,19 @@ void addResumeMethods(BridgeMethodTable& table, AppCore& core) {
         }
         orThrow(saveThemePresets(core.library(), presets));
         return Json(nullptr);
+    }};
+    // The names among `families` that the system's fonts answer to, as the web engine
+    // matches them.
+    table["fonts.installed"] = {[](const Json& args) {
+        const Json& families = anyArg(args, "families");
+        Json installed = Json::array();
+        for (const Json& family : families.is_array() ? families : Json::array()) {
+            if (family.is_string() &&
+                QFontDatabase::hasFamily(QString::fromStdString(family.get<std::string>()))) {
+                installed.push_back(family);
+            }
+        }
+        return installed;
     }};
     table["resume.diagnose"] = {[](const Json& args) {
         return diagnosticsToJson(diagnoseResume(objectArg(args, "document")));

@@ -21,6 +21,11 @@ std::filesystem::path applicationDataFolder() {
                       .filePath(QString::fromLatin1(AppIdentity::identifier)));
 }
 
+QString applicationCacheFolder() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+        .filePath(QString::fromLatin1(AppIdentity::identifier));
+}
+
 QtHostServices::QtHostServices(QObject* context) : m_credentials(context) {}
 
 std::filesystem::path QtHostServices::appDataFolder() const { return applicationDataFolder(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "app/host_services.hpp"
 #include "services/keychain_store.hpp"
 #include "util/time.hpp"
@@ -28,5 +30,9 @@ private:
 /// The application data folder: "com.kestrova.desktop" in the platform's data location
 /// (Linux: $XDG_DATA_HOME or ~/.local/share).
 std::filesystem::path applicationDataFolder();
+
+/// The application cache folder: "com.kestrova.desktop" in the platform's cache location
+/// (Linux: $XDG_CACHE_HOME or ~/.cache).
+QString applicationCacheFolder();
 
 }  // namespace kestrova::host

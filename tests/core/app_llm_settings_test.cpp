@@ -107,6 +107,29 @@ TEST_F(LlmSettingsTest, UnavailableCredentialStoreFailsAfterTheRestIsSaved) {
                                 "无法清除 API Key：系统凭据存储不可用"));
 }
 
+TEST_F(LlmSettingsTest, KeyTheCredentialStoreRefusedIsKnownAsLostInTheNextRun) {
+    EXPECT_EQ(settings.apiKeyStorage(), ApiKeyStorage::Stored);
+    host.fakeCredentials().setUnavailable(true);
+    ASSERT_FALSE(settings.saveLlmConfig({"https://b.example.com", "m2", "sk-lost"}).ok());
+    EXPECT_EQ(settings.apiKeyStorage(), ApiKeyStorage::ThisRunOnly);
+    EXPECT_EQ(settingsBytes().find("sk-lost"), std::string::npos);
+
+    // The next run finds no key: the settings come without one, and the key is known lost.
+    host.fakeCredentials().setUnavailable(false);
+    SettingsStores nextStores(host.appDataFolder());
+    LlmSettings nextRun(host, nextStores);
+    EXPECT_EQ(nextRun.loadLlmConfig(), (LlmConfig{"https://b.example.com", "m2", ""}));
+    EXPECT_EQ(nextRun.apiKeyStorage(), ApiKeyStorage::Lost);
+
+    // Saving a key that the store takes clears the mark, in this run and the next.
+    ASSERT_TRUE(nextRun.saveLlmConfig({"https://b.example.com", "m2", "sk-kept"}).ok());
+    EXPECT_EQ(nextRun.apiKeyStorage(), ApiKeyStorage::Stored);
+    SettingsStores thirdStores(host.appDataFolder());
+    LlmSettings thirdRun(host, thirdStores);
+    EXPECT_EQ(thirdRun.loadLlmConfig(), (LlmConfig{"https://b.example.com", "m2", "sk-kept"}));
+    EXPECT_EQ(thirdRun.apiKeyStorage(), ApiKeyStorage::Stored);
+}
+
 TEST_F(LlmSettingsTest, UnreadableCredentialStoreStillLoadsAddressAndModel) {
     writeLegacySettings("sk-legacy");
     host.fakeCredentials().setUnavailable(true);

@@ -29,7 +29,7 @@ TEST_F(AppStateTest, StartsEmptyWithTheDefaultModelSettingsAndTheme) {
     EXPECT_EQ(serializeJson(snapshot, 0),
               R"({"fileX":null,"fileXPath":null,"jd":"","targetCompany":"","targetRole":"",)"
               R"("resume":null,"canUndo":false,"llm":{"baseUrl":"https://api.deepseek.com",)"
-              R"("model":"deepseek-chat","hasApiKey":false},"agentLog":[],"agentBusy":false})");
+              R"("model":"deepseek-chat","hasApiKey":false,"usable":false},"agentLog":[],"agentBusy":false})");
 }
 
 TEST_F(AppStateTest, SetFileXKeepsTheNameWhenNoneIsGivenAndClearsItForNull) {
@@ -66,7 +66,7 @@ TEST_F(AppStateTest, TheApiKeyNeverReachesTheObserverOrTheSnapshot) {
     EXPECT_EQ(state.llm().apiKey, "sk-secret-123");
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(serializeJson(heard[0], 0),
-              R"({"llm":{"baseUrl":"http://localhost:11434/v1","model":"qwen","hasApiKey":true}})");
+              R"({"llm":{"baseUrl":"http://localhost:11434/v1","model":"qwen","hasApiKey":true,"usable":true}})");
     EXPECT_EQ(serializeJson(state.snapshot()).find("sk-secret"), std::string::npos);
 
     state.setLlm({"http://localhost:11434/v1", "qwen", "sk-other"});

@@ -193,8 +193,9 @@ TEST_F(ArchiveFlowsTest, OpenRefusals) {
     EXPECT_TRUE(failsWith(openLibraryArchive(core, "不存在"), "档案不存在"));
     store("坏档案", "not json");
     EXPECT_TRUE(failsWith(openLibraryArchive(core, "坏档案"),
-                          "parse error at line 1, column 2: syntax error while parsing value - "
-                          "invalid literal; last read: 'no'"));
+                          "档案文件已损坏，不是有效的 JSON（parse error at line 1, column 2: "
+                          "syntax error while parsing value - invalid literal; last read: "
+                          "'no'）。请用文本编辑器修正该文件，或从备份恢复。"));
     store("旧格式", R"({"profile": {}, "sections": []})");
     EXPECT_TRUE(failsWith(openLibraryArchive(core, "旧格式"), "缺少 schemaVersion"));
     blockArchivesFolder();

@@ -6,9 +6,10 @@ import { test } from 'node:test';
 import { TEST_TIMEOUT, assertEventually, launchApp } from './harness/index.mjs';
 
 const DIALOG = '[role="dialog"]';
-// nlohmann's description of "not json", without its "[json.exception.parse_error.101] " tag.
+// nlohmann's description of "not json", without its "[json.exception.parse_error.101] " tag,
+// inside the sentence that says what happened and what to do.
 const NOT_JSON_MESSAGE =
-  "parse error at line 1, column 2: syntax error while parsing value - invalid literal; last read: 'no'";
+  "档案文件已损坏，不是有效的 JSON（parse error at line 1, column 2: syntax error while parsing value - invalid literal; last read: 'no'）。请用文本编辑器修正该文件，或从备份恢复。";
 
 const button = (name) => `::-p-aria(${name}[role="button"])`;
 

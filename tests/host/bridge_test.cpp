@@ -26,7 +26,8 @@ TEST(Bridge, RepliesWithTheValueOrTheErrorText) {
         {"demo.echo", R"({"a":[1,"档案"]})", R"({"ok":true,"value":{"a":[1,"档案"]}})"},
         {"demo.echo", "", R"({"ok":true,"value":{}})"},
         {"demo.refuse", "{}", R"({"ok":false,"error":"保存失败"})"},
-        {"demo.crash", "{}", R"({"ok":false,"error":"内部错误：boom"})"},
+        {"demo.crash", "{}",
+         R"({"ok":false,"error":"操作未能完成，程序内部出错（boom）。请重试；若反复出现，请重新启动 Kestrova。"})"},
         {"demo.missing", "{}", R"({"ok":false,"error":"未知的请求：demo.missing"})"},
         // Arguments must be one JSON object.
         {"demo.echo", "{not json", R"({"ok":false,"error":"请求参数无效：demo.echo"})"},

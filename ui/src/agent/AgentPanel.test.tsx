@@ -1,5 +1,5 @@
-import { fireEvent, render, screen } from '@testing-library/react';
-import { describe, expect, it, vi } from 'vitest';
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { AgentPanel } from './AgentPanel';
 import type { AgentPanelProps } from './AgentPanel';
@@ -153,5 +153,56 @@ describe('AgentPanel raw log', () => {
     renderPanel({ events: [], rawLog: [{ type: 'error', message: '失败' }] });
     fireEvent.click(screen.getByRole('button', { name: '查看 Log' }));
     expect(document.querySelectorAll('.agent-raw details')).toHaveLength(1);
+  });
+});
+
+describe('AgentPanel feedback', () => {
+  afterEach(() => vi.useRealTimers());
+
+  it('counts the seconds of waiting on the newest progress row while busy, from each new row', () => {
+    vi.useFakeTimers();
+    const waiting = () => document.querySelector('.busy-indicator')?.textContent ?? null;
+    const thinking: AgentEvent[] = [
+      { type: 'user', message: '突出项目' },
+      { type: 'status', message: '思考。 1/8' },
+    ];
+    const { rerender } = renderPanel({ events: thinking, busy: true });
+    const newestRow = () => [...feed().querySelectorAll('.agent-row')].at(-1)!;
+    expect(newestRow().textContent).toBe('· 思考。 1/8思考中… 0 秒');
+    act(() => void vi.advanceTimersByTime(12_000));
+    expect(waiting()).toBe('思考中… 12 秒');
+
+    rerender({ events: [...thinking, { type: 'tool', name: 'get_resume', args: {}, result: '' }] });
+    expect(waiting()).toBe('思考中… 0 秒');
+    expect(newestRow().textContent).toBe('· 读取当前简历。思考中… 0 秒');
+
+    rerender({ busy: false });
+    expect(waiting()).toBeNull();
+  });
+
+  it('shows the waiting time in a row of its own while the newest row is the request', () => {
+    renderPanel({ events: [{ type: 'user', message: '突出项目' }], busy: true });
+    expect(document.querySelectorAll('.busy-indicator')).toHaveLength(1);
+    expect(feed().lastElementChild?.textContent).toBe('思考中… 0 秒');
+  });
+
+  it('sets failures apart from progress with their own style, a mark and an alert role', () => {
+    renderPanel({
+      events: [
+        { type: 'status', message: '思考。 1/8' },
+        { type: 'error', message: '模型服务返回错误' },
+      ],
+      busy: false,
+    });
+    const failure = screen.getByRole('alert');
+    expect(failure.textContent).toBe('· 模型服务返回错误');
+    expect(failure.classList.contains('agent-failure')).toBe(true);
+    expect(failure.querySelector('svg')).not.toBeNull();
+    expect(document.querySelectorAll('.agent-failure')).toHaveLength(1);
+  });
+
+  it('draws the setup notice above the input', () => {
+    renderPanel({ setupNotice: <p>未配置模型</p> });
+    expect(screen.getByText('未配置模型')).toBeTruthy();
   });
 });

@@ -1,5 +1,7 @@
-import { useLayoutEffect, useMemo, useRef, useState } from 'react';
-import type { KeyboardEvent } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import type { KeyboardEvent, ReactNode } from 'react';
+
+import { BusyIndicator } from '../app/BusyIndicator';
 
 import { buildFeedRows } from './formatLogLine';
 import type { FeedRow } from './formatLogLine';
@@ -20,6 +22,8 @@ export interface AgentPanelProps {
   canUndo: boolean;
   /** Without it the panel has no undo row. */
   onUndo?: () => void;
+  /** A line above the input that tells what the agent still needs (model settings). */
+  setupNotice?: ReactNode;
 }
 
 interface UserRowProps {
@@ -46,10 +50,47 @@ function UserRow({ text, collapsed, onToggle }: UserRowProps) {
 
 interface FeedProps {
   rows: FeedRow[];
+  /** A run is in progress: the newest row tells how long the agent has been waiting. */
+  busy: boolean;
 }
 
-/** The compact feed; it keeps the newest row in view as rows arrive. */
-function Feed({ rows }: FeedProps) {
+/** Seconds since it was drawn, ticking: remounted (by its key) for every new row. */
+function WaitingTime() {
+  const [start] = useState(() => Date.now());
+  const [now, setNow] = useState(start);
+  useEffect(() => {
+    const timer = setInterval(() => setNow(Date.now()), 1000);
+    return () => clearInterval(timer);
+  }, []);
+  return <BusyIndicator>{`思考中… ${Math.floor((now - start) / 1000)} 秒`}</BusyIndicator>;
+}
+
+function FailureIcon() {
+  return (
+    <svg
+      className="agent-failure-icon"
+      viewBox="0 0 16 16"
+      width={12}
+      height={12}
+      aria-hidden="true"
+    >
+      <path
+        d="M8 1.5 15 14H1z"
+        fill="none"
+        stroke="currentColor"
+        strokeWidth="1.6"
+        strokeLinejoin="round"
+      />
+      <path d="M8 6v3.6M8 11.6v.1" stroke="currentColor" strokeWidth="1.6" strokeLinecap="round" />
+    </svg>
+  );
+}
+
+/**
+ * The compact feed; it keeps the newest row in view as rows arrive, by scrolling itself only
+ * (never the window around it).
+ */
+function Feed({ rows, busy }: FeedProps) {
   const box = useRef<HTMLDivElement>(null);
   // Collapsed user rows, by row position; forgotten when the panel leaves the screen.
   const [collapsed, setCollapsed] = useState<ReadonlySet<number>>(() => new Set());
@@ -57,7 +98,7 @@ function Feed({ rows }: FeedProps) {
   useLayoutEffect(() => {
     const element = box.current;
     if (element !== null) element.scrollTop = element.scrollHeight;
-  }, [rows]);
+  }, [rows, busy]);
 
   const toggle = (position: number) =>
     setCollapsed((current) => {
@@ -80,13 +121,31 @@ function Feed({ rows }: FeedProps) {
             />
           );
         }
-        const rowClass = row.kind === 'answer' ? 'agent-answer' : 'agent-progress';
+        if (row.kind === 'answer') {
+          return (
+            <div key={position} className="agent-row agent-answer">
+              {row.text}
+            </div>
+          );
+        }
+        const waiting = busy && row.failed !== true && position === rows.length - 1;
         return (
-          <div key={position} className={`agent-row ${rowClass}`}>
+          <div
+            key={position}
+            className={`agent-row agent-progress${row.failed === true ? ' agent-failure' : ''}`}
+            role={row.failed === true ? 'alert' : undefined}
+          >
+            {row.failed === true && <FailureIcon />}
             {row.text}
+            {waiting && <WaitingTime key={rows.length} />}
           </div>
         );
       })}
+      {busy && rows.at(-1)?.kind !== 'progress' && (
+        <div className="agent-row agent-progress">
+          <WaitingTime key={rows.length} />
+        </div>
+      )}
     </div>
   );
 }
@@ -115,7 +174,8 @@ function RawLog({ events }: { events: readonly AgentEvent[] }) {
  * demand, the undo button and the request input.
  */
 export function AgentPanel(props: AgentPanelProps) {
-  const { events, rawLog, busy, input, onInputChange, onSend, canUndo, onUndo } = props;
+  const { events, rawLog, busy, input, onInputChange, onSend, canUndo, onUndo, setupNotice } =
+    props;
   const [rawShown, setRawShown] = useState(false);
   const rows = useMemo(() => buildFeedRows(events), [events]);
 
@@ -134,13 +194,14 @@ export function AgentPanel(props: AgentPanelProps) {
           {rawShown ? '隐藏 Log' : '查看 Log'}
         </button>
       </div>
-      <Feed rows={rows} />
+      <Feed rows={rows} busy={busy} />
       {rawShown && <RawLog events={rawLog} />}
       {onUndo !== undefined && (
         <button type="button" className="agent-undo" disabled={!canUndo} onClick={onUndo}>
           回到上一步
         </button>
       )}
+      {setupNotice}
       <div className="agent-input-row">
         <input
           type="text"
@@ -155,6 +216,7 @@ export function AgentPanel(props: AgentPanelProps) {
           type="button"
           className="button-primary agent-send"
           aria-label="发送"
+          title="发送"
           disabled={busy}
           onClick={onSend}
         >

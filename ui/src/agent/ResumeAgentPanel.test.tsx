@@ -2,6 +2,7 @@ import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { AppStateProvider } from '../app/AppState';
+import { HelpPanelContext } from '../app/helpPanel';
 import { fakeHost } from '../testHost';
 import type { FakeHandler } from '../testHost';
 import { ResumeAgentPanel } from './ResumeAgentPanel';
@@ -61,5 +62,33 @@ describe('ResumeAgentPanel', () => {
     fireEvent.click(screen.getByRole('button', { name: '回到上一步' }));
     await settle();
     expect(core.argsOf('app.undoResume')).toHaveLength(1);
+  });
+});
+
+describe('ResumeAgentPanel without usable model settings', () => {
+  it('says so in one line whose button opens the help panel', async () => {
+    fakeHost({
+      'app.state': () => ({ agentLog: [], llm: { baseUrl: '', model: '', usable: false } }),
+    });
+    const openHelp = vi.fn();
+    render(
+      <AppStateProvider>
+        <HelpPanelContext.Provider value={openHelp}>
+          <ResumeAgentPanel />
+        </HelpPanelContext.Provider>
+      </AppStateProvider>,
+    );
+    await settle();
+    expect(document.querySelector('.agent-setup')?.textContent).toBe(
+      '未配置模型：发送需求只会根据档案生成简历。LLM 配置',
+    );
+    fireEvent.click(screen.getByRole('button', { name: 'LLM 配置' }));
+    expect(openHelp).toHaveBeenCalledTimes(1);
+  });
+
+  it('shows no such line once the settings are usable', async () => {
+    renderPanel({ agentLog: [], llm: { baseUrl: 'u', model: 'm', hasApiKey: true, usable: true } });
+    await settle();
+    expect(document.querySelector('.agent-setup')).toBeNull();
   });
 });

@@ -1,6 +1,7 @@
 import { useState } from 'react';
 
 import { useAppState } from '../app/AppState';
+import { useOpenHelpPanel } from '../app/helpPanel';
 import { agent } from '../bridge';
 import { AgentPanel } from './AgentPanel';
 
@@ -10,7 +11,8 @@ import { AgentPanel } from './AgentPanel';
  * leaving the page still shows on return.
  */
 export function ResumeAgentPanel() {
-  const { agentLog, agentBusy, canUndo, undoResume } = useAppState();
+  const { agentLog, agentBusy, canUndo, undoResume, llm } = useAppState();
+  const openHelp = useOpenHelpPanel();
   const [input, setInput] = useState('');
 
   const send = () => {
@@ -37,6 +39,16 @@ export function ResumeAgentPanel() {
       onSend={send}
       canUndo={canUndo}
       onUndo={undo}
+      setupNotice={
+        llm.usable === false && (
+          <div className="agent-setup">
+            <span>未配置模型：发送需求只会根据档案生成简历。</span>
+            <button type="button" className="button-small" onClick={openHelp}>
+              LLM 配置
+            </button>
+          </div>
+        )
+      }
     />
   );
 }

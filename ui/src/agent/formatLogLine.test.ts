@@ -51,10 +51,10 @@ const CASES: [string, AgentEvent, string | null, FeedRow | null][] = [
     { kind: 'progress', text: '· toString' },
   ],
   [
-    'an error is a dotted progress row',
+    'an error is a dotted progress row marked as a failure',
     { type: 'error', message: '网络错误' },
     '· 网络错误',
-    { kind: 'progress', text: '· 网络错误' },
+    { kind: 'progress', text: '· 网络错误', failed: true },
   ],
   [
     'an answer keeps its text and line breaks',

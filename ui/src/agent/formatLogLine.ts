@@ -49,7 +49,7 @@ export function formatLogLine(event: AgentEvent): string | null {
 export type FeedRow =
   | { kind: 'user'; text: string }
   | { kind: 'answer'; text: string }
-  | { kind: 'progress'; text: string };
+  | { kind: 'progress'; text: string; failed?: boolean };
 
 function progressText(line: string): string {
   if (line.startsWith(THINKING)) return DOT + line;
@@ -66,7 +66,12 @@ export function buildFeedRows(events: readonly AgentEvent[]): FeedRow[] {
       rows.push({ kind: 'answer', text: event.message });
     } else {
       const line = formatLogLine(event);
-      if (line !== null) rows.push({ kind: 'progress', text: progressText(line) });
+      if (line === null) continue;
+      rows.push(
+        event.type === 'error'
+          ? { kind: 'progress', text: progressText(line), failed: true }
+          : { kind: 'progress', text: progressText(line) },
+      );
     }
   }
   return rows;

@@ -1,10 +1,12 @@
-import { Suspense, lazy, useEffect, useState } from 'react';
+import { Suspense, lazy, useCallback, useEffect, useState } from 'react';
 import { NavLink, Route, Routes, useNavigate } from 'react-router-dom';
+
 
 import { useExportRequests } from '../agent/useExportRequests';
 import { ArchivePage } from '../archive/ArchivePage';
 import { host } from '../bridge';
 import { useAppState } from './AppState';
+import { HelpPanelContext } from './helpPanel';
 import { HelpIcon, MoonIcon, SunIcon } from './icons';
 import { loadHelpDialog, loadResumePage } from './lazyParts';
 import { useDesktopOpenRequests } from './openFileRequests';
@@ -19,6 +21,7 @@ const HelpDialog = lazy(() => loadHelpDialog().then((module) => ({ default: modu
 export function AppShell() {
   const { themeMode, setThemeMode } = useAppState();
   const [helpOpen, setHelpOpen] = useState(false);
+  const openHelp = useCallback(() => setHelpOpen(true), []);
 
   useEffect(() => applyThemeMode(themeMode), [themeMode]);
   useExportRequests();
@@ -37,7 +40,7 @@ export function AppShell() {
   );
 
   return (
-    <>
+    <HelpPanelContext.Provider value={openHelp}>
       <nav className="nav-bar app-nav">
         <span className="brand">
           <img src="/brand.svg" alt="" width={22} height={22} />
@@ -55,7 +58,7 @@ export function AppShell() {
           className="icon-button"
           aria-label="帮助"
           title="帮助"
-          onClick={() => setHelpOpen(true)}
+          onClick={openHelp}
         >
           <HelpIcon />
         </button>
@@ -96,6 +99,6 @@ export function AppShell() {
           <HelpDialog onClose={() => setHelpOpen(false)} />
         </Suspense>
       )}
-    </>
+    </HelpPanelContext.Provider>
   );
 }

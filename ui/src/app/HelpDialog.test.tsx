@@ -135,6 +135,25 @@ describe('HelpDialog', () => {
     expect(document.querySelector('.help-form-message')?.textContent ?? null).toBe(shown);
   });
 
+  it.each([
+    ['stored', null, '已设置（不显示）'],
+    ['thisRunOnly', 'API Key 未能存入系统凭据存储，只在本次运行中有效', '已设置（仅本次运行有效）'],
+    ['lost', '上次保存的 API Key 未能存入系统凭据存储，已随上次运行结束而丢失', '已设置（不显示）'],
+  ])('with the key %s says so at every opening and after a save', async (storage, notice, hint) => {
+    const { core, unmount } = renderHelp({
+      'settings.apiKeyStorage': () => storage,
+      'settings.saveLlmConfig': () => null,
+    });
+    await settle();
+    const warning = () => document.querySelector('.help-warning')?.textContent ?? null;
+    expect(warning()?.slice(0, notice?.length) ?? null).toBe(notice);
+    expect(field('API Key').placeholder).toBe(hint);
+    fireEvent.click(saveButtons()[0]!);
+    await settle();
+    expect(core.argsOf('settings.apiKeyStorage')).toHaveLength(2);
+    unmount();
+  });
+
   it('clears the agent log and then the versions, even when the first fails', async () => {
     const { core } = renderHelp({
       'app.clearAgentLog': () => {

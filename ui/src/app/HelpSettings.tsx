@@ -1,7 +1,8 @@
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 
 import type { StoragePaths } from '../archive/types';
 import { settings } from '../bridge';
+import type { ApiKeyStorage } from '../bridge';
 import { useAppState } from './AppState';
 import type { LlmInput } from './AppState';
 import { BASE_URL_PLACEHOLDER } from './helpContent';
@@ -18,8 +19,32 @@ const CREDENTIAL_STORE_MESSAGES = new Set([
 
 const STORAGE_PATHS_FAILED = '保存存储路径失败。';
 
+/** What the panel says, at every opening, about a key the credential store did not take. */
+const KEY_STORAGE_NOTICES: Record<ApiKeyStorage, string> = {
+  stored: '',
+  thisRunOnly:
+    'API Key 未能存入系统凭据存储，只在本次运行中有效：关闭 Kestrova 后需要重新填写。请启动系统的密钥服务后再次保存。',
+  lost: '上次保存的 API Key 未能存入系统凭据存储，已随上次运行结束而丢失。请重新填写并保存。',
+};
+
+/** Asks the core, now and after every save, where the saved key lives. */
+function useApiKeyStorage() {
+  const [storage, setStorage] = useState<ApiKeyStorage>('stored');
+  const refresh = useCallback(() => {
+    settings.apiKeyStorage().then(setStorage, () => undefined);
+  }, []);
+  useEffect(refresh, [refresh]);
+  return { storage, refresh };
+}
+
 function errorText(error: unknown): string {
   return error instanceof Error ? error.message : '';
+}
+
+/** The key field's hint for a key in use that the page never sees. */
+function keyPlaceholder(hasApiKey: boolean, storage: ApiKeyStorage): string | undefined {
+  if (!hasApiKey) return undefined;
+  return storage === 'thisRunOnly' ? '已设置（仅本次运行有效）' : '已设置（不显示）';
 }
 
 /**
@@ -32,6 +57,7 @@ export function LlmSettingsCard() {
   // Null until the key field is typed in: the stored key is then kept as it is.
   const [apiKey, setApiKey] = useState<string | null>(null);
   const [saveProblem, setSaveProblem] = useState('');
+  const keyStorage = useApiKeyStorage();
 
   const send = (change: Partial<LlmInput>) => {
     const typedKey = apiKey === null ? {} : { apiKey };
@@ -45,10 +71,13 @@ export function LlmSettingsCard() {
 
   const save = () => {
     setSaveProblem('');
-    settings.saveLlmConfig().catch((error: unknown) => {
-      const text = errorText(error);
-      if (CREDENTIAL_STORE_MESSAGES.has(text)) setSaveProblem(text);
-    });
+    settings
+      .saveLlmConfig()
+      .catch((error: unknown) => {
+        const text = errorText(error);
+        if (CREDENTIAL_STORE_MESSAGES.has(text)) setSaveProblem(text);
+      })
+      .finally(keyStorage.refresh);
   };
 
   return (
@@ -72,7 +101,9 @@ export function LlmSettingsCard() {
           type="password"
           autoComplete="off"
           value={apiKey ?? ''}
-          placeholder={apiKey === null && llm.hasApiKey ? '已设置（不显示）' : undefined}
+          placeholder={
+            apiKey === null ? keyPlaceholder(llm.hasApiKey, keyStorage.storage) : undefined
+          }
           onChange={(event) => typeApiKey(event.target.value)}
         />
       </label>
@@ -82,6 +113,11 @@ export function LlmSettingsCard() {
         </button>
       </div>
       {saveProblem !== '' && <p className="help-form-message">{saveProblem}</p>}
+      {KEY_STORAGE_NOTICES[keyStorage.storage] !== '' && (
+        <p className="help-form-message help-warning" role="status">
+          {KEY_STORAGE_NOTICES[keyStorage.storage]}
+        </p>
+      )}
     </div>
   );
 }

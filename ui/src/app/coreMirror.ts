@@ -7,6 +7,8 @@ export interface LlmView {
   baseUrl: string;
   model: string;
   hasApiKey: boolean;
+  /** Whether the agent can use them (address and model given, a key unless local). */
+  usable?: boolean;
 }
 
 /**

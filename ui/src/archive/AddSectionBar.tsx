@@ -21,7 +21,13 @@ export function AddSectionBar({ kind, onKindChange, onAdd }: AddSectionBarProps)
           </option>
         ))}
       </select>
-      <button type="button" className="icon-button" aria-label="添加板块" onClick={onAdd}>
+      <button
+        type="button"
+        className="icon-button"
+        aria-label="添加板块"
+        title="添加板块"
+        onClick={onAdd}
+      >
         +
       </button>
     </div>

@@ -54,6 +54,40 @@ afterEach(() => {
 });
 
 describe('ArchivePage', () => {
+  it("offers the first steps as buttons beside the empty card's text", async () => {
+    const sample = archiveWith([]);
+    const core = fakeHost({
+      'app.state': () => ({ fileX: null, fileXPath: null }),
+      'archiveLibrary.open': ({ name }) => ({ archive: sample, name }),
+      'archivePage.openArchive': ({ name }) => ({ message: `已打开：${name as string}` }),
+      'archive.list': () => [],
+      'import.pickFile': () => null,
+    });
+    render(
+      <AppStateProvider>
+        <ArchivePage />
+      </AppStateProvider>,
+    );
+    const card = await screen.findByText('请打开一个档案文件。');
+    const buttons = within(card.parentElement!).getAllByRole('button');
+    expect(buttons.map((button) => button.textContent)).toEqual([
+      '打开示例档案',
+      '新建档案',
+      '导入简历',
+    ]);
+
+    fireEvent.click(buttons[0]!);
+    expect(await screen.findByText('已打开：示例档案')).toBeTruthy();
+    expect(core.argsOf('archiveLibrary.open')).toEqual([{ name: '示例档案' }]);
+
+    fireEvent.click(buttons[1]!);
+    expect(await screen.findByRole('dialog', { name: '档案库' })).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: '关闭' }));
+
+    fireEvent.click(buttons[2]!);
+    await waitFor(() => expect(core.argsOf('import.pickFile')).toHaveLength(1));
+  });
+
   it('shows one empty link row for an archive without links; typing into it sends one link', async () => {
     const core = renderPageOver(archiveWith([]));
     const labels = await screen.findAllByPlaceholderText('标签');

@@ -4,6 +4,7 @@ import { useAppState } from '../app/AppState';
 import { useOpenFileRequests } from '../app/openFileRequests';
 import { archiveLibraryFlows, archivePage, importing } from '../bridge';
 import type { ArchiveEdit, OpenFileRequest, PickedImportFile } from '../bridge';
+import { BusyIndicator } from '../app/BusyIndicator';
 import { AddSectionBar } from './AddSectionBar';
 import type { ArchiveEditor } from './archiveEditor';
 import { ArchiveLibraryDialog } from './ArchiveLibraryDialog';
@@ -45,6 +46,7 @@ function messageOf(error: unknown, fallback: string): string {
 
 const IMPORT_FAILED = '导入失败，请导入有效简历。';
 const IMPORT_STOPPED = '已停止导入。';
+const SAMPLE_ARCHIVE_NAME = '示例档案';
 
 /** A failed import choice: its message ending in exactly one "。". */
 function choiceFailureText(error: unknown): string {
@@ -123,6 +125,14 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
     archivePage.openArchive(archive, name).then(
       (outcome) => setMessage(outcome.message),
       (error: unknown) => setMessage(messageOf(error, '')),
+    );
+  };
+
+  // The first-run card's shortcut: the sample archive the program seeds into the library.
+  const openSample = () => {
+    archiveLibraryFlows.open(SAMPLE_ARCHIVE_NAME).then(
+      (opened) => openArchive(opened.archive, opened.name),
+      (error: unknown) => setMessage(messageOf(error, '打开失败')),
     );
   };
 
@@ -293,7 +303,7 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
             disabled={importRunning}
             onClick={() => void runImport(importing.pickFile)}
           >
-            {importRunning ? '导入中…' : '导入'}
+            {importRunning ? <BusyIndicator>导入中…</BusyIndicator> : '导入'}
           </button>
           {importRunning && (
             <button type="button" onClick={stopImport}>
@@ -319,7 +329,24 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
         </div>
       )}
       {fileX === null ? (
-        <div className="card archive-empty">请打开一个档案文件。</div>
+        <div className="card archive-empty">
+          <p className="archive-empty-text">请打开一个档案文件。</p>
+          <div className="archive-empty-actions">
+            <button type="button" className="button-primary" onClick={openSample}>
+              打开示例档案
+            </button>
+            <button type="button" onClick={() => setLibraryOpen(true)}>
+              新建档案
+            </button>
+            <button type="button" disabled={importRunning} onClick={() => void runImport()}>
+              导入简历
+            </button>
+          </div>
+          <p className="archive-empty-hint">
+            示例档案展示各类板块的写法；新建档案在档案库中命名；导入可读取 PDF、Word 或 .resumex
+            文件。
+          </p>
+        </div>
       ) : (
         <div className="archive-cards">
           {fileXPath === null && (

@@ -50,6 +50,7 @@ export function LinkRows({ links, editor }: LinkRowsProps) {
             type="button"
             className="icon-button button-danger"
             aria-label="删除链接"
+            title="删除链接"
             disabled={rows.length === 1}
             onClick={() => editor.apply({ kind: 'deleteLink', index })}
           >
@@ -61,6 +62,7 @@ export function LinkRows({ links, editor }: LinkRowsProps) {
         type="button"
         className="icon-button"
         aria-label="添加链接"
+        title="添加链接"
         onClick={() => editor.apply({ kind: 'links', links: [...rows, emptyLink()] })}
       >
         +

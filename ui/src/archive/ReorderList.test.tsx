@@ -110,6 +110,49 @@ describe('ReorderList', () => {
     expect(onReorder).toHaveBeenCalledTimes(2);
   });
 
+  it('moves the focused row with Alt+↑ and Alt+↓, one step each, keeping the focus on it', () => {
+    const onReorder = vi.fn();
+    render(<Fruits onReorder={onReorder} />);
+    const press = (item: string, key: string, altKey = true) => {
+      const handle = handleOf(item) as HTMLElement;
+      handle.focus();
+      fireEvent.keyDown(handle, { key, altKey });
+    };
+
+    press('apple', 'ArrowDown');
+    expect(order()).toEqual(['pear', 'apple', 'plum']);
+    expect(document.activeElement).toBe(handleOf('apple'));
+    press('apple', 'ArrowDown');
+    expect(order()).toEqual(['pear', 'plum', 'apple']);
+    // Past either end, and without Alt, nothing moves.
+    press('apple', 'ArrowDown');
+    press('pear', 'ArrowUp');
+    press('plum', 'ArrowUp', false);
+    expect(onReorder.mock.calls).toEqual([
+      [0, 1],
+      [1, 2],
+    ]);
+    press('apple', 'ArrowUp');
+    expect(order()).toEqual(['pear', 'apple', 'plum']);
+  });
+
+  it('scrolls the window while a dragged row is held near its bottom edge', () => {
+    const scrollBy = vi.spyOn(window, 'scrollBy').mockImplementation(() => undefined);
+    render(<Fruits onReorder={vi.fn()} />);
+    const handle = handleOf('apple');
+    fireEvent.pointerDown(handle, { pointerId: 1, clientY: 25 });
+    act(() => void vi.advanceTimersByTime(180));
+    fireEvent.pointerMove(document.body, { pointerId: 1, clientY: window.innerHeight - 4 });
+    act(() => void vi.advanceTimersByTime(100));
+    expect(scrollBy).toHaveBeenCalled();
+    expect(scrollBy.mock.calls.every(([, y]) => y > 0)).toBe(true);
+
+    fireEvent.pointerUp(document.body, { pointerId: 1 });
+    scrollBy.mockClear();
+    act(() => void vi.advanceTimersByTime(100));
+    expect(scrollBy).not.toHaveBeenCalled();
+  });
+
   it('cancels a running long press when the list goes away', () => {
     const { unmount } = render(<Fruits onReorder={vi.fn()} />);
     fireEvent.pointerDown(handleOf('plum'), { pointerId: 1 });

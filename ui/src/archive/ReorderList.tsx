@@ -1,7 +1,11 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import type { PointerEvent as ReactPointerEvent, ReactNode } from 'react';
+import type {
+  KeyboardEvent as ReactKeyboardEvent,
+  PointerEvent as ReactPointerEvent,
+  ReactNode,
+} from 'react';
 
-import { reorderTarget } from './reorderTarget';
+import { edgeScrollStep, reorderTarget } from './reorderTarget';
 import type { RowBox } from './reorderTarget';
 
 // Stands for a row not (yet) on screen: it contains no pointer position.
@@ -13,7 +17,11 @@ interface Press {
   dragIndex: number;
   /** Whether the long press has completed, so that moves reorder. */
   dragging: boolean;
+  /** The pointer's latest height in the window, for scrolling near its edges. */
+  pointerY: number;
   timer: ReturnType<typeof setTimeout>;
+  /** The frame of the edge scrolling, while the pointer is near the window's edge. */
+  frame: number | null;
   stopListening: () => void;
 }
 
@@ -29,8 +37,10 @@ interface ReorderListProps<T> {
 }
 
 /**
- * A list whose rows are reordered by holding a row's handle and dragging it. The long press
- * keeps a quick tap or a scroll gesture on the handle from moving anything.
+ * A list whose rows are reordered by holding a row's handle and dragging it (the window
+ * scrolls while the pointer is near its top or bottom edge), or by Alt+↑ and Alt+↓ on a
+ * focused handle. The long press keeps a quick tap or a scroll gesture on the handle from
+ * moving anything.
  */
 export function ReorderList<T>({
   items,
@@ -40,7 +50,10 @@ export function ReorderList<T>({
   longPressMs = 180,
 }: ReorderListProps<T>) {
   const rows = useRef<(HTMLDivElement | null)[]>([]);
+  const handles = useRef<(HTMLSpanElement | null)[]>([]);
   const press = useRef<Press | null>(null);
+  // The position whose handle takes the focus once a keyboard move has been drawn.
+  const focusAfterMove = useRef<number | null>(null);
   const [markedIndex, setMarkedIndex] = useState<number | null>(null);
   // The listeners of a press outlive the drawing that started it: they read the list from here.
   const latest = useRef({ count: items.length, onReorder });
@@ -52,6 +65,7 @@ export function ReorderList<T>({
     const current = press.current;
     if (current === null) return;
     clearTimeout(current.timer);
+    if (current.frame !== null) cancelAnimationFrame(current.frame);
     current.stopListening();
     press.current = null;
     setMarkedIndex(null);
@@ -59,9 +73,19 @@ export function ReorderList<T>({
 
   useEffect(() => endPress, [endPress]);
 
+  // A moved row is drawn anew: its handle gets the focus back, so Alt+↓ can be repeated.
+  useEffect(() => {
+    const position = focusAfterMove.current;
+    if (position === null) return;
+    focusAfterMove.current = null;
+    handles.current[position]?.focus();
+  }, [items]);
+
   const dragTo = (pointerY: number) => {
     const current = press.current;
-    if (current === null || !current.dragging) return;
+    if (current === null) return;
+    current.pointerY = pointerY;
+    if (!current.dragging) return;
     const { count, onReorder: reorder } = latest.current;
     const boxes = rows.current.slice(0, count).map((row) => row?.getBoundingClientRect() ?? NO_BOX);
     const to = reorderTarget(boxes, pointerY, current.dragIndex);
@@ -69,6 +93,29 @@ export function ReorderList<T>({
     reorder(current.dragIndex, to);
     current.dragIndex = to;
     setMarkedIndex(to);
+  };
+
+  // While dragging, every frame scrolls the window when the pointer is near its edge, and
+  // the row follows to wherever the pointer now is.
+  const scrollNearEdges = () => {
+    const current = press.current;
+    if (current === null || !current.dragging) return;
+    const step = edgeScrollStep(current.pointerY, window.innerHeight);
+    if (step !== 0) {
+      window.scrollBy(0, step);
+      dragTo(current.pointerY);
+    }
+    current.frame = requestAnimationFrame(scrollNearEdges);
+  };
+
+  const moveByKey = (index: number, event: ReactKeyboardEvent<HTMLElement>) => {
+    if (!event.altKey || (event.key !== 'ArrowUp' && event.key !== 'ArrowDown')) return;
+    event.preventDefault();
+    event.stopPropagation();
+    const to = event.key === 'ArrowUp' ? index - 1 : index + 1;
+    if (to < 0 || to >= items.length) return;
+    focusAfterMove.current = to;
+    onReorder(index, to);
   };
 
   const startPress = (index: number, event: ReactPointerEvent<HTMLElement>) => {
@@ -90,9 +137,12 @@ export function ReorderList<T>({
     const current: Press = {
       dragIndex: index,
       dragging: false,
+      pointerY: event.clientY,
+      frame: null,
       timer: setTimeout(() => {
         current.dragging = true;
         setMarkedIndex(current.dragIndex);
+        current.frame = requestAnimationFrame(scrollNearEdges);
       }, longPressMs),
       stopListening() {
         window.removeEventListener('pointermove', onMove);
@@ -108,11 +158,16 @@ export function ReorderList<T>({
       {items.map((item, index) => {
         const handle = (
           <span
+            ref={(element) => {
+              handles.current[index] = element;
+            }}
             className="drag-handle"
             role="button"
             tabIndex={0}
             title="长按拖动"
+            aria-keyshortcuts="Alt+ArrowUp Alt+ArrowDown"
             onPointerDown={(event) => startPress(index, event)}
+            onKeyDown={(event) => moveByKey(index, event)}
           >
             ⋮⋮
           </span>

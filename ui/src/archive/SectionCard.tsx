@@ -2,7 +2,7 @@ import type { ReactNode } from 'react';
 
 import { SyncedInput } from '../app/SyncedField';
 import type { ArchiveEditor } from './archiveEditor';
-import { listOf, textOf } from './fieldText';
+import { itemTitleOf, listOf, textOf } from './fieldText';
 import { ItemEditor } from './ItemEditor';
 import { ReorderList } from './ReorderList';
 import { sectionTitleOf } from './sectionTitles';
@@ -45,6 +45,7 @@ export function SectionCard({
           type="button"
           className="icon-button"
           aria-label={collapsed ? '展开板块' : '收起板块'}
+          title={collapsed ? '展开板块' : '收起板块'}
           onClick={onToggleCollapsed}
         >
           {collapsed ? '▸' : '▾'}
@@ -53,6 +54,7 @@ export function SectionCard({
           type="button"
           className="icon-button button-danger"
           aria-label="删除板块"
+          title="删除板块"
           onClick={() => editor.apply({ kind: 'deleteSection', sectionId })}
         >
           ×
@@ -68,11 +70,15 @@ export function SectionCard({
               <div className="item-block">
                 <div className="item-head">
                   {itemHandle}
-                  <span className="item-label">{`条目 ${index + 1}`}</span>
+                  <span className="item-label">
+                    {`条目 ${index + 1}`}
+                    <span className="item-title">{itemTitleOf(section.type, item)}</span>
+                  </span>
                   <button
                     type="button"
                     className="icon-button button-danger"
                     aria-label="删除条目"
+                    title="删除条目"
                     onClick={() => editor.apply({ kind: 'deleteItem', sectionId, index })}
                   >
                     ×
@@ -93,6 +99,7 @@ export function SectionCard({
             type="button"
             className="icon-button"
             aria-label="添加条目"
+            title="添加条目"
             onClick={() => editor.apply({ kind: 'addItem', sectionId })}
           >
             +

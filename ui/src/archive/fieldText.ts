@@ -20,3 +20,26 @@ export function linesOf(value: unknown): string {
 export function listOf<T>(value: unknown): T[] {
   return Array.isArray(value) ? (value as T[]) : [];
 }
+
+/** The member that names an item of each section kind, shown in the item's header. */
+const ITEM_TITLE_FIELDS: Record<string, string> = {
+  summary: 'content',
+  education: 'school',
+  experience: 'company',
+  project: 'name',
+  skill: 'category',
+  language: 'language',
+  interest: 'name',
+  certificate: 'name',
+  award: 'name',
+  publication: 'title',
+  custom: 'leftBold',
+};
+
+/** An item's own title: the first line of its naming member, trimmed; "" without one. */
+export function itemTitleOf(sectionType: string, item: unknown): string {
+  const field = ITEM_TITLE_FIELDS[sectionType];
+  if (field === undefined || item === null || typeof item !== 'object') return '';
+  const text = textOf((item as Record<string, unknown>)[field]);
+  return (text.split('\n', 1)[0] ?? '').trim();
+}

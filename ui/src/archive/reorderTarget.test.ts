@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { reorderTarget } from './reorderTarget';
+import { EDGE_ZONE_PX, edgeScrollStep, reorderTarget } from './reorderTarget';
 
 // Three rows 50 px high that touch: 0–50, 50–100, 100–150.
 const ROWS = [
@@ -30,5 +30,27 @@ describe('reorderTarget', () => {
       { top: 50, bottom: 90 },
     ];
     expect(reorderTarget(spaced, 45, 1)).toBe(1);
+  });
+});
+
+describe('edgeScrollStep', () => {
+  const HEIGHT = 800;
+  it.each([
+    ['in the middle of the window', 400, 0],
+    ['just outside the top zone', EDGE_ZONE_PX, 0],
+    ['just outside the bottom zone', HEIGHT - EDGE_ZONE_PX, 0],
+    ['at the top edge: up, fastest', 0, -18],
+    ['above the window: up, fastest', -30, -18],
+    ['at the bottom edge: down, fastest', HEIGHT, 18],
+  ])('%s', (_, pointerY, expected) => {
+    expect(edgeScrollStep(pointerY, HEIGHT)).toBe(expected);
+  });
+
+  it('scrolls faster the nearer the pointer is to the edge', () => {
+    const near = edgeScrollStep(HEIGHT - 5, HEIGHT);
+    const far = edgeScrollStep(HEIGHT - EDGE_ZONE_PX + 5, HEIGHT);
+    expect(near).toBeGreaterThan(far);
+    expect(far).toBeGreaterThan(0);
+    expect(edgeScrollStep(5, HEIGHT)).toBeLessThan(edgeScrollStep(EDGE_ZONE_PX - 5, HEIGHT));
   });
 });

@@ -16,3 +16,23 @@ export function reorderTarget(boxes: readonly RowBox[], pointerY: number, dragIn
   });
   return target;
 }
+
+/** How close to the window's top or bottom edge a dragged row makes the page scroll. */
+export const EDGE_ZONE_PX = 64;
+const MAX_SCROLL_STEP_PX = 18;
+
+/**
+ * How far to scroll the window in one frame for a drag pointer at `pointerY` in a window
+ * `viewportHeight` high: up near the top, down near the bottom, faster the nearer the edge,
+ * 0 elsewhere.
+ */
+export function edgeScrollStep(pointerY: number, viewportHeight: number): number {
+  const depth = (distance: number) =>
+    Math.ceil(
+      (Math.min(EDGE_ZONE_PX, EDGE_ZONE_PX - distance) / EDGE_ZONE_PX) * MAX_SCROLL_STEP_PX,
+    );
+  if (pointerY < EDGE_ZONE_PX) return -depth(Math.max(0, pointerY));
+  const fromBottom = viewportHeight - pointerY;
+  if (fromBottom < EDGE_ZONE_PX) return depth(Math.max(0, fromBottom));
+  return 0;
+}

@@ -64,4 +64,8 @@ export const settings = {
     host.call<StoragePathsOutcome>('settings.saveStoragePathsFlow', { ...paths }),
   /** Stores the model settings in use; the key goes to the system's credential store. */
   saveLlmConfig: () => host.call<null>('settings.saveLlmConfig'),
+  /** Where the key saved last lives: the credential store, only this run, or nowhere any more. */
+  apiKeyStorage: () => host.call<ApiKeyStorage>('settings.apiKeyStorage'),
 };
+
+export type ApiKeyStorage = 'stored' | 'thisRunOnly' | 'lost';

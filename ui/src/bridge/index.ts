@@ -1,7 +1,7 @@
 export type { Host, HostEvents, HostEventType, HostListener } from './client';
 export type { AppInfo } from './services';
 export { appInfo, host, openInBrowser } from './services';
-export type { OpenedArchive, StoragePathsOutcome } from './archive';
+export type { ApiKeyStorage, OpenedArchive, StoragePathsOutcome } from './archive';
 export { archiveLibrary, archiveLibraryFlows, archiveModel, settings } from './archive';
 export type {
   ArchiveEdit,
@@ -20,7 +20,7 @@ export type {
   SendOutcome,
   ThemePreset,
 } from './resume';
-export { agent, imageWork, pdfExport, resumeModel, themePresets } from './resume';
+export { agent, imageWork, pdfExport, resumeModel, systemFonts, themePresets } from './resume';
 export type { ImportKind, PickedImportFile } from './importing';
 export { importing } from './importing';
 export type { OpenFileRequest } from './desktop';

@@ -69,6 +69,11 @@ export interface FitMeasurement {
 /** The core's next step of "压缩到一页": measure a theme, apply a change, or refuse. */
 export type FitStep =
   { measure: { level: number; theme: Theme } } | { apply: Theme } | { refuse: string };
+/** The system's fonts. */
+export const systemFonts = {
+  /** The names among `families` that installed fonts answer to. */
+  installed: (families: string[]) => host.call<string[]>('fonts.installed', { families }),
+};
 
 export const resumeModel = {
   /** The findings of the resume check for `document`, in the order the check makes them. */

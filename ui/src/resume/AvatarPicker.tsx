@@ -62,8 +62,9 @@ export function AvatarPicker({ value, onChange, thumbnailHeight }: AvatarPickerP
           </button>
           <button
             type="button"
-            className="button-small button-danger"
+            className="icon-button button-danger"
             aria-label="清除头像"
+            title="清除头像"
             onClick={() => onChange(null)}
           >
             ×

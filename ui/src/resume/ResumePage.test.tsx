@@ -181,6 +181,32 @@ describe('the editing card with a resume', () => {
     ]);
   });
 
+  it('marks the faces that are neither shipped nor installed, and names the stand-in', async () => {
+    const core = renderPage(current, archive, { 'fonts.installed': () => ['霞鹜晰黑'] });
+    const font = await screen.findByRole<HTMLSelectElement>('combobox', { name: '字体' });
+    await waitFor(() =>
+      expect([...font.options].map((option) => option.textContent)).toEqual([
+        '文鼎 UMing',
+        '水木黑体（未安装）',
+        '霞鹜晰黑',
+        '粗柳仿新24X（未安装）',
+      ]),
+    );
+    expect(core.argsOf('fonts.installed')).toEqual([
+      {
+        families: [
+          'Mizuki Gothic',
+          '水木黑体',
+          'LXGW XiHei CL',
+          '霞鹜晰黑',
+          'C24X CN',
+          '粗柳仿新24X',
+        ],
+      },
+    ]);
+    expect(document.querySelector('.theme-font-note')).toBeNull();
+  });
+
   it('keeps the tone colours in place but hidden while toning is off', async () => {
     renderPage(current);
     const tones = (await screen.findByLabelText('高光', { selector: 'input' })).closest(

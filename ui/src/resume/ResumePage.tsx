@@ -84,8 +84,9 @@ export function ResumePage() {
             </span>
             <button
               type="button"
-              className="button-small"
+              className="icon-button"
               aria-label="打开档案"
+              title="打开档案"
               onClick={() => setLibraryOpen(true)}
             >
               +

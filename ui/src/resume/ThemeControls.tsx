@@ -1,5 +1,6 @@
 import { ColorInput } from './ColorInput';
-import { fontOptions, templateIds } from './model';
+import { useMissingFaces } from './fontAvailability';
+import { fontOptions, genericFamilyOf, STAND_IN_FACES, templateIds } from './model';
 import type { TemplateId } from './model';
 import { NumberInput } from './NumberInput';
 import type { Theme } from './types';
@@ -164,6 +165,9 @@ export function TemplateButtons({ currentId, onChoose }: TemplateButtonsProps) {
 export function ThemeRows({ theme, patchTheme }: ControlProps) {
   // A font outside the catalogue shows as the first one.
   const font = fontOptions.find((option) => option.value === theme['fontFamily']) ?? fontOptions[0];
+  const missing = useMissingFaces();
+  const generic = genericFamilyOf(font.value);
+  const standIn = missing.has(font.value) && generic !== null ? STAND_IN_FACES[generic] : null;
   return (
     <>
       <div className="theme-row">
@@ -176,10 +180,13 @@ export function ThemeRows({ theme, patchTheme }: ControlProps) {
           >
             {fontOptions.map((option) => (
               <option key={option.value} value={option.value}>
-                {option.label}
+                {missing.has(option.value) ? `${option.label}（未安装）` : option.label}
               </option>
             ))}
           </select>
+          {standIn !== null && (
+            <span className="theme-font-note">{`以${standIn.label}显示与导出`}</span>
+          )}
         </label>
         {TYPE_SIZES.map((control) => (
           <NumberField key={control.key} control={control} theme={theme} patchTheme={patchTheme} />

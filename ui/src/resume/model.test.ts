@@ -1,7 +1,13 @@
 import { describe, expect, it } from 'vitest';
 
 import { accentMix, parseHexColor } from './color';
-import { isCompactSection, normalizeCustomItem, visibleSections } from './model';
+import {
+  fontOptions,
+  isCompactSection,
+  normalizeCustomItem,
+  resumeFontStack,
+  visibleSections,
+} from './model';
 import type { ResumeDocument, ResumeSection } from './types';
 
 function documentWith(sections: Partial<ResumeSection>[], sectionOrder: string[]): ResumeDocument {
@@ -84,5 +90,18 @@ describe('accentMix', () => {
     // 30 % of (58, 110, 165) plus 70 % of 204.
     expect(accentMix('#3a6ea5', 30)).toBe('rgb(160, 176, 192)');
     expect(accentMix('#000000', 100)).toBe('rgb(0, 0, 0)');
+  });
+});
+
+describe('resumeFontStack', () => {
+  it.each([
+    [fontOptions[0].value, fontOptions[0].value],
+    [fontOptions[1].value, '"Mizuki Gothic", "水木黑体", "WenQuanYi Micro Hei", sans-serif'],
+    [fontOptions[2].value, '"LXGW XiHei CL", "霞鹜晰黑", "WenQuanYi Micro Hei", sans-serif'],
+    [fontOptions[3].value, '"C24X CN", "粗柳仿新24X", "AR PL UMing CN", serif'],
+    // A list from elsewhere without a generic family is left as it is.
+    ['"Some Face"', '"Some Face"'],
+  ])('%s draws as %s', (value, stack) => {
+    expect(resumeFontStack(value)).toBe(stack);
   });
 });

@@ -11,13 +11,46 @@ export function isCompactSection(type: string): boolean {
 export const templateIds = ['classic', 'sidebar', 'twoColumn', 'banner'] as const;
 export type TemplateId = (typeof templateIds)[number];
 
-/** The font choices of a resume page; only the UMing face ships, the others fall back. */
+/**
+ * The font choices of a resume page. Only the UMing face ships; a face the system lacks is
+ * drawn with the shipped stand-in of its kind (`resumeFontStack`).
+ */
 export const fontOptions = [
   { label: '文鼎 UMing', value: '"AR PL UMing CN", "AR PL UMing", UMing, serif' },
   { label: '水木黑体', value: '"Mizuki Gothic", "水木黑体", sans-serif' },
   { label: '霞鹜晰黑', value: '"LXGW XiHei CL", "霞鹜晰黑", sans-serif' },
   { label: '粗柳仿新24X', value: '"C24X CN", "粗柳仿新24X", serif' },
 ] as const;
+
+/** The faces that ship with the program and stand in for a resume face the system lacks. */
+export const STAND_IN_FACES = {
+  'sans-serif': { family: 'WenQuanYi Micro Hei', label: '文泉驿微米黑' },
+  serif: { family: 'AR PL UMing CN', label: '文鼎 UMing' },
+} as const;
+
+/** The quoted family names of a font-family list, in order. */
+export function familyNamesOf(value: string): string[] {
+  return [...value.matchAll(/"([^"]+)"/g)].flatMap((match) => match[1] ?? []);
+}
+
+/** The generic family a font-family list ends in, when it is one with a shipped stand-in. */
+export function genericFamilyOf(value: string): keyof typeof STAND_IN_FACES | null {
+  const generic = /,\s*(sans-serif|serif)\s*$/.exec(value)?.[1];
+  return generic === 'sans-serif' || generic === 'serif' ? generic : null;
+}
+
+/**
+ * The font-family list a resume is drawn with: `value` with the shipped stand-in face before
+ * its generic family, so a face the system lacks looks the same on every machine, on screen
+ * and in the PDF, instead of whatever the system's generic family happens to be.
+ */
+export function resumeFontStack(value: string): string {
+  const generic = genericFamilyOf(value);
+  if (generic === null) return value;
+  const standIn = STAND_IN_FACES[generic].family;
+  if (familyNamesOf(value).includes(standIn)) return value;
+  return value.replace(/,\s*(sans-serif|serif)\s*$/, `, "${standIn}", ${generic}`);
+}
 
 /**
  * The sections a document shows, in layout order. Mirrors the core's rule: the order is

@@ -1,6 +1,7 @@
 import type { CSSProperties } from 'react';
 
 import { accentMix } from './color';
+import { resumeFontStack } from './model';
 import type { Theme } from './types';
 
 const DEFAULT_ACCENT = '#3a6ea5';
@@ -25,7 +26,9 @@ function marginMm(theme: Theme, specific: string): number {
 export function themeVariables(theme: Theme): CSSProperties {
   const accent = textOr(theme['accentColor'], DEFAULT_ACCENT);
   const variables: CSSProperties & Record<`--rv-${string}`, string> = {
-    '--rv-font': textOr(theme['fontFamily'], '"AR PL UMing CN", "AR PL UMing", UMing, serif'),
+    '--rv-font': resumeFontStack(
+      textOr(theme['fontFamily'], '"AR PL UMing CN", "AR PL UMing", UMing, serif'),
+    ),
     '--rv-name-size': `${numberOr(theme['nameSize'], 26)}px`,
     '--rv-heading-size': `${numberOr(theme['headingSize'], 13)}px`,
     '--rv-body-size': `${numberOr(theme['bodySize'], 11)}px`,
