@@ -2,11 +2,10 @@ import { useEffect, useState } from 'react';
 import { NavLink, Route, Routes } from 'react-router-dom';
 
 import { useExportRequests } from '../agent/useExportRequests';
-import { ArchivePage } from '../archive/ArchivePage';
-import { ResumePage } from '../resume/ResumePage';
 import { useAppState } from './AppState';
 import { HelpDialog } from './HelpDialog';
 import { HelpIcon, MoonIcon, SunIcon } from './icons';
+import { ArchivePageView, ResumePageView } from './pageBoundaries';
 import { applyThemeMode } from './themeMode';
 
 /** The frame around both pages: navigation bar, page area and the help dialog. */
@@ -52,8 +51,8 @@ export function AppShell() {
       </nav>
       <main className="page-area app-main">
         <Routes>
-          <Route path="/" element={<ArchivePage />} />
-          <Route path="/generate" element={<ResumePage />} />
+          <Route path="/" element={<ArchivePageView />} />
+          <Route path="/generate" element={<ResumePageView />} />
           <Route path="*" element={null} />
         </Routes>
       </main>
