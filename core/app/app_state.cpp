@@ -1,5 +1,7 @@
 #include "app/app_state.hpp"
 
+#include "archive/document_shape.hpp"
+
 namespace kestrova {
 
 namespace {
@@ -59,10 +61,12 @@ Json AppState::fileXPath() const {
 }
 
 void AppState::setFileX(Json archive) {
+    archive = renderSafeArchive(std::move(archive));
     update([&](Json& changes) { setMember(m_fileX, std::move(archive), changes, "fileX"); });
 }
 
 void AppState::setFileX(Json archive, std::optional<std::string> name) {
+    archive = renderSafeArchive(std::move(archive));
     update([&](Json& changes) {
         setMember(m_fileX, std::move(archive), changes, "fileX");
         setMember(m_fileXPath, name ? Json(*name) : Json(nullptr), changes, "fileXPath");

@@ -52,7 +52,9 @@ public:
     Json fileX() const;
     /// The stored name of the loaded archive, or null while it has never been saved.
     Json fileXPath() const;
-    /// `fileX` = archive (a FileX object or null); `fileXPath` stays as it is.
+    /// `fileX` = archive (a FileX object or null); `fileXPath` stays as it is. Like every
+    /// document the state takes, the archive is first given the shape the page trusts
+    /// (renderSafeArchive; a resume goes through renderSafeResume).
     void setFileX(Json archive);
     /// `fileX` = archive and `fileXPath` = name (null when absent).
     void setFileX(Json archive, std::optional<std::string> name);
