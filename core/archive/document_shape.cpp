@@ -82,7 +82,8 @@ Json shapedItems(const Json& items, std::string_view type) {
         form = createBlankItem(kFallbackKind);
     }
     Json list = Json::array();
-    const Json single = items.is_object() ? Json::array({items}) : Json::array();
+    // A lone item (an object, or a text) where the list belongs is a list of one.
+    const Json single = items.is_null() ? Json::array() : Json::array({items});
     for (const Json& item : items.is_array() ? items : single) {
         Json shaped = shapedItem(item, form);
         if (!shaped.is_null()) {

@@ -29,8 +29,8 @@ Json renderSafeProfile(Json profile);
 /// that are no objects are dropped; each section gets a non-empty text `id` unique in the
 /// list (a number as its text; a missing, empty or repeated id a new random UUID, the first
 /// holder keeping it), a text `type` ("custom" when missing or no text), a text `title` (the
-/// type's default title when missing) and an `items` list of objects (an object alone is
-/// wrapped in a list, null items dropped, a text or number becomes an item holding it in
+/// type's default title when missing) and an `items` list of objects (an object or a text
+/// alone is wrapped in a list, null items dropped, a text or number becomes an item holding it in
 /// the first text member of the kind). The text members of each kind's items are made text
 /// and its list members (`highlights`, `bullets`) lists of texts (a text is read as its
 /// non-empty lines). A present `customTypeId` is made text.
