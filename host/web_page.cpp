@@ -15,22 +15,33 @@ bool isAppUrl(const QUrl& url) {
     return url.scheme() == QLatin1String(kAppScheme) && url.host() == QLatin1String(kAppHost);
 }
 
+// The print window: the interface's window.open() without an address but with a size, which
+// the engine asks for as a dialog. Links never ask for one (target=_blank asks for a tab, a
+// Shift-click for a window), so a link to an address that does not parse, or to javascript:
+// or data:, can never open a page here.
+bool isPrintWindowRequest(const QWebEngineNewWindowRequest& request) {
+    if (request.destination() != QWebEngineNewWindowRequest::InNewDialog) {
+        return false;
+    }
+    const QUrl url = request.requestedUrl();
+    // The engine names the blank address "about:blank#blocked" for this scheme.
+    return url.isEmpty() ||
+           (url.scheme() == QLatin1String("about") && url.path() == QLatin1String("blank"));
+}
+
 }  // namespace
 
 WebPage::WebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
     enablePdfPrinting(this);
-    // target=_blank links go to the system opener; a window.open() without an address is
-    // the print window, which gets a page of its own but never a view.
+    // The print window gets a page of its own but never a view. Any other new window is an
+    // address for the system opener, or nothing: a request left unanswered makes no page.
     connect(this, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) {
-                const QUrl url = request.requestedUrl();
-                // The engine names the blank address "about:blank#blocked" for this scheme.
-                if (url.isEmpty() || (url.scheme() == QLatin1String("about") &&
-                                      url.path() == QLatin1String("blank"))) {
+                if (isPrintWindowRequest(request)) {
                     request.openIn(new PrintPage(this));
                     return;
                 }
-                openExternally(url);
+                openExternally(request.requestedUrl());
             });
 }
 

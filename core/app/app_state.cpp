@@ -1,5 +1,7 @@
 #include "app/app_state.hpp"
 
+#include "archive/document_shape.hpp"
+
 namespace kestrova {
 
 namespace {
@@ -79,6 +81,7 @@ Json AppState::fileXPath() const {
 }
 
 void AppState::setFileX(Json archive) {
+    archive = renderSafeArchive(std::move(archive));
     update([&](Json& changes) {
         setDirtyLocked(archive.is_object(), changes);
         setDeletionsLocked({}, changes);
@@ -87,6 +90,7 @@ void AppState::setFileX(Json archive) {
 }
 
 void AppState::setFileX(Json archive, std::optional<std::string> name) {
+    archive = renderSafeArchive(std::move(archive));
     update([&](Json& changes) {
         setDirtyLocked(archive.is_object() && !name, changes);
         setDeletionsLocked({}, changes);

@@ -69,6 +69,8 @@ public:
     Json fileXPath() const;
     /// `fileX` = archive (a FileX object or null); `fileXPath` stays as it is. An edit: the
     /// archive has unsaved changes afterwards, and no deletion can be taken back any more.
+    /// Like every document the state takes, the archive is first given the shape the page
+    /// trusts (renderSafeArchive; a resume goes through renderSafeResume).
     void setFileX(Json archive);
     /// `fileX` = archive and `fileXPath` = name (null when absent): an archive opened or
     /// saved under that name. Without a name it is unsaved work (an import, a deleted file).

@@ -2,6 +2,7 @@
 // copies, newest last, all of them kept for the run) and the editor theme.
 #include "app/app_state.hpp"
 #include "resume/patch.hpp"
+#include "resume/resume_shape.hpp"
 #include "resume/theme.hpp"
 
 namespace kestrova {
@@ -30,6 +31,7 @@ bool AppState::canUndo() const {
 }
 
 void AppState::setResume(ResumeDocument document) {
+    document = renderSafeResume(std::move(document));
     update([&](Json& changes) {
         if (!document.is_null() && !m_resume.is_null()) {
             pushVersionLocked(changes);
@@ -46,7 +48,7 @@ void AppState::patchResume(const ResumePatch& patch) {
         if (m_resume.is_null()) {
             return;
         }
-        ResumeDocument next = applyPatch(m_resume, patch, m_clock);
+        ResumeDocument next = renderSafeResume(applyPatch(m_resume, patch, m_clock));
         pushVersionLocked(changes);
         if (patch.value("op", "") == "set_theme" && carriesTheme(next)) {
             setEditorThemeLocked(next["theme"], changes);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "archive/archive_edits.hpp"
+#include "archive/document_shape.hpp"
 #include "archive/file_x.hpp"
 #include "util/json_access.hpp"
 #include "util/text.hpp"
@@ -226,7 +227,10 @@ Result<Json> openLibraryArchive(AppCore& core, const std::string& name) {
     if (!validated.ok()) {
         return validated;
     }
-    return Result<Json>::success(openedArchive(std::move(validated).value(), name));
+    // Repaired on open, so the copy the page passes on (to open it, or to build a resume
+    // from it) already has the section ids the state keeps.
+    return Result<Json>::success(
+        openedArchive(renderSafeArchive(std::move(validated).value()), name));
 }
 
 Result<Json> createLibraryArchive(AppCore& core, std::string_view name) {

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "archive/document_shape.hpp"
 #include "archive/file_x.hpp"
 #include "import/convert.hpp"
 #include "import/import_errors.hpp"
@@ -48,7 +49,7 @@ Result<Json> loadUnlessStopped(const std::filesystem::path& path, ImportKind kin
         Json archive = kind == ImportKind::Resumex
                            ? parseResumexImport(bytes)
                            : convertDocument(bytes, kind, config, clock, limits, stop);
-        return Result<Json>::success(withUniqueSectionIds(std::move(archive)));
+        return Result<Json>::success(renderSafeArchive(std::move(archive)));
     } catch (const std::exception& failure) {
         // Extractor and file errors arrive here too and are sorted by importErrorMessage.
         return Result<Json>::failure(importErrorMessage(failure));
@@ -97,7 +98,7 @@ void ImportRuns::close() {
 }
 
 Json openImportedAsNew(AppState& state, const Json& archive, const Clock& clock) {
-    state.setFileX(touchArchive(withUniqueSectionIds(archive), clock), std::nullopt);
+    state.setFileX(touchArchive(renderSafeArchive(archive), clock), std::nullopt);
     return Json{{"pendingName", importedProfileName(archive)}};
 }
 

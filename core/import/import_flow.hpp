@@ -18,8 +18,8 @@
 // a new, unnamed archive or merges into the open one (merge.hpp).
 namespace kestrova {
 
-/// The archive in the file at `path` of the given kind, with every section id present and
-/// unique (withUniqueSectionIds). A .resumex file is read with parseResumexImport. A .docx
+/// The archive in the file at `path` of the given kind, in the shape the page trusts
+/// (renderSafeArchive: every section id present and unique, lists and texts where they belong). A .resumex file is read with parseResumexImport. A .docx
 /// or PDF file needs a valid `config` (isLlmConfigValid), checked before the file is
 /// touched; its text is extracted within `limits` and converted with convertResumeText.
 /// A file larger than limits.maxFileBytes is refused without being read. Fails with the
@@ -49,7 +49,7 @@ private:
     std::vector<std::weak_ptr<std::atomic<bool>>> m_running;
 };
 
-/// Import as new: `archive`, its section ids made unique and touched with `clock`, becomes
+/// Import as new: `archive`, repaired by renderSafeArchive and touched with `clock`, becomes
 /// the current archive of `state` without a name (nothing is written to disk). Returns
 /// {"pendingName": importedProfileName(archive)}, the name the page offers for saving.
 Json openImportedAsNew(AppState& state, const Json& archive, const Clock& clock);

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 
 #include "archive/file_x.hpp"
 #include "import/import_errors.hpp"
 #include "import/loose_text.hpp"
 #include "util/json_access.hpp"
 #include "util/text.hpp"
-#include "util/uuid.hpp"
 
 namespace kestrova {
 namespace {
@@ -63,28 +61,6 @@ Json parseResumexImport(std::string_view bytes) {
         throw ImportResumeError();
     }
     return checkImportedArchive(parsed.value());
-}
-
-Json withUniqueSectionIds(Json archive) {
-    const auto sections = archive.is_object() ? archive.find("sections") : archive.end();
-    if (sections == archive.end() || !sections->is_array()) {
-        return archive;
-    }
-    std::set<std::string> taken;
-    for (Json& section : *sections) {
-        if (!section.is_object()) {
-            continue;
-        }
-        const Json* id = findMember(section, "id");
-        const std::string text = id != nullptr && id->is_string() ? id->get<std::string>() : "";
-        if (!text.empty() && taken.insert(text).second) {
-            continue;
-        }
-        std::string fresh = randomUuid();
-        taken.insert(fresh);
-        section["id"] = std::move(fresh);
-    }
-    return archive;
 }
 
 std::string importedProfileName(const Json& archive) {

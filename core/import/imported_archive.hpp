@@ -23,12 +23,6 @@ Json checkImportedArchive(const Json& value);
 /// checkImportedArchive. Throws ImportResumeError when the text is no JSON or no archive.
 Json parseResumexImport(std::string_view bytes);
 
-/// A copy of `archive` in which every section (a JSON object) has an `id` that is a
-/// non-empty text unique within the archive: a missing, empty, non-text or repeated id is
-/// replaced by a new random UUID; the first holder of an id keeps it. The page addresses
-/// sections by id, so an archive imported as new goes through this.
-Json withUniqueSectionIds(Json archive);
-
 /// The name an unnamed imported archive is offered under: the profile's `name` as text,
 /// trimmed; "" when missing or null.
 std::string importedProfileName(const Json& archive);

@@ -33,11 +33,15 @@ TEST_F(AppStateTest, StartsEmptyWithTheDefaultModelSettingsAndTheme) {
 }
 
 TEST_F(AppStateTest, SetFileXKeepsTheNameWhenNoneIsGivenAndClearsItForNull) {
-    const Json archive = {{"schemaVersion", "1.0"}};
+    // Archives in the shape the state keeps (a profile object, a sections list).
+    const Json archive = {
+        {"schemaVersion", "1.0"}, {"profile", Json::object()}, {"sections", Json::array()}};
     state.setFileX(archive, "简历A");
     EXPECT_EQ(state.fileXPath(), "简历A");
 
-    state.setFileX(Json{{"schemaVersion", "2"}});  // name absent: stays
+    state.setFileX(Json{{"schemaVersion", "2"},
+                        {"profile", Json::object()},
+                        {"sections", Json::array()}});  // name absent: stays
     EXPECT_EQ(state.fileXPath(), "简历A");
     EXPECT_EQ(state.fileX()["schemaVersion"], "2");
 
@@ -45,11 +49,14 @@ TEST_F(AppStateTest, SetFileXKeepsTheNameWhenNoneIsGivenAndClearsItForNull) {
     EXPECT_EQ(state.fileXPath(), nullptr);
 
     ASSERT_EQ(heard.size(), 3u);
-    EXPECT_EQ(serializeJson(heard[0], 0),
-              R"({"fileX":{"schemaVersion":"1.0"},"fileXPath":"简历A"})");
-    EXPECT_EQ(serializeJson(heard[1], 0), R"({"fileX":{"schemaVersion":"2"}})")
+    EXPECT_EQ(
+        serializeJson(heard[0], 0),
+        R"({"fileX":{"schemaVersion":"1.0","profile":{},"sections":[]},"fileXPath":"简历A"})");
+    EXPECT_EQ(serializeJson(heard[1], 0),
+              R"({"fileX":{"schemaVersion":"2","profile":{},"sections":[]}})")
         << "only the members that changed";
-    EXPECT_EQ(serializeJson(heard[2], 0), R"({"fileX":{"schemaVersion":"1.0"},"fileXPath":null})");
+    EXPECT_EQ(serializeJson(heard[2], 0),
+              R"({"fileX":{"schemaVersion":"1.0","profile":{},"sections":[]},"fileXPath":null})");
 }
 
 TEST_F(AppStateTest, AChangeToTheSameValueIsNotAnnounced) {
@@ -77,8 +84,9 @@ TEST_F(AppStateTest, ObserverMayReadTheStateItIsToldAbout) {
     // Observers run outside the lock, so reading back must not deadlock.
     Json seen;
     state.setObserver([&](const Json&) { seen = state.fileX(); });
-    state.setFileX(Json{{"a", 1}});
-    EXPECT_EQ(seen, (Json{{"a", 1}}));
+    const Json archive = {{"a", 1}, {"profile", Json::object()}, {"sections", Json::array()}};
+    state.setFileX(archive);
+    EXPECT_EQ(seen, archive);
 }
 
 TEST_F(AppStateTest, ConcurrentWritersEachLeaveACompleteValue) {

@@ -1,8 +1,6 @@
 // An archive from outside: reading a .resumex file, normalising items, filling section ids,
 // and the two messages every import failure ends in.
 #include <ostream>
-#include <regex>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -82,30 +80,6 @@ TEST(ImportResumex, GivesNoteAndHighlightsTheirShapeInEducationExperienceAndProj
     EXPECT_EQ(sections[3]["items"], Json::parse(R"([{"bullets":"text","note":7}])"));
     EXPECT_EQ(sections[4]["items"], Json::parse(R"([{"description":null}])"));
     EXPECT_FALSE(sections[5].contains("items"));
-}
-
-TEST(ImportSectionIds, KeepsTheFirstHolderOfAnIdAndGivesEveryOtherSectionAFreshOne) {
-    const Json archive = withUniqueSectionIds(Json::parse(R"({"sections":[
-        {"id":"a","type":"summary"}, {"id":"a","type":"education"}, {"type":"project"},
-        {"id":"","type":"skill"}, {"id":7,"type":"award"}, {"id":"b","type":"custom"},
-        null]})"));
-    const Json& sections = archive["sections"];
-    EXPECT_EQ(sections[0]["id"], "a");
-    EXPECT_EQ(sections[5]["id"], "b");
-    EXPECT_TRUE(sections[6].is_null());
-    const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
-    std::set<std::string> ids;
-    for (int i = 0; i < 6; ++i) {
-        ASSERT_TRUE(sections[i]["id"].is_string()) << i;
-        ids.insert(sections[i]["id"].get<std::string>());
-        if (i >= 1 && i <= 4) {
-            EXPECT_TRUE(std::regex_match(sections[i]["id"].get<std::string>(), uuid)) << i;
-        }
-    }
-    EXPECT_EQ(ids.size(), 6u);
-    // The members keep their order; a section that had no id gains it at the end.
-    EXPECT_EQ(sections[1].begin().key(), "id");
-    EXPECT_EQ(sections[2].begin().key(), "type");
 }
 
 TEST(ImportedProfileName, IsTheTrimmedNameOrEmpty) {

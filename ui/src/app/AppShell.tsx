@@ -3,13 +3,13 @@ import { NavLink, Route, Routes, useNavigate } from 'react-router-dom';
 
 
 import { useExportRequests } from '../agent/useExportRequests';
-import { ArchivePage } from '../archive/ArchivePage';
 import { host } from '../bridge';
 import { useAppState } from './AppState';
 import { HelpPanelContext } from './helpPanel';
 import { HelpIcon, MoonIcon, SunIcon } from './icons';
 import { loadHelpDialog, loadResumePage } from './lazyParts';
 import { useDesktopOpenRequests } from './openFileRequests';
+import { ArchivePageView, ResumePageView } from './pageBoundaries';
 import { applyThemeMode } from './themeMode';
 
 // The first screen is the archive page: the resume page (with the renderer) and the help panel
@@ -77,7 +77,7 @@ export function AppShell() {
           <Route
             path="/"
             element={
-              <ArchivePage
+              <ArchivePageView
                 nameRequested={nameRequested}
                 onNameRequestAnswered={() => setNameRequested(false)}
               />
@@ -86,9 +86,11 @@ export function AppShell() {
           <Route
             path="/generate"
             element={
-              <Suspense fallback={null}>
-                <ResumePage />
-              </Suspense>
+              <ResumePageView>
+                <Suspense fallback={null}>
+                  <ResumePage />
+                </Suspense>
+              </ResumePageView>
             }
           />
           <Route path="*" element={null} />

@@ -47,6 +47,9 @@ describe('installExternalLinks', () => {
     document.body.innerHTML = `
       <a id="out" href="https://example.com/x?q=1" target="_blank"><span id="inner">link</span></a>
       <a id="same" href="#/generate">page</a>
+      <a id="script" href="javascript:void(0)" target="_blank">script</a>
+      <a id="data" href="data:text/html,<b>x</b>" target="_blank">data</a>
+      <a id="broken" href="https://javascript:alert(1)" target="_blank">broken</a>
       <button id="plain">button</button>`;
     const click = (id: string) => {
       const event = new MouseEvent('click', { bubbles: true, cancelable: true, button: 0 });
@@ -57,6 +60,8 @@ describe('installExternalLinks', () => {
     expect(click('inner')).toBe(true);
     expect(click('same')).toBe(false);
     expect(click('plain')).toBe(false);
+    // A new window to an address the opener refuses is not left to the web view either.
+    expect(['script', 'data', 'broken'].map(click)).toEqual([true, true, true]);
     expect(open.mock.calls).toEqual([['https://example.com/x?q=1']]);
 
     uninstall();

@@ -26,6 +26,16 @@ function schemeOf(href: string): string | null {
   }
 }
 
+/** True for an address the system opener takes: it parses, and is http, https, mailto or tel. */
+export function isOpenableAddress(href: string): boolean {
+  const scheme = schemeOf(href);
+  return scheme !== null && EXTERNAL_SCHEMES.has(scheme);
+}
+
+function opensNewWindow(click: LinkClick): boolean {
+  return click.target?.toLowerCase() === '_blank' || click.ctrlKey || click.shiftKey;
+}
+
 /**
  * The address to hand to the system's browser for this click, or null to leave the click to
  * the web view: a main-button click without Meta or Alt, not yet handled, on a link that opens
@@ -34,14 +44,16 @@ function schemeOf(href: string): string | null {
 export function externalLinkFor(click: LinkClick): string | null {
   if (click.defaultPrevented || click.button !== MAIN_BUTTON) return null;
   if (click.metaKey || click.altKey || click.href === null) return null;
-  const newWindow = click.target?.toLowerCase() === '_blank' || click.ctrlKey || click.shiftKey;
-  if (!newWindow) return null;
-  const scheme = schemeOf(click.href);
-  return scheme !== null && EXTERNAL_SCHEMES.has(scheme) ? click.href : null;
+  if (!opensNewWindow(click)) return null;
+  return isOpenableAddress(click.href) ? click.href : null;
+}
+
+function clickedLink(event: MouseEvent): Element | null {
+  return event.target instanceof Element ? event.target.closest('a[href]') : null;
 }
 
 function linkClickOf(event: MouseEvent): LinkClick {
-  const link = event.target instanceof Element ? event.target.closest('a[href]') : null;
+  const link = clickedLink(event);
   const rawHref = link?.getAttribute('href') ?? null;
   let href: string | null = null;
   if (link !== null && rawHref !== null) {
@@ -64,13 +76,20 @@ function linkClickOf(event: MouseEvent): LinkClick {
 }
 
 /**
- * Sends qualifying link clicks to the system's browser. It listens on the window in the bubble
- * phase, so the page's own handlers run first. Returns the function that removes it.
+ * Sends qualifying link clicks to the system's browser. Any other click that would open a new
+ * window on a link (to an address that does not parse, or to javascript: or data:) does
+ * nothing: the web view never sees it. It listens on the window in the bubble phase, so the
+ * page's own handlers run first. Returns the function that removes it.
  */
 export function installExternalLinks(open: (url: string) => Promise<void> = openInBrowser) {
   const onClick = (event: MouseEvent) => {
-    const url = externalLinkFor(linkClickOf(event));
-    if (url === null) return;
+    const click = linkClickOf(event);
+    const url = externalLinkFor(click);
+    if (url === null) {
+      if (!click.defaultPrevented && clickedLink(event) !== null && opensNewWindow(click))
+        event.preventDefault();
+      return;
+    }
     event.preventDefault();
     // The opener reports nothing of its own to the user.
     open(url).catch(() => undefined);

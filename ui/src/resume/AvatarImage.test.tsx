@@ -39,24 +39,24 @@ const ON = { avatarDuotone: true };
 describe('AvatarImage', () => {
   it('draws nothing without a picture and the picture as it is without toning', () => {
     expect(renderAvatar('', ON).shown()).toBeUndefined();
-    const plain = renderAvatar('data:plain', { avatarDuotone: false });
-    expect(plain.shown()).toBe('data:plain');
+    const plain = renderAvatar('data:image/plain', { avatarDuotone: false });
+    expect(plain.shown()).toBe('data:image/plain');
     expect(plain.core.argsOf('image.duotone')).toEqual([]);
   });
 
   it('discards results that arrive after the picture or a colour changed', async () => {
-    const avatar = renderAvatar('data:a', ON);
-    expect(avatar.shown()).toBe('data:a');
+    const avatar = renderAvatar('data:image/a', ON);
+    expect(avatar.shown()).toBe('data:image/a');
 
-    avatar.rerender('data:b', ON);
+    avatar.rerender('data:image/b', ON);
     await avatar.finish(0, 'toned:a');
-    expect(avatar.shown()).toBe('data:b');
+    expect(avatar.shown()).toBe('data:image/b');
     await avatar.finish(1, 'toned:b');
     expect(avatar.shown()).toBe('toned:b');
 
     const lighter = { ...ON, avatarHighlight: '#ffffff' };
-    avatar.rerender('data:b', lighter);
-    avatar.rerender('data:b', { ...lighter, avatarShadow: '#000000' });
+    avatar.rerender('data:image/b', lighter);
+    avatar.rerender('data:image/b', { ...lighter, avatarShadow: '#000000' });
     await avatar.finish(2, 'toned:b-lighter');
     // Until the newest colours are ready the last toned picture stays.
     expect(avatar.shown()).toBe('toned:b');
@@ -64,31 +64,31 @@ describe('AvatarImage', () => {
     expect(avatar.shown()).toBe('toned:b-lighter-darker');
 
     expect(avatar.core.argsOf('image.duotone')).toEqual([
-      { source: 'data:a', highlight: '#d9e6f4', shadow: '#3a6ea5' },
-      { source: 'data:b', highlight: '#d9e6f4', shadow: '#3a6ea5' },
-      { source: 'data:b', highlight: '#ffffff', shadow: '#3a6ea5' },
-      { source: 'data:b', highlight: '#ffffff', shadow: '#000000' },
+      { source: 'data:image/a', highlight: '#d9e6f4', shadow: '#3a6ea5' },
+      { source: 'data:image/b', highlight: '#d9e6f4', shadow: '#3a6ea5' },
+      { source: 'data:image/b', highlight: '#ffffff', shadow: '#3a6ea5' },
+      { source: 'data:image/b', highlight: '#ffffff', shadow: '#000000' },
     ]);
   });
 
   it('shows the untoned picture at once when toning goes off, and again after it comes back on', async () => {
-    const avatar = renderAvatar('data:a', ON);
+    const avatar = renderAvatar('data:image/a', ON);
     await avatar.finish(0, 'toned:a');
     expect(avatar.shown()).toBe('toned:a');
 
-    avatar.rerender('data:a', { avatarDuotone: false });
-    expect(avatar.shown()).toBe('data:a');
-    avatar.rerender('data:a', ON);
-    expect(avatar.shown()).toBe('data:a');
+    avatar.rerender('data:image/a', { avatarDuotone: false });
+    expect(avatar.shown()).toBe('data:image/a');
+    avatar.rerender('data:image/a', ON);
+    expect(avatar.shown()).toBe('data:image/a');
 
     await avatar.fail(1);
-    expect(avatar.shown()).toBe('data:a');
+    expect(avatar.shown()).toBe('data:image/a');
   });
 
   it('keeps the last toned picture when toning a new picture fails', async () => {
-    const avatar = renderAvatar('data:a', ON);
+    const avatar = renderAvatar('data:image/a', ON);
     await avatar.finish(0, 'toned:a');
-    avatar.rerender('data:b', ON);
+    avatar.rerender('data:image/b', ON);
     await avatar.fail(1);
     expect(avatar.shown()).toBe('toned:a');
   });

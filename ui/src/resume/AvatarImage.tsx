@@ -7,6 +7,14 @@ import type { Theme } from './types';
 const DEFAULT_HIGHLIGHT = '#d9e6f4';
 const DEFAULT_SHADOW = '#3a6ea5';
 
+/**
+ * True for a picture held in the document itself. Any other address (a web address above all)
+ * would make the page load it, so it is never shown.
+ */
+export function isImageDataUrl(value: unknown): value is string {
+  return typeof value === 'string' && /^data:image\//i.test(value);
+}
+
 interface AvatarImageProps {
   dataUrl: string | null | undefined;
   theme: Theme;
@@ -20,7 +28,7 @@ interface AvatarImageProps {
  * colours is dropped.
  */
 export function AvatarImage({ dataUrl, theme, className = 'rv-avatar' }: AvatarImageProps) {
-  const source = typeof dataUrl === 'string' ? dataUrl : '';
+  const source = isImageDataUrl(dataUrl) ? dataUrl : '';
   const duotone = theme['avatarDuotone'] === true;
   const highlight = textOf(theme['avatarHighlight']) || DEFAULT_HIGHLIGHT;
   const shadow = textOf(theme['avatarShadow']) || DEFAULT_SHADOW;

@@ -1,6 +1,7 @@
 import { useRef, useState } from 'react';
 
 import { AvatarCropDialog } from './AvatarCropDialog';
+import { isImageDataUrl } from './AvatarImage';
 import './avatar-editor.css';
 
 interface AvatarPickerProps {
@@ -21,7 +22,7 @@ export function AvatarPicker({ value, onChange, thumbnailHeight }: AvatarPickerP
   // The picture in the crop dialog. The dialog is modal, so every chosen file mounts it afresh.
   const [source, setSource] = useState<string | null>(null);
   const [aspect, setAspect] = useState(1);
-  const hasAvatar = typeof value === 'string' && value !== '';
+  const hasAvatar = isImageDataUrl(value);
 
   const chooseFile = () => fileInput.current?.click();
 

@@ -1,5 +1,6 @@
 import { useLayoutEffect, useRef, useState } from 'react';
 
+import { isImageDataUrl } from './AvatarImage';
 import { AvatarPicker } from './AvatarPicker';
 import { AvatarControls } from './ThemeControls';
 import type { PatchTheme } from './ThemeControls';
@@ -20,7 +21,7 @@ interface AvatarRowProps {
  */
 export function AvatarRow({ resume, onAvatarChange, patchTheme }: AvatarRowProps) {
   const avatar = resume?.avatarDataUrl;
-  const hasAvatar = typeof avatar === 'string' && avatar !== '';
+  const hasAvatar = isImageDataUrl(avatar);
   const duotone = resume?.theme['avatarDuotone'] === true;
   const column = useRef<HTMLDivElement>(null);
   const [columnHeight, setColumnHeight] = useState(0);

@@ -24,10 +24,11 @@ interface JsonEditorCardProps {
 /**
  * The card "简历JSON": the resume as JSON text, taken when the field is left. Every new version
  * of the resume rebuilds the text and discards what was typed. A new avatar leaves `updatedAt`
- * alone, so it counts too: otherwise leaving the field would bring the old picture back.
+ * alone, so it counts too: otherwise leaving the field would bring the old picture back. It is
+ * the way to set a broken resume right, so it reads nothing of the resume that may be missing.
  */
 export function JsonEditorCard({ resume, onReplace }: JsonEditorCardProps) {
-  const version = `${resume.meta.updatedAt}\n${resume.avatarDataUrl ?? ''}`;
+  const version = `${String(resume.meta?.updatedAt)}\n${String(resume.avatarDataUrl)}`;
   const [draft, setDraft] = useState(() => ({ version, text: JSON.stringify(resume, null, 2) }));
   if (draft.version !== version) setDraft({ version, text: JSON.stringify(resume, null, 2) });
 

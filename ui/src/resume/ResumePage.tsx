@@ -2,6 +2,7 @@ import { useState } from 'react';
 
 import { useAppState } from '../app/AppState';
 import { SyncedInput, SyncedTextArea } from '../app/SyncedField';
+import { ViewBoundary } from '../app/ViewBoundary';
 import { ResumeAgentPanel } from '../agent/ResumeAgentPanel';
 import { ArchiveLibraryDialog } from '../archive/ArchiveLibraryDialog';
 import type { FileX } from '../archive/types';
@@ -22,6 +23,9 @@ export function currentArchiveLabel(fileX: FileX | null): string {
   const name = fileX.profile?.name;
   return typeof name === 'string' && name !== '' ? name : '(未命名)';
 }
+
+export const PREVIEW_FAILED =
+  '预览无法显示这份简历，简历内容没有丢失。可以回到上一步，或在「JSON 编辑」中修正。';
 
 function messageOf(error: unknown): string {
   return error instanceof Error && error.message !== '' ? error.message : String(error);
@@ -130,11 +134,13 @@ export function ResumePage() {
           )}
           <div className="preview-wrap">
             {resume !== null ? (
-              <ResumePreview
-                document={resume}
-                onPatch={(patch) => void state.patchResume(patch)}
-                onPagesChange={setPageCount}
-              />
+              <ViewBoundary message={PREVIEW_FAILED} resetKey={resume}>
+                <ResumePreview
+                  document={resume}
+                  onPatch={(patch) => void state.patchResume(patch)}
+                  onPagesChange={setPageCount}
+                />
+              </ViewBoundary>
             ) : (
               <div className="card resume-empty">打开档案并生成后，预览将显示在此</div>
             )}

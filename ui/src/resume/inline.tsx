@@ -1,5 +1,7 @@
 import type { ReactNode } from 'react';
 
+import { isOpenableAddress } from '../app/externalLinks';
+
 // Two asterisks, at least one character that is no asterisk, two asterisks.
 const LINK_PATTERN = /\*\*([^*]+)\*\*/g;
 
@@ -9,8 +11,12 @@ export function inlineLinkTarget(enclosed: string): string {
   return /^(https?:|mailto:)/i.test(target) ? target : `https://${target}`;
 }
 
-/** Opens in a new browsing context and sends no referrer. */
+/**
+ * Opens in a new browsing context and sends no referrer. Only an address the system opener
+ * takes (http, https, mailto, tel) becomes a link; any other shows as plain text.
+ */
 export function ExternalLink({ href, children }: { href: string; children: ReactNode }) {
+  if (!isOpenableAddress(href)) return <>{children}</>;
   return (
     <a href={href} target="_blank" rel="noreferrer noopener">
       {children}

@@ -77,6 +77,7 @@ describe('ResumeHeader', () => {
   });
 
   it('shows 姓名 without a name and makes profile links https unless already web links', () => {
+    // A label without an address targets "https://", which is no address: it shows as text.
     const document = resume('classic', [], {
       email: 'a@b.c',
       links: [
@@ -89,8 +90,8 @@ describe('ResumeHeader', () => {
     const { container } = render(<ResumeHeader document={document} avatarPosition="right" />);
     expect(container.querySelector('.rv-name')?.textContent).toBe('姓名');
     expect(container.querySelector('.rv-contact')?.textContent).toBe('a@b.c');
+    expect(container.querySelector('.rv-links')?.firstChild?.textContent).toBe('主页');
     expect(links(container)).toEqual([
-      ['主页', 'https://'],
       ['mailto:me@x.cn', 'https://mailto:me@x.cn'],
       ['HTTPS://git.x', 'HTTPS://git.x'],
     ]);

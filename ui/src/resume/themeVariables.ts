@@ -1,6 +1,6 @@
 import type { CSSProperties } from 'react';
 
-import { accentMix } from './color';
+import { accentMix, colorOr } from './color';
 import { resumeFontStack } from './model';
 import type { Theme } from './types';
 
@@ -21,10 +21,12 @@ function marginMm(theme: Theme, specific: string): number {
 
 /**
  * The custom properties every page element carries, read by resume.css. The two accent
- * mixes are precomputed since the web engine lacks color-mix().
+ * mixes are precomputed since the web engine lacks color-mix(). Colours come from documents a
+ * model or a file wrote, so only a real colour reaches CSS (a `url(…)` would load an address);
+ * anything else is the default colour.
  */
 export function themeVariables(theme: Theme): CSSProperties {
-  const accent = textOr(theme['accentColor'], DEFAULT_ACCENT);
+  const accent = colorOr(theme['accentColor'], DEFAULT_ACCENT);
   const variables: CSSProperties & Record<`--rv-${string}`, string> = {
     '--rv-font': resumeFontStack(
       textOr(theme['fontFamily'], '"AR PL UMing CN", "AR PL UMing", UMing, serif'),
@@ -32,11 +34,11 @@ export function themeVariables(theme: Theme): CSSProperties {
     '--rv-name-size': `${numberOr(theme['nameSize'], 26)}px`,
     '--rv-heading-size': `${numberOr(theme['headingSize'], 13)}px`,
     '--rv-body-size': `${numberOr(theme['bodySize'], 11)}px`,
-    '--rv-text': textOr(theme['textColor'], '#1a1a1a'),
-    '--rv-heading': textOr(theme['headingColor'], '#111111'),
+    '--rv-text': colorOr(theme['textColor'], '#1a1a1a'),
+    '--rv-heading': colorOr(theme['headingColor'], '#111111'),
     '--rv-accent': accent,
-    '--rv-block': textOr(theme['blockColor'], '#e8eef5'),
-    '--rv-bg': textOr(theme['backgroundColor'], '#ffffff'),
+    '--rv-block': colorOr(theme['blockColor'], '#e8eef5'),
+    '--rv-bg': colorOr(theme['backgroundColor'], '#ffffff'),
     '--rv-margin-top': `${marginMm(theme, 'pageMarginTopMm')}mm`,
     '--rv-margin-side': `${marginMm(theme, 'pageMarginSideMm')}mm`,
     '--rv-letter-spacing': `${numberOr(theme['letterSpacingEm'], 0)}em`,
