@@ -38,13 +38,9 @@ Json parseArguments(const std::string& text) {
     return parsed.ok() ? std::move(parsed).value() : Json::object();
 }
 
-// What one message adds to a request body, near enough: its text and its calls' arguments.
+// What one message adds to a request body: its JSON as sent.
 std::size_t messageSize(const ChatMessage& message) {
-    std::size_t size = message.content ? message.content->size() : 0;
-    for (const ToolCall& call : message.toolCalls) {
-        size += call.name().size() + call.arguments().size();
-    }
-    return size;
+    return serializeJson(toJson(message), 0).size();
 }
 
 // The index of the first "user" message at or after `from`, or `end`.

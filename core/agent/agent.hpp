@@ -29,8 +29,8 @@ inline constexpr std::string_view GENERATE_INSTRUCTION =
     "请按顺序：1) 解析职位描述 2) 读取档案并匹配筛选 3) 生成完整模块化简历内容并用 "
     "apply_resume_patch 写回（严格排除与岗位无关内容）。最后用中文简要总结。";
 
-/// The bytes (texts and call arguments) that the turns before the current request may take
-/// in the conversation sent to the model. A long session of typed requests would otherwise
+/// The bytes (as JSON text) that the turns before the current request may take in the
+/// conversation sent to the model. A long session of typed requests would otherwise
 /// send every earlier tool result again with each call, and the body would grow without end.
 inline constexpr std::size_t EARLIER_TURNS_BUDGET = 48 * 1024;
 

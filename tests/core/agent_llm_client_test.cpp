@@ -201,7 +201,7 @@ TEST(LlmClient, AShortKeyIsNoSecretAndNeverEatsDigitsOfTheStatus) {
                                 "模型服务返回 401：API Key 无效或已过期。服务消息：key 1 rejected"));
     EXPECT_EQ(maskApiKey("LLM HTTP 401", "1"), "LLM HTTP 401");
     EXPECT_EQ(maskApiKey("a sk-12345678 b", "sk-12345678"), "a *** b");
-    EXPECT_EQ(maskApiKey("sk-1234567", "sk-1234567"), "sk-1234567") << "seven characters";
+    EXPECT_EQ(maskApiKey("sk-1234 ok", "sk-1234"), "sk-1234 ok") << "seven characters";
 }
 
 TEST(LlmClient, RefusesAKeyThatWouldBreakTheHeaderWithoutSending) {

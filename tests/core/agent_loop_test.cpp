@@ -371,17 +371,17 @@ std::vector<ChatMessage> conversation(int turns, std::size_t resultBytes) {
 TEST(CompactHistoryTest, WithinTheBudgetNothingChanges) {
     std::vector<ChatMessage> history = conversation(3, 1000);
     const std::vector<ChatMessage> before = history;
-    compactHistory(history, 4000);
+    compactHistory(history, 8000);
     EXPECT_EQ(history, before);
 }
 
 TEST(CompactHistoryTest, OldestToolResultsGoFirstAndTheCurrentRequestStays) {
-    std::vector<ChatMessage> history = conversation(3, 1000);
+    std::vector<ChatMessage> history = conversation(3, 10'000);
     history.push_back(ChatMessage::assistant(std::nullopt, {ToolCall::make("now", "get_resume", "{}")}));
-    history.push_back(ChatMessage::tool("now", std::string(5000, 'n')));
+    history.push_back(ChatMessage::tool("now", std::string(50'000, 'n')));
     const std::vector<ChatMessage> before = history;
 
-    compactHistory(history, 1500);
+    compactHistory(history, 15'000);  // room for one of the three earlier results
 
     ASSERT_EQ(history.size(), before.size()) << "no turn had to go";
     EXPECT_EQ(history[3].content, std::string(OMITTED_TOOL_RESULT));
@@ -395,10 +395,10 @@ TEST(CompactHistoryTest, PastTheBudgetWholeOldTurnsAreDropped) {
     std::vector<ChatMessage> history = conversation(20, 10);
     for (ChatMessage& message : history) {
         if (message.role == "assistant" && message.content) {
-            message.content = std::string(500, 'a');  // long answers: nothing left to omit
+            message.content = std::string(5000, 'a');  // long answers: nothing left to omit
         }
     }
-    compactHistory(history, 2000);
+    compactHistory(history, 18'000);  // room for three turns, not four
 
     EXPECT_EQ(history.front().role, "system");
     EXPECT_EQ(history[1], ChatMessage::user("请求 17")) << "the newest turns that fit";
