@@ -79,8 +79,14 @@ void compactHistory(std::vector<ChatMessage>& history, std::size_t budget) {
             message.content = std::string(omitted);
         }
     }
-    // Then whole turns, oldest first, so every call keeps its result.
-    while (size > budget && first < current) {
+    // Then whole turns, oldest first, so every call keeps its result: past the budget, and
+    // past EARLIER_TURNS_KEPT (the notes of omitted results add up, turn after turn).
+    const auto turnsBefore = [&] {
+        return std::count_if(history.begin() + static_cast<std::ptrdiff_t>(first),
+                             history.begin() + static_cast<std::ptrdiff_t>(current),
+                             [](const ChatMessage& m) { return m.role == "user"; });
+    };
+    while ((size > budget || turnsBefore() > EARLIER_TURNS_KEPT) && first < current) {
         const std::size_t end = nextTurn(history, first + 1, current);
         for (std::size_t i = first; i < end; ++i) {
             size -= messageSize(history[i]);

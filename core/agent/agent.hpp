@@ -34,12 +34,16 @@ inline constexpr std::string_view GENERATE_INSTRUCTION =
 /// send every earlier tool result again with each call, and the body would grow without end.
 inline constexpr std::size_t EARLIER_TURNS_BUDGET = 48 * 1024;
 
+/// The earlier turns (a "user" message and what answered it) kept at most: the recent ones.
+inline constexpr long EARLIER_TURNS_KEPT = 6;
+
 /// What an earlier tool result becomes once the budget needs its room.
 inline constexpr std::string_view OMITTED_TOOL_RESULT = "（较早的工具结果已省略，需要时请重新调用工具）";
 
 /// Keeps the messages before the last "user" message (the current request) within `budget`:
 /// the oldest tool results become OMITTED_TOOL_RESULT first, then the oldest whole turns
-/// (a "user" message and what answered it) are dropped. A leading system message and the
+/// (a "user" message and what answered it) are dropped, and so are turns past the
+/// EARLIER_TURNS_KEPT most recent ones. A leading system message and the
 /// current request with its steps stay as they are.
 void compactHistory(std::vector<ChatMessage>& history, std::size_t budget);
 

@@ -391,6 +391,13 @@ TEST(CompactHistoryTest, OldestToolResultsGoFirstAndTheCurrentRequestStays) {
     EXPECT_EQ(history.front(), before.front());
 }
 
+TEST(CompactHistoryTest, OnlyTheMostRecentTurnsAreKept) {
+    std::vector<ChatMessage> history = conversation(10, 10);
+    compactHistory(history, EARLIER_TURNS_BUDGET);
+    EXPECT_EQ(history[1], ChatMessage::user("请求 " + std::to_string(10 - EARLIER_TURNS_KEPT)));
+    EXPECT_EQ(history.size(), 1 + 4 * EARLIER_TURNS_KEPT + 1);
+}
+
 TEST(CompactHistoryTest, PastTheBudgetWholeOldTurnsAreDropped) {
     std::vector<ChatMessage> history = conversation(20, 10);
     for (ChatMessage& message : history) {
