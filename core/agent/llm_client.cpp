@@ -209,6 +209,10 @@ Result<ChatChoice> choiceOf(const HttpResponse& response) {
 
 }  // namespace
 
+Result<ChatChoice> readChatResponse(long status, std::string_view body) {
+    return choiceOf(HttpResponse{status, std::string(body), {}});
+}
+
 LlmClient::LlmClient(LlmConfig config, CancelFlag abortFlag, LlmLimits limits)
     : m_config(std::move(config)), m_abortFlag(std::move(abortFlag)), m_limits(limits) {}
 

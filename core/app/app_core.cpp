@@ -12,6 +12,7 @@ AppCore::AppCore(HostServices& host)
 
 void AppCore::shutDown() {
     m_closing->store(true);
+    m_imports.close();
     m_agent.shutDown();
 }
 

@@ -6,6 +6,7 @@
 #include "app/llm_settings.hpp"
 #include "app/settings_store.hpp"
 #include "archive/library.hpp"
+#include "import/import_flow.hpp"
 
 namespace kestrova {
 
@@ -28,9 +29,11 @@ public:
     AgentSession& agent() { return m_agent; }
     /// Set by shutDown: model requests of this run stop at once.
     CancelFlag closingFlag() const { return m_closing; }
+    /// The imports under way: the page's "停止" ends them, and so does shutDown.
+    ImportRuns& imports() { return m_imports; }
 
-    /// For the application's end: cancels every model request in progress and waits for
-    /// the agent's run to end.
+    /// For the application's end: cancels every model request and import in progress and
+    /// waits for the agent's run to end.
     void shutDown();
 
     /// Start-up step: stored language-model settings, if any, replace the defaults in the
@@ -48,6 +51,7 @@ private:
     AppState m_state;
     ArchiveLibrary m_library;
     LlmSettings m_llmSettings;
+    ImportRuns m_imports;
     AgentSession m_agent;  // last: its run ends before the state goes
 };
 

@@ -161,6 +161,30 @@ describe('ArchivePage import', () => {
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 
+  it.each([
+    [
+      'rejects as stopped',
+      (load: ReturnType<typeof deferred<FileX>>) => load.reject(new Error('已停止导入。')),
+    ],
+    ['answers anyway', (load: ReturnType<typeof deferred<FileX>>) => load.resolve(imported)],
+  ])('停止 beside 导入中… ends the import quietly when the load %s', async (_, settle) => {
+    const load = deferred<FileX>();
+    const core = renderImport(named, {
+      'import.load': () => load.promise,
+      'import.stop': () => null,
+    });
+    await startImport();
+    fireEvent.click(await screen.findByRole('button', { name: '停止' }));
+    expect(core.argsOf('import.stop')).toHaveLength(1);
+    settle(load);
+
+    await screen.findByRole('button', { name: '导入' });
+    expect(banner()).toBe('已停止导入。');
+    expect(screen.queryByRole('button', { name: '停止' })).toBeNull();
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(core.argsOf('import.openAsNew')).toEqual([]);
+  });
+
   it('with no archive open imports as new: unnamed, the name offered, the message shown', async () => {
     const core = renderImport({ fileX: null, fileXPath: null }, {});
     await startImport();

@@ -20,6 +20,7 @@ function messageOf(error: unknown, fallback: string): string {
 }
 
 const IMPORT_FAILED = '导入失败，请导入有效简历。';
+const IMPORT_STOPPED = '已停止导入。';
 
 /** A failed import choice: its message ending in exactly one "。". */
 function choiceFailureText(error: unknown): string {
@@ -51,6 +52,8 @@ export function ArchivePage() {
   const [pendingImport, setPendingImport] = useState<FileX | null>(null);
   // An import ends after awaits: it asks this, not its render's `fileX`, whether an archive is open.
   const openArchiveNow = useRef(fileX);
+  // Set by "停止": whatever the import yields afterwards is dropped.
+  const importStopped = useRef(false);
   useEffect(() => {
     openArchiveNow.current = fileX;
   }, [fileX]);
@@ -106,21 +109,29 @@ export function ArchivePage() {
   const runImport = async () => {
     setImportRunning(true);
     setMessage('');
+    importStopped.current = false;
     try {
       const file = await importing.pickFile();
       if (file === null) return;
       const archive = await importing.load(file);
-      if (openArchiveNow.current === null) {
+      if (importStopped.current) {
+        setMessage(IMPORT_STOPPED);
+      } else if (openArchiveNow.current === null) {
         await importAsNew(archive);
       } else {
         setPendingImport(archive);
         setChoiceOpen(true);
       }
     } catch (error) {
-      setMessage(messageOf(error, IMPORT_FAILED));
+      setMessage(importStopped.current ? IMPORT_STOPPED : messageOf(error, IMPORT_FAILED));
     } finally {
       setImportRunning(false);
     }
+  };
+
+  const stopImport = () => {
+    importStopped.current = true;
+    void importing.stop().catch(() => undefined);
   };
 
   // Writes the open, named archive as "保存" does, without a message of its own.
@@ -181,6 +192,11 @@ export function ArchivePage() {
           <button type="button" disabled={importRunning} onClick={() => void runImport()}>
             {importRunning ? '导入中…' : '导入'}
           </button>
+          {importRunning && (
+            <button type="button" onClick={stopImport}>
+              停止
+            </button>
+          )}
           <button type="button" className="button-primary" disabled={fileX === null} onClick={save}>
             保存
           </button>
