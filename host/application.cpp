@@ -63,13 +63,14 @@ QWebEngineProfile* createProfile(QObject* parent) {
     return profile;
 }
 
-// Sends an event to the page from any thread, in order with the other events: one made on
-// the GUI thread (during a request from the page) reaches the page before the request's
-// reply; one made by a worker is posted to the GUI thread.
+// Sends an event to the page from any thread. Events and replies (see Bridge::request) all
+// pass through the GUI thread's queue, so the page gets them in the order they were posted:
+// state changes in the order of their numbers, and a change made during a request before
+// that request's reply.
 void postEvent(Bridge& bridge, Json event) {
     QMetaObject::invokeMethod(
         &bridge, [&bridge, event = std::move(event)] { bridge.emitEvent(event); },
-        Qt::AutoConnection);
+        Qt::QueuedConnection);
 }
 
 // The members whose change may change the window's title.
@@ -77,16 +78,20 @@ bool changesTitle(const Json& changes) {
     return changes.contains("fileX") || changes.contains("fileXPath") || changes.contains("dirty");
 }
 
-// State changes and the agent's export requests reach the page as events; the window's
-// title follows the archive and its unsaved changes.
+// State changes, with their numbers, and the agent's export requests reach the page as
+// events (the state calls its observer in the order of the numbers, under its lock); the
+// window's title follows the archive and its unsaved changes.
 void connectCoreToPage(AppCore& core, Bridge& bridge, MainWindow& window) {
-    core.state().setObserver([&core, &bridge, &window](const Json& changes) {
-        postEvent(bridge, {{"type", "state"}, {"changes", changes}});
+    AppState& state = core.state();
+    state.setObserver([&bridge, &state, &window](const Json& changes) {
+        Json pageChanges = changes;
+        pageChanges["seq"] = state.sequence();
+        postEvent(bridge, {{"type", "state"}, {"changes", std::move(pageChanges)}});
         if (changesTitle(changes)) {
             QMetaObject::invokeMethod(
                 &window,
-                [&core, &window] {
-                    window.setWindowTitle(QString::fromStdString(core.state().windowTitle()));
+                [&state, &window] {
+                    window.setWindowTitle(QString::fromStdString(state.windowTitle()));
                 },
                 Qt::AutoConnection);
         }

@@ -52,7 +52,10 @@ void Bridge::request(int id, const QString& method, const QString& argsJson) {
     const std::string args = argsJson.toStdString();
     const auto found = m_methods.find(name);
     if (found == m_methods.end() || !found->second.longRunning) {
-        emit replied(id, toQString(handle(name, args)));
+        // Queued like the state events the request caused, so those reach the page first.
+        QMetaObject::invokeMethod(
+            this, [this, id, reply = toQString(handle(name, args))] { emit replied(id, reply); },
+            Qt::QueuedConnection);
         return;
     }
     // The application waits for the pool before the bridge is destroyed, so

@@ -38,16 +38,69 @@ Json parseArguments(const std::string& text) {
     return parsed.ok() ? std::move(parsed).value() : Json::object();
 }
 
+// What one message adds to a request body: its JSON as sent.
+std::size_t messageSize(const ChatMessage& message) {
+    return serializeJson(toJson(message), 0).size();
+}
+
+// The index of the first "user" message at or after `from`, or `end`.
+std::size_t nextTurn(const std::vector<ChatMessage>& history, std::size_t from, std::size_t end) {
+    while (from < end && history[from].role != "user") {
+        ++from;
+    }
+    return from;
+}
+
 AgentEvent toolEvent(const std::string& name, const Json& args, const std::string& result) {
     return Json{{"type", "tool"}, {"name", name}, {"args", args}, {"result", result}};
 }
 
 }  // namespace
 
+void compactHistory(std::vector<ChatMessage>& history, std::size_t budget) {
+    const auto lastUser = std::find_if(history.rbegin(), history.rend(), [](const ChatMessage& m) {
+        return m.role == "user";
+    });
+    if (lastUser == history.rend()) {
+        return;
+    }
+    const std::size_t first = !history.empty() && history.front().role == "system" ? 1 : 0;
+    std::size_t current = static_cast<std::size_t>(history.rend() - lastUser) - 1;
+    std::size_t size = 0;
+    for (std::size_t i = first; i < current; ++i) {
+        size += messageSize(history[i]);
+    }
+    // Old tool results first: the model can read them again, and they are most of the bulk.
+    const std::string_view omitted = OMITTED_TOOL_RESULT;
+    for (std::size_t i = first; i < current && size > budget; ++i) {
+        ChatMessage& message = history[i];
+        if (message.role == "tool" && message.content && message.content->size() > omitted.size()) {
+            size -= message.content->size() - omitted.size();
+            message.content = std::string(omitted);
+        }
+    }
+    // Then whole turns, oldest first, so every call keeps its result: past the budget, and
+    // past EARLIER_TURNS_KEPT (the notes of omitted results add up, turn after turn).
+    const auto turnsBefore = [&] {
+        return std::count_if(history.begin() + static_cast<std::ptrdiff_t>(first),
+                             history.begin() + static_cast<std::ptrdiff_t>(current),
+                             [](const ChatMessage& m) { return m.role == "user"; });
+    };
+    while ((size > budget || turnsBefore() > EARLIER_TURNS_KEPT) && first < current) {
+        const std::size_t end = nextTurn(history, first + 1, current);
+        for (std::size_t i = first; i < end; ++i) {
+            size -= messageSize(history[i]);
+        }
+        history.erase(history.begin() + static_cast<std::ptrdiff_t>(first),
+                      history.begin() + static_cast<std::ptrdiff_t>(end));
+        current -= end - first;
+    }
+}
+
 ResumeAgent::ResumeAgent(ToolRegistry tools, LlmConfig config, const Clock& clock,
-                         CancelFlag cancel)
+                         CancelFlag cancel, LlmLimits limits)
     : m_tools(std::move(tools)),
-      m_client(std::make_shared<LlmClient>(std::move(config), cancel)),
+      m_client(std::make_shared<LlmClient>(std::move(config), cancel, limits)),
       m_chat(m_client),
       m_clock(clock),
       m_cancel(std::move(cancel)) {}
@@ -98,16 +151,22 @@ Result<std::string> ResumeAgent::runLoop(const std::string& request, const Skill
     const Json toolDefinitions = m_tools.toOpenAITools(allowed);
     placeSystemMessage(composeSystem(skills, context));
     appendToHistory(ChatMessage::user(request));
+    {
+        const std::lock_guard lock(m_historyMutex);
+        compactHistory(m_history, EARLIER_TURNS_BUDGET);
+    }
 
     bool nativeTools = true;  // until the service refuses tool definitions
     for (int step = 1; step <= maxSteps; ++step) {
         if (cancelled()) {
-            emit(onEvent, messageEvent("error", LLM_ABORTED_MESSAGE));
             return Result<std::string>::failure(LLM_ABORTED_MESSAGE);
         }
         emit(onEvent, messageEvent("status", stepStatus(step, maxSteps)));
         const Result<ChatChoice> answer =
             m_chat->chat(m_history, nativeTools ? toolDefinitions : Json::array());
+        if (!answer.ok() && cancelled()) {
+            return Result<std::string>::failure(LLM_ABORTED_MESSAGE);
+        }
         if (!answer.ok()) {
             if (nativeTools && refusesToolDefinitions(answer.error())) {
                 nativeTools = false;

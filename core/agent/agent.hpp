@@ -29,6 +29,24 @@ inline constexpr std::string_view GENERATE_INSTRUCTION =
     "请按顺序：1) 解析职位描述 2) 读取档案并匹配筛选 3) 生成完整模块化简历内容并用 "
     "apply_resume_patch 写回（严格排除与岗位无关内容）。最后用中文简要总结。";
 
+/// The bytes (as JSON text) that the turns before the current request may take in the
+/// conversation sent to the model. A long session of typed requests would otherwise
+/// send every earlier tool result again with each call, and the body would grow without end.
+inline constexpr std::size_t EARLIER_TURNS_BUDGET = 48 * 1024;
+
+/// The earlier turns (a "user" message and what answered it) kept at most: the recent ones.
+inline constexpr long EARLIER_TURNS_KEPT = 6;
+
+/// What an earlier tool result becomes once the budget needs its room.
+inline constexpr std::string_view OMITTED_TOOL_RESULT = "（较早的工具结果已省略，需要时请重新调用工具）";
+
+/// Keeps the messages before the last "user" message (the current request) within `budget`:
+/// the oldest tool results become OMITTED_TOOL_RESULT first, then the oldest whole turns
+/// (a "user" message and what answered it) are dropped, and so are turns past the
+/// EARLIER_TURNS_KEPT most recent ones. A leading system message and the
+/// current request with its steps stay as they are.
+void compactHistory(std::vector<ChatMessage>& history, std::size_t budget);
+
 /// Receives the events of a request as they happen, on the thread running it.
 using AgentEventSink = std::function<void(const AgentEvent& event)>;
 
@@ -37,10 +55,10 @@ using AgentEventSink = std::function<void(const AgentEvent& event)>;
 /// them on a worker thread, one at a time. getHistory may be called from any thread.
 class ResumeAgent {
 public:
-    /// An agent talking to the service of `config` over HTTP. `clock` (for the ids of
-    /// calls written as text) must outlive the agent.
+    /// An agent talking to the service of `config` over HTTP within `limits`. `clock` (for
+    /// the ids of calls written as text) must outlive the agent.
     ResumeAgent(ToolRegistry tools, LlmConfig config, const Clock& clock,
-                CancelFlag cancel = nullptr);
+                CancelFlag cancel = nullptr, LlmLimits limits = {});
 
     /// An agent talking to `chat` (a fake model in tests and benchmarks); updateLlm then
     /// has nothing to pass its configuration to.
@@ -71,7 +89,8 @@ public:
     /// "已达到最大工具调用步数，请继续在 Agent 窗口微调。". Fails with the message of a model
     /// call that failed (after an "error" event), unless the native call failed over tool
     /// definitions: then the rest of the request uses the text protocol. Fails with
-    /// LLM_ABORTED_MESSAGE once the cancel flag is set.
+    /// LLM_ABORTED_MESSAGE, without an event, once the cancel flag is set: whoever set it
+    /// tells the user. Earlier turns are first kept within EARLIER_TURNS_BUDGET.
     Result<std::string> runLoop(const std::string& request, const SkillList& skills,
                                 const AgentContext& context, const AgentEventSink& onEvent = {},
                                 int maxSteps = MAX_AGENT_STEPS);

@@ -26,20 +26,25 @@ std::string currentTemplateOf(const ResumeDocument& resume) {
 }  // namespace
 
 AgentSession::AgentSession(AppState& state, const Clock& clock,
-                           std::shared_ptr<std::atomic<bool>> closing)
-    : m_state(state), m_clock(clock), m_cancel(std::move(closing)) {}
+                           std::shared_ptr<std::atomic<bool>> closing, LlmLimits limits)
+    : m_state(state), m_clock(clock), m_closing(std::move(closing)), m_limits(limits) {}
 
 AgentSession::~AgentSession() {
     shutDown();
 }
 
 void AgentSession::shutDown() {
+    m_closing->store(true);
+    stopRun();
+    waitUntilIdle();
+}
+
+void AgentSession::stopRun() {
     {
         const std::lock_guard lock(m_exportMutex);
-        m_cancel->store(true);
+        m_stop->store(true);
     }
     m_exportAnswered.notify_all();
-    waitUntilIdle();
 }
 
 void AgentSession::setExportRequestSink(ExportRequestSink sink) {
@@ -49,7 +54,7 @@ void AgentSession::setExportRequestSink(ExportRequestSink sink) {
 
 SendOutcome AgentSession::sendRequest(const std::string& input) {
     const Json archive = m_state.fileX();
-    if (m_state.agentBusy()) {
+    if (m_state.agentBusy() || m_closing->load()) {
         return {};
     }
     if (archive.is_null()) {
@@ -69,20 +74,21 @@ SendOutcome AgentSession::sendRequest(const std::string& input) {
     if (m_state.resume().is_null()) {
         m_state.setResume(m_state.buildResumeFromFileX(archive, std::string(DEFAULT_TEMPLATE_ID)));
     }
+    m_stop->store(false);  // before the page can see the run and offer "停止"
     if (!m_state.beginAgentRun()) {
         return {};
     }
     if (!message.empty()) {
-        startRun([this, message](ResumeAgent& agent) {
-            return agent.runChat(message, agentContextFor(m_state), agentLogSink(m_state));
+        startRun([this, message](ResumeAgent& agent, const AgentEventSink& sink) {
+            return agent.runChat(message, agentContextFor(m_state), sink);
         });
         return {true};
     }
     m_state.clearAgentLog();
     m_state.pushAgentEvent(messageEvent("user", "生成简历"));
     ensureAgent().clearHistory();
-    startRun([this](ResumeAgent& agent) {
-        return agent.runGenerate(agentContextFor(m_state), agentLogSink(m_state));
+    startRun([this](ResumeAgent& agent, const AgentEventSink& sink) {
+        return agent.runGenerate(agentContextFor(m_state), sink);
     });
     return {};
 }
@@ -98,22 +104,40 @@ ResumeAgent& AgentSession::ensureAgent() {
     if (!m_agent) {
         ToolRegistry tools = createResumeTools(
             resumeToolHostFor(m_state, [this] { return requestExport(); }), m_clock);
-        m_agent = std::make_unique<ResumeAgent>(std::move(tools), m_state.llm(), m_clock, m_cancel);
+        m_agent = std::make_unique<ResumeAgent>(std::move(tools), m_state.llm(), m_clock, m_stop,
+                                                m_limits);
     }
     return *m_agent;
 }
 
-void AgentSession::startRun(std::function<Result<std::string>(ResumeAgent&)> request) {
+void AgentSession::startRun(Request request) {
     ResumeAgent& agent = ensureAgent();
     agent.updateLlm(m_state.llm());
     waitUntilIdle();  // the previous worker has ended already; this only reclaims it
     m_worker = std::thread([this, &agent, request = std::move(request)] {
-        const Result<std::string> outcome = request(agent);
-        if (!outcome.ok()) {
-            m_state.pushAgentEvent(messageEvent("error", outcome.error()));
-        }
-        m_state.endAgentRun();
+        const ResumeDocument resumeBefore = m_state.resume();
+        bool errorShown = false;
+        const AgentEventSink toLog = agentLogSink(m_state);
+        const Result<std::string> outcome =
+            request(agent, [&errorShown, &toLog](const AgentEvent& event) {
+                errorShown = errorShown || event.value("type", "") == "error";
+                toLog(event);
+            });
+        finishRun(outcome, errorShown, resumeBefore);
     });
+}
+
+// Each failure shows once: the loop has usually logged it already.
+void AgentSession::finishRun(const Result<std::string>& outcome, bool errorShown,
+                             const ResumeDocument& resumeBefore) {
+    if (!outcome.ok() && m_stop->load()) {
+        const bool changed = m_state.resume() != resumeBefore;
+        m_state.pushAgentEvent(
+            messageEvent("assistant", changed ? STOPPED_WITH_CHANGES_MESSAGE : STOPPED_MESSAGE));
+    } else if (!outcome.ok() && !errorShown) {
+        m_state.pushAgentEvent(messageEvent("error", outcome.error()));
+    }
+    m_state.endAgentRun();
 }
 
 void AgentSession::waitUntilIdle() {
@@ -124,7 +148,7 @@ void AgentSession::waitUntilIdle() {
 
 Result<std::string> AgentSession::requestExport() {
     std::unique_lock lock(m_exportMutex);
-    if (!m_exportSink || m_cancel->load()) {
+    if (!m_exportSink || m_stop->load()) {
         return Result<std::string>::failure(NO_PREVIEW_MESSAGE);
     }
     const int id = ++m_lastExportId;
@@ -134,7 +158,7 @@ Result<std::string> AgentSession::requestExport() {
     sink(id, textMember(resumeProfile(m_state.resume()), "name"));
     lock.lock();
     const bool answered = m_exportAnswered.wait_for(lock, kExportAnswerLimit, [&] {
-        return m_pendingExports[id].has_value() || m_cancel->load();
+        return m_pendingExports[id].has_value() || m_stop->load();
     });
     std::optional<Result<std::string>> answer = std::move(m_pendingExports[id]);
     m_pendingExports.erase(id);

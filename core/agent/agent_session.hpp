@@ -31,6 +31,10 @@ inline constexpr const char* NO_TARGET_MESSAGE = "无特定岗位，根据档案
 inline constexpr const char* NO_MODEL_MESSAGE =
     "未配置有效模型，根据档案生成简历。请在帮助窗口中配置。";
 inline constexpr const char* NO_PREVIEW_MESSAGE = "未找到简历预览";
+/// The feed's last line after "停止": the run changed nothing, or it did.
+inline constexpr const char* STOPPED_MESSAGE = "已停止本次请求。";
+inline constexpr const char* STOPPED_WITH_CHANGES_MESSAGE =
+    "已停止本次请求。已做的修改可用“回到上一步”逐步撤销。";
 
 class AgentSession {
 public:
@@ -39,10 +43,11 @@ public:
     using ExportRequestSink = std::function<void(int id, const std::string& name)>;
 
     /// `state` and `clock` must outlive the session. `closing`, once set by the owner,
-    /// cancels the run in progress; shutDown sets it too.
+    /// refuses later runs; shutDown sets it too. Model calls keep within `limits`.
     AgentSession(
         AppState& state, const Clock& clock,
-        std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false));
+        std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false),
+        LlmLimits limits = {});
     /// Shuts down (below).
     ~AgentSession();
 
@@ -61,6 +66,12 @@ public:
     /// The page's answer to the export `id`: the result word, or the failure's message.
     void answerExport(int id, Result<std::string> answer);
 
+    /// The panel's "停止": the run in progress, if any, stops at once (its model call and any
+    /// wait for the page are cancelled) and ends with STOPPED_MESSAGE, or
+    /// STOPPED_WITH_CHANGES_MESSAGE when it changed the resume: each of its changes stays a
+    /// version to go back to. Returns at once; agentBusy clears when the run has ended.
+    void stopRun();
+
     /// Waits until the run in progress, if any, has ended.
     void waitUntilIdle();
 
@@ -71,12 +82,18 @@ public:
 private:
     ResumeAgent& ensureAgent();
     void buildPlainly(const char* notice);
-    void startRun(std::function<Result<std::string>(ResumeAgent&)> request);
+    using Request = std::function<Result<std::string>(ResumeAgent&, const AgentEventSink&)>;
+    void startRun(Request request);
+    void finishRun(const Result<std::string>& outcome, bool errorShown,
+                   const ResumeDocument& resumeBefore);
     Result<std::string> requestExport();
 
     AppState& m_state;
     const Clock& m_clock;
-    std::shared_ptr<std::atomic<bool>> m_cancel;
+    std::shared_ptr<std::atomic<bool>> m_closing;
+    // Set by stopRun and shutDown, cleared when a run starts: the agent's cancel flag.
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
+    LlmLimits m_limits;
     std::unique_ptr<ResumeAgent> m_agent;
     std::thread m_worker;
 

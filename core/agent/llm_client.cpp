@@ -1,30 +1,34 @@
 #include "agent/llm_client.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include <curl/curl.h>
 
+#include "agent/llm_failure.hpp"
 #include "util/text.hpp"
 
 namespace kestrova {
 namespace {
 
-// A connection that cannot be made within this time is given up.
-constexpr long kConnectTimeoutSeconds = 15;
-// No overall limit: a model may think for minutes before its one, unstreamed answer. A call
-// is given up only when fewer than kLowSpeedBytes per second arrive for kLowSpeedSeconds
-// (a service that hung), or when the abort flag is set. Ten minutes leaves room for a
-// large local model writing a whole resume; TCP keep-alive notices a vanished peer sooner.
-constexpr long kLowSpeedBytes = 1;
-constexpr long kLowSpeedSeconds = 600;
-constexpr long kMaxRedirects = 20;
+// How often a call under way looks at the abort flag and the stall clock.
+constexpr int kPollMilliseconds = 100;
+
+// One transfer: the answer as it arrives, kept within its cap.
+struct Transfer {
+    std::size_t cap = 0;
+    std::string body;
+    bool overCap = false;
+};
 
 struct HttpResponse {
     long status = 0;
     std::string body;
+    std::string redirectUrl;  // the absolute address of a Location header, if any
 };
 
 // curl_global_init must run once before any other curl call and may not race with itself;
@@ -36,18 +40,20 @@ CURLcode curlInitResult() {
 }
 
 using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using MultiHandle = std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
-size_t appendToBody(char* data, size_t size, size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
-}
-
-// Called about once a second while waiting and often while data flows: a non-zero return
-// makes curl stop the transfer with CURLE_ABORTED_BY_CALLBACK.
-int checkAbort(void* abortFlag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* flag = static_cast<const std::atomic<bool>*>(abortFlag);
-    return flag != nullptr && flag->load() ? 1 : 0;
+// Stops the transfer (a short count makes curl fail with CURLE_WRITE_ERROR) once the answer
+// would pass its cap, so a service streaming without end cannot exhaust memory.
+size_t appendWithinCap(char* data, size_t size, size_t count, void* target) {
+    auto* transfer = static_cast<Transfer*>(target);
+    const size_t length = size * count;
+    if (length > transfer->cap - transfer->body.size()) {
+        transfer->overCap = true;
+        return 0;
+    }
+    transfer->body.append(data, length);
+    return length;
 }
 
 // The user's no_proxy list with the loopback names added: a model server on this machine is
@@ -65,28 +71,24 @@ std::string noProxyList() {
 }
 
 void setTransferOptions(CURL* curl, const std::string& url, const std::string& body,
-                        curl_slist* headers, std::string& received, char* errorText,
-                        const std::atomic<bool>* abortFlag, const std::string& noProxy) {
+                        curl_slist* headers, Transfer& transfer, char* errorText,
+                        const std::string& noProxy, const LlmLimits& limits) {
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     // Only the web: a base URL such as file:///… must not read local files.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);  // curl keeps Authorization on one host
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    // A redirect is reported, not followed: following would carry the key to an address the
+    // user never gave, and a 301 would turn the POST into a GET.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendWithinCap);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, abortFlag);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // calls run on worker threads
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(limits.connectLimit.count()));
     curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -94,55 +96,88 @@ void setTransferOptions(CURL* curl, const std::string& url, const std::string& b
     curl_easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
 }
 
-// One POST of a JSON body. Fails with curl's description of what went wrong, or with
-// LLM_ABORTED_MESSAGE when the abort flag stopped it.
+// Bytes moved so far in either direction, headers included: any change is a sign of life.
+curl_off_t bytesMoved(CURL* curl) {
+    curl_off_t received = 0;
+    curl_off_t sent = 0;
+    long headerBytes = 0;
+    curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
+    curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &sent);
+    curl_easy_getinfo(curl, CURLINFO_HEADER_SIZE, &headerBytes);
+    return received + sent + headerBytes;
+}
+
+// Runs the transfer to its end, looking at the abort flag and the stall clock every
+// kPollMilliseconds (curl's own progress callback may wait a whole second). Gives curl's
+// result, or fails with LLM_ABORTED_MESSAGE or the stall text.
+Result<CURLcode> runTransfer(CURL* curl, const std::atomic<bool>* abortFlag,
+                             std::chrono::milliseconds stallLimit) {
+    MultiHandle multi(curl_multi_init(), curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) {
+        return Result<CURLcode>::success(CURLE_FAILED_INIT);
+    }
+    auto lastActivity = std::chrono::steady_clock::now();
+    curl_off_t lastMoved = 0;
+    std::optional<Result<CURLcode>> outcome;
+    for (int running = 1; !outcome;) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            outcome = Result<CURLcode>::success(CURLE_FAILED_INIT);
+        } else if (running == 0) {
+            int pending = 0;
+            const CURLMsg* done = curl_multi_info_read(multi.get(), &pending);
+            outcome = Result<CURLcode>::success(done != nullptr ? done->data.result
+                                                                : CURLE_FAILED_INIT);
+        } else if (abortFlag != nullptr && abortFlag->load()) {
+            outcome = Result<CURLcode>::failure(LLM_ABORTED_MESSAGE);
+        } else if (const curl_off_t moved = bytesMoved(curl); moved != lastMoved) {
+            lastMoved = moved;
+            lastActivity = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - lastActivity >= stallLimit) {
+            outcome = Result<CURLcode>::failure(stalledMessage(stallLimit));
+        }
+        if (!outcome) {
+            curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
+        }
+    }
+    curl_multi_remove_handle(multi.get(), curl);
+    return std::move(*outcome);
+}
+
+// One POST of a JSON body. Fails with the user's text for what went wrong.
 Result<HttpResponse> postJson(const std::string& url, const std::vector<std::string>& headerLines,
-                              const std::string& body, const std::atomic<bool>* abortFlag) {
+                              const std::string& body, const std::atomic<bool>* abortFlag,
+                              const LlmLimits& limits) {
     if (const CURLcode init = curlInitResult(); init != CURLE_OK) {
-        return Result<HttpResponse>::failure(curl_easy_strerror(init));
+        return Result<HttpResponse>::failure(transportMessage(init, ""));
     }
     CurlHandle curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) {
-        return Result<HttpResponse>::failure(curl_easy_strerror(CURLE_FAILED_INIT));
+        return Result<HttpResponse>::failure(transportMessage(CURLE_FAILED_INIT, ""));
     }
     HeaderList headers(nullptr, curl_slist_free_all);
     for (const std::string& line : headerLines) {
         headers.reset(curl_slist_append(headers.release(), line.c_str()));
     }
-    HttpResponse response;
+    Transfer transfer{limits.maxAnswerBytes, {}, false};
     char errorText[CURL_ERROR_SIZE] = {};
     const std::string noProxy = noProxyList();
-    setTransferOptions(curl.get(), url, body, headers.get(), response.body, errorText, abortFlag,
-                       noProxy);
-    const CURLcode code = curl_easy_perform(curl.get());
-    if (code == CURLE_ABORTED_BY_CALLBACK) {
-        return Result<HttpResponse>::failure(LLM_ABORTED_MESSAGE);
+    setTransferOptions(curl.get(), url, body, headers.get(), transfer, errorText, noProxy, limits);
+    const Result<CURLcode> code = runTransfer(curl.get(), abortFlag, limits.stallLimit);
+    if (!code.ok()) {
+        return Result<HttpResponse>::failure(code.error());
     }
-    if (code != CURLE_OK) {
-        const std::string detail = trim(errorText);
-        return Result<HttpResponse>::failure(detail.empty() ? curl_easy_strerror(code) : detail);
+    if (transfer.overCap) {
+        return Result<HttpResponse>::failure(answerTooLargeMessage(limits.maxAnswerBytes));
     }
+    if (code.value() != CURLE_OK) {
+        return Result<HttpResponse>::failure(transportMessage(code.value(), trim(errorText)));
+    }
+    HttpResponse response{0, std::move(transfer.body), {}};
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &response.status);
+    const char* redirect = nullptr;
+    curl_easy_getinfo(curl.get(), CURLINFO_REDIRECT_URL, &redirect);
+    response.redirectUrl = redirect != nullptr ? redirect : "";
     return Result<HttpResponse>::success(std::move(response));
-}
-
-// `text` with every occurrence of `needle` removed.
-std::string removeAll(std::string text, std::string_view needle) {
-    if (needle.empty()) {
-        return text;
-    }
-    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at)) {
-        text.erase(at, needle.size());
-    }
-    return text;
-}
-
-// An error text that cannot carry the key: a service may echo it (say, in "invalid key
-// sk-…"), and the text goes on to the agent log. The trimmed key is what is removed: it is
-// inside every echo of the key as typed, and a service may echo it without the spaces the
-// user typed around it.
-std::string withoutKey(std::string text, const std::string& apiKey) {
-    return removeAll(std::move(text), trim(apiKey));
 }
 
 // Whether the key could be sent as one header line: a line break would start a new header.
@@ -150,21 +185,24 @@ bool fitsInHeader(std::string_view apiKey) {
     return apiKey.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-// The first choice of a parsed response, or the failure it stands for.
-Result<ChatChoice> choiceOf(long status, const Json& response) {
-    if (status < 200 || status > 299) {
-        const Json* error =
-            response.is_object() && response.contains("error") ? &response["error"] : nullptr;
-        if (error != nullptr && error->is_object() && error->contains("message") &&
-            (*error)["message"].is_string() && !(*error)["message"].get<std::string>().empty()) {
-            return Result<ChatChoice>::failure((*error)["message"].get<std::string>());
-        }
-        return Result<ChatChoice>::failure("LLM HTTP " + std::to_string(status));
+// The first choice of a response, or the failure it stands for.
+Result<ChatChoice> choiceOf(const HttpResponse& response) {
+    if (response.status >= 300 && response.status < 400) {
+        return Result<ChatChoice>::failure(redirectMessage(response.status, response.redirectUrl));
     }
-    const Json* choices =
-        response.is_object() && response.contains("choices") ? &response["choices"] : nullptr;
+    const Result<Json> parsed = parseJson(response.body);
+    const bool success = response.status >= 200 && response.status <= 299;
+    if (!success) {
+        return Result<ChatChoice>::failure(httpStatusMessage(
+            response.status, parsed.ok() ? serviceMessageOf(parsed.value()) : std::string()));
+    }
+    if (!parsed.ok()) {
+        return Result<ChatChoice>::failure(notJsonMessage());
+    }
+    const Json& body = parsed.value();
+    const Json* choices = body.is_object() && body.contains("choices") ? &body["choices"] : nullptr;
     if (choices == nullptr || !choices->is_array() || choices->empty()) {
-        return Result<ChatChoice>::failure("LLM 返回空 choices");
+        return Result<ChatChoice>::failure(emptyChoicesMessage(serviceMessageOf(body)));
     }
     return Result<ChatChoice>::success(ChatChoice{choices->front()});
 }
@@ -172,15 +210,11 @@ Result<ChatChoice> choiceOf(long status, const Json& response) {
 }  // namespace
 
 Result<ChatChoice> readChatResponse(long status, std::string_view body) {
-    const Result<Json> parsed = parseJson(body);
-    if (!parsed.ok()) {
-        return Result<ChatChoice>::failure(parsed.error());
-    }
-    return choiceOf(status, parsed.value());
+    return choiceOf(HttpResponse{status, std::string(body), {}});
 }
 
-LlmClient::LlmClient(LlmConfig config, std::shared_ptr<const std::atomic<bool>> abortFlag)
-    : m_config(std::move(config)), m_abortFlag(std::move(abortFlag)) {}
+LlmClient::LlmClient(LlmConfig config, CancelFlag abortFlag, LlmLimits limits)
+    : m_config(std::move(config)), m_abortFlag(std::move(abortFlag)), m_limits(limits) {}
 
 void LlmClient::updateConfig(LlmConfig config) {
     std::lock_guard lock(m_mutex);
@@ -206,15 +240,15 @@ Result<ChatChoice> LlmClient::chat(const std::vector<ChatMessage>& messages, con
         headers.push_back("Authorization: Bearer " + config.apiKey);
     }
     const std::string body = serializeJson(chatRequestBody(config.model, messages, tools), 0);
-    const Result<HttpResponse> response = postJson(
-        normalizeBaseUrl(config.baseUrl) + "/chat/completions", headers, body, m_abortFlag.get());
-    if (!response.ok()) {
-        return Result<ChatChoice>::failure(withoutKey(response.error(), config.apiKey));
-    }
-    const Result<ChatChoice> choice =
-        readChatResponse(response.value().status, response.value().body);
+    const Result<HttpResponse> response =
+        postJson(normalizeBaseUrl(config.baseUrl) + "/chat/completions", headers, body,
+                 m_abortFlag.get(), m_limits);
+    Result<ChatChoice> choice = response.ok() ? choiceOf(response.value())
+                                              : Result<ChatChoice>::failure(response.error());
     if (!choice.ok()) {
-        return Result<ChatChoice>::failure(withoutKey(choice.error(), config.apiKey));
+        // A service may echo the key (say, in "invalid key sk-…"), and the text goes on to
+        // the agent log.
+        return Result<ChatChoice>::failure(maskApiKey(choice.error(), config.apiKey));
     }
     return choice;
 }

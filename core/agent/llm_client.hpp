@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -65,7 +67,7 @@ struct ChatChoice {
     std::vector<ToolCall> toolCalls() const;
 };
 
-/// The message of a call that stopped because the program is shutting down.
+/// The message of a call that was cancelled (the window closing, or the user's "停止").
 inline constexpr const char* LLM_ABORTED_MESSAGE = "模型请求已取消";
 
 /// Anything that answers a conversation: the HTTP client below, or a fake in tests.
@@ -75,27 +77,39 @@ public:
 
     /// Sends `messages` and, when `tools` is a non-empty array, those tool definitions;
     /// blocks until the answer is complete. Gives the first choice, or fails with one
-    /// message text (the service's own error message, "LLM HTTP {status}",
-    /// "LLM 返回空 choices", the JSON reader's or the transport's message,
-    /// LLM_ABORTED_MESSAGE). The API key never appears in a message.
+    /// message text in the user's language (see llm_failure.hpp: the cause, then the
+    /// service's own explanation; LLM_ABORTED_MESSAGE when cancelled). The API key never
+    /// appears in a message.
     virtual Result<ChatChoice> chat(const std::vector<ChatMessage>& messages,
                                     const Json& tools = Json::array()) = 0;
 };
 
-/// Set once the application closes: a request stops before its next step, and a model call
-/// under way stops at once.
+/// Set once the application closes or the user stops a run: a request stops before its
+/// next step, and a model call under way stops at once.
 using CancelFlag = std::shared_ptr<const std::atomic<bool>>;
+
+/// The bounds of one model call. No overall time limit: a model may think for minutes
+/// before its one, unstreamed answer.
+struct LlmLimits {
+    /// An answer growing past this is cut off; 16 MB is ample for any chat completion.
+    std::size_t maxAnswerBytes = 16 * 1024 * 1024;
+    /// A call during which nothing at all moves for this long is given up. Ten minutes
+    /// leaves room for a large local model writing a whole resume; "停止" ends it sooner.
+    std::chrono::milliseconds stallLimit = std::chrono::minutes(10);
+    /// A connection that cannot be made within this time is given up.
+    std::chrono::milliseconds connectLimit = std::chrono::seconds(15);
+};
 
 /// The chat-completions client over HTTP (libcurl). Calls block the calling thread, so run
 /// them on a worker thread. Several threads may call at once; each call uses the
-/// configuration in force when it started.
+/// configuration in force when it started. Redirects are not followed: the authenticated
+/// POST goes only to the address the user configured.
 class LlmClient final : public ChatService {
 public:
     /// `abortFlag`, when given, is watched during every call: once it is set, a call under
-    /// way stops at once and fails with LLM_ABORTED_MESSAGE, and later calls fail the same
-    /// way without sending anything. The owner sets it when the window closes.
-    explicit LlmClient(LlmConfig config,
-                       std::shared_ptr<const std::atomic<bool>> abortFlag = nullptr);
+    /// way stops within a tenth of a second and fails with LLM_ABORTED_MESSAGE, and later
+    /// calls fail the same way without sending anything.
+    explicit LlmClient(LlmConfig config, CancelFlag abortFlag = nullptr, LlmLimits limits = {});
 
     /// Replaces the configuration from the next call on.
     void updateConfig(LlmConfig config);
@@ -107,7 +121,8 @@ public:
 private:
     mutable std::mutex m_mutex;  // guards m_config only; calls run outside it
     LlmConfig m_config;
-    std::shared_ptr<const std::atomic<bool>> m_abortFlag;
+    CancelFlag m_abortFlag;
+    LlmLimits m_limits;
 };
 
 /// The body of one chat request: {"model", "messages", "temperature": 0.4} and, when
@@ -116,8 +131,7 @@ Json chatRequestBody(const std::string& model, const std::vector<ChatMessage>& m
                      const Json& tools);
 
 /// The first choice of a chat-completions response with HTTP `status` and `body`, or the
-/// failure it stands for: the JSON reader's message, the service's own error message or
-/// "LLM HTTP {status}" outside 2xx, "LLM 返回空 choices". The key is not removed here.
+/// failure it stands for in the user's words (see llm_failure.hpp). The key is not masked here.
 Result<ChatChoice> readChatResponse(long status, std::string_view body);
 
 /// The tool calls written into an answer text as fenced blocks (```tool_call {"name",

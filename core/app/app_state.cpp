@@ -65,7 +65,13 @@ Json AppState::snapshot() const {
         {"editorTheme", m_editorTheme},
         {"llm", llmConfigForPage(m_llm)},
         {"agentLog", toJsonList(m_agentLog)},
-        {"agentBusy", m_agentBusy}};
+        {"agentBusy", m_agentBusy},
+        {"seq", m_sequence}};
+}
+
+std::uint64_t AppState::sequence() const {
+    const std::lock_guard lock(m_mutex);
+    return m_sequence;
 }
 
 // --- The archive ----------------------------------------------------------------------
@@ -236,8 +242,9 @@ void AppState::clearAgentLog() {
 }
 
 void AppState::appendEventLocked(AgentEvent event, Json& changes) {
+    // After a clear in the same change the whole (short) log goes; otherwise only the entry.
+    changes[changes.contains("agentLog") ? "agentLog" : "agentLogAppended"].push_back(event);
     m_agentLog.push_back(std::move(event));
-    changes["agentLog"] = toJsonList(m_agentLog);
 }
 
 // --- The language-model settings ------------------------------------------------------
@@ -261,23 +268,18 @@ void AppState::setLlm(LlmConfig config) {
 // --- Plumbing -------------------------------------------------------------------------
 
 void AppState::update(const std::function<void(Json& changes)>& change) {
+    const std::lock_guard lock(m_mutex);
     Json changes = Json::object();
-    Observer observer;
-    Observer keeper;
-    {
-        const std::lock_guard lock(m_mutex);
-        change(changes);
-        observer = m_observer;
-        keeper = m_keeper;
-    }
+    change(changes);
     if (changes.empty()) {
         return;
     }
-    if (observer) {
-        observer(changes);
+    ++m_sequence;
+    if (m_observer) {
+        m_observer(changes);
     }
-    if (keeper) {
-        keeper(changes);
+    if (m_keeper) {
+        m_keeper(changes);
     }
 }
 

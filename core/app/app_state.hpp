@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -38,11 +39,19 @@ inline constexpr std::size_t kMaxUndoableDeletions = 20;
 /// The application's shared state: what both pages and the agent work on, for as long as
 /// the window is open (a reload of the page loses nothing). Every member is replaced
 /// whole; the observer hears of each change with only the members that changed, as
-/// {"member": newValue, …} in their page forms (see `snapshot`).
+/// {"member": newValue, …} in their page forms (see `snapshot`). The agent log is the one
+/// exception: entries added to it come as "agentLogAppended": [entry, …], so a long session
+/// never sends its whole log again; "agentLog" comes only when the log is cleared.
+///
+/// Every change that is announced gets the next number of `sequence`, and the snapshot
+/// carries the number it is current with, so the page can tell an older state from a
+/// newer one.
 ///
 /// Thread safe: one lock guards the members, the last write wins (a user's edit and an
-/// agent tool's change interleave, each leaving its version), and the observer is called
-/// after the lock is released, on the thread that made the change.
+/// agent tool's change interleave, each leaving its version). The observer is called on the
+/// thread that made the change, still under the lock, so changes are announced in the
+/// order of their numbers. The lock is recursive: the observer may read the state, but it
+/// must not wait for another thread that uses it.
 class AppState {
 public:
     using Observer = std::function<void(const Json& changes)>;
@@ -58,9 +67,14 @@ public:
 
     /// Every member in its page form: fileX, fileXPath, dirty, lastDeletion (the title of the
     /// newest deletion that can be taken back, or null), deletionCount, jd,
-    /// targetCompany, targetRole, resume, canUndo, editorTheme, llm, agentLog, agentBusy. The
-    /// version list and the deleted parts themselves stay here.
+    /// targetCompany, targetRole, resume, canUndo, editorTheme, llm, agentLog, agentBusy, and
+    /// "seq", the `sequence` it is current with. The version list and the deleted parts
+    /// themselves stay here.
     Json snapshot() const;
+
+    /// The number of the latest announced change, 0 before any. Read by the observer, the
+    /// number of the change it is told about.
+    std::uint64_t sequence() const;
 
     // --- The archive -----------------------------------------------------------------
     /// The loaded archive (`FileX`), or null.
@@ -153,9 +167,10 @@ private:
     void setDeletionsLocked(std::vector<std::pair<Json, std::string>> deletions, Json& changes);
 
     const Clock& m_clock;
-    mutable std::mutex m_mutex;
+    mutable std::recursive_mutex m_mutex;
     Observer m_observer;
     Observer m_keeper;
+    std::uint64_t m_sequence = 0;
     Json m_fileX = nullptr;
     Json m_fileXPath = nullptr;
     bool m_archiveDirty = false;

@@ -1,4 +1,4 @@
-// agent.*: the send action of the agent panel and the page's answers to the agent's exports.
+// agent.*: the send and stop actions of the agent panel and the page's answers to the agent's exports.
 #include "bridge_methods.hpp"
 #include "methods/method_args.hpp"
 
@@ -9,6 +9,10 @@ void addAgentMethods(BridgeMethodTable& table, AppCore& core) {
     table["agent.send"] = {[&agent](const Json& args) {
         const SendOutcome outcome = agent.sendRequest(textArg(args, "input"));
         return Json{{"clearInput", outcome.clearInput}};
+    }};
+    table["agent.stop"] = {[&agent](const Json&) {
+        agent.stopRun();
+        return Json(nullptr);
     }};
     table["agent.answerExport"] = {[&agent](const Json& args) {
         const Json& id = anyArg(args, "id");

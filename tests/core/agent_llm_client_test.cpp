@@ -13,6 +13,7 @@
 
 #include "agent/llm_client.hpp"
 #include "agent/llm_config.hpp"
+#include "agent/llm_failure.hpp"
 #include "support/assertions.hpp"
 #include "support/case_name.hpp"
 #include "support/fake_chat_server.hpp"
@@ -136,44 +137,71 @@ TEST_P(LlmClientFailureTest, FailsWithTheTableText) {
     EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("hi")}), GetParam().expected));
 }
 
-// The JSON reader's own message for a body that is not JSON.
-std::string readerMessage(const std::string& body) {
-    return parseJson(body).error();
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Table, LlmClientFailureTest,
     ::testing::Values(
-        FailureCase{"ServiceMessageVerbatim", 401,
+        FailureCase{"ServiceMessageAfterTheCause", 401,
                     R"({"error":{"message":"Incorrect API key provided","type":"auth"}})",
-                    "Incorrect API key provided"},
-        FailureCase{"EmptyObjectGivesStatus", 500, "{}", "LLM HTTP 500"},
-        FailureCase{"EmptyServiceMessageGivesStatus", 400, R"({"error":{"message":""}})",
-                    "LLM HTTP 400"},
-        FailureCase{"ErrorTextNotObjectGivesStatus", 404, R"({"error":"no such model"})",
-                    "LLM HTTP 404"},
-        FailureCase{"NumberMessageGivesStatus", 429, R"({"error":{"message":42}})", "LLM HTTP 429"},
-        FailureCase{"EmptyChoices", 200, R"({"choices":[]})", "LLM 返回空 choices"},
-        FailureCase{"MissingChoices", 200, R"({"id":"x"})", "LLM 返回空 choices"},
-        FailureCase{"ChoicesNotList", 201, R"({"choices":{"0":{}}})", "LLM 返回空 choices"},
-        FailureCase{"NotJsonOnSuccess", 200, "<html>ok</html>", readerMessage("<html>ok</html>")},
-        FailureCase{"NotJsonOnFailureBeatsStatus", 502, "Bad Gateway",
-                    readerMessage("Bad Gateway")},
-        FailureCase{"EmptyBody", 200, "", readerMessage("")}),
+                    "模型服务返回 401：API Key 无效或已过期。服务消息：Incorrect API key provided"},
+        FailureCase{"StatusWithoutMessage", 401, "{}", "模型服务返回 401：API Key 无效或已过期"},
+        FailureCase{"RateLimited", 429, R"({"error":{"message":"Rate limit reached"}})",
+                    "模型服务返回 429：请求过于频繁或额度已用完，请稍后再试。服务消息：Rate limit "
+                    "reached"},
+        FailureCase{"ServerError", 500, "{}", "模型服务返回 500：服务内部错误"},
+        FailureCase{"EmptyServiceMessageIsLeftOut", 400, R"({"error":{"message":" "}})",
+                    "模型服务返回 400：请求无效"},
+        FailureCase{"ErrorAsText", 404, R"({"error":"no such model"})",
+                    "模型服务返回 404：接口或模型不存在，请检查 API Base URL 和模型名称。服务消息："
+                    "no such model"},
+        FailureCase{"DetailOfALocalServer", 422, R"({"detail":"messages: field required"})",
+                    "模型服务返回 422：请求无法处理。服务消息：messages: field required"},
+        FailureCase{"NumberMessageIsLeftOut", 418, R"({"error":{"message":42}})",
+                    "模型服务返回 418：请求被拒绝"},
+        // A proxy's page in place of the service's answer.
+        FailureCase{"NotJsonOnFailure", 502, "<html><body>Bad Gateway</body></html>",
+                    "模型服务返回 502：服务暂时不可用，请稍后再试"},
+        FailureCase{"NotJsonOnSuccess", 200, "<html>ok</html>",
+                    "模型服务的回答不是 JSON，请检查 API Base URL 是否正确"},
+        FailureCase{"EmptyBody", 200, "", "模型服务的回答不是 JSON，请检查 API Base URL 是否正确"},
+        FailureCase{"EmptyChoices", 200, R"({"choices":[]})",
+                    "模型服务的回答中没有内容（LLM 返回空 choices）"},
+        FailureCase{"ChoicesNotList", 201, R"({"choices":{"0":{}}})",
+                    "模型服务的回答中没有内容（LLM 返回空 choices）"},
+        FailureCase{"ErrorWithSuccessStatus", 200, R"({"error":{"message":"quota exceeded"}})",
+                    "模型服务的回答中没有内容（LLM 返回空 choices）。服务消息：quota exceeded"},
+        // A service's message is one line, cut to a readable length.
+        FailureCase{"LongMultiLineMessageIsCut", 400,
+                    serializeJson(Json{{"error", {{"message", "第一行\n\n  " + std::string(400, 'x')}}}}, 0),
+                    "模型服务返回 400：请求无效。服务消息：第一行 " + std::string(296, 'x') + "…"}),
     test::caseName);
 
-TEST(LlmClient, RemovesTheKeyFromEveryErrorText) {
+TEST(LlmClient, MasksALongKeyWhereverTheServiceEchoesIt) {
     FakeChatServer server;
     server.enqueue(ScriptedAnswer::respond(
         401, R"json({"error":{"message":"key sk-secret-9 is invalid (sk-secret-9)"}})json"));
-    server.enqueue(ScriptedAnswer::respond(403, "sk-secret-9 is not allowed"));
+    server.enqueue(ScriptedAnswer::redirect(301, "http://127.0.0.1:1/v1?key=sk-secret-9"));
     // Typed with spaces around it, echoed without them.
     LlmClient client(LlmConfig{server.baseUrl(), "m", " sk-secret-9 "});
 
-    EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("a")}), "key  is invalid ()"));
-    const Result<ChatChoice> notJson = client.chat({ChatMessage::user("b")});
-    ASSERT_FALSE(notJson.ok());
-    EXPECT_THAT(notJson.error(), Not(HasSubstr("secret")));
+    EXPECT_TRUE(test::failsWith(
+        client.chat({ChatMessage::user("a")}),
+        "模型服务返回 401：API Key 无效或已过期。服务消息：key *** is invalid (***)"));
+    const Result<ChatChoice> redirected = client.chat({ChatMessage::user("b")});
+    ASSERT_FALSE(redirected.ok());
+    EXPECT_THAT(redirected.error(), Not(HasSubstr("secret")));
+    EXPECT_THAT(redirected.error(), HasSubstr("key=***"));
+}
+
+TEST(LlmClient, AShortKeyIsNoSecretAndNeverEatsDigitsOfTheStatus) {
+    FakeChatServer server;
+    server.enqueue(ScriptedAnswer::respond(401, R"({"error":{"message":"key 1 rejected"}})"));
+    LlmClient client(LlmConfig{server.baseUrl(), "m", "1"});
+
+    EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("a")}),
+                                "模型服务返回 401：API Key 无效或已过期。服务消息：key 1 rejected"));
+    EXPECT_EQ(maskApiKey("LLM HTTP 401", "1"), "LLM HTTP 401");
+    EXPECT_EQ(maskApiKey("a sk-12345678 b", "sk-12345678"), "a *** b");
+    EXPECT_EQ(maskApiKey("sk-1234 ok", "sk-1234"), "sk-1234 ok") << "seven characters";
 }
 
 TEST(LlmClient, RefusesAKeyThatWouldBreakTheHeaderWithoutSending) {
@@ -185,29 +213,70 @@ TEST(LlmClient, RefusesAKeyThatWouldBreakTheHeaderWithoutSending) {
     EXPECT_TRUE(server.requests().empty());
 }
 
-TEST(LlmClient, TransportFailuresCarryTheTransportMessage) {
+TEST(LlmClient, TransportFailuresAreToldInTheUsersWords) {
     int unusedPort = 0;
     {
         FakeChatServer gone;  // a port that was free a moment ago, and now nobody listens
         unusedPort = gone.port();
     }
     LlmClient refused(LlmConfig{"http://127.0.0.1:" + std::to_string(unusedPort), "m", ""});
-    const Result<ChatChoice> refusedResult = refused.chat({ChatMessage::user("a")});
-    ASSERT_FALSE(refusedResult.ok());
-    EXPECT_THAT(refusedResult.error(), HasSubstr("Couldn't connect to server"));
+    EXPECT_TRUE(test::failsWith(
+        refused.chat({ChatMessage::user("a")}),
+        "无法连接模型服务：连接被拒绝，请确认服务已启动、API Base URL 正确"));
 
     FakeChatServer server;
     server.enqueue(ScriptedAnswer::closeConnection());
     LlmClient dropped(LlmConfig{server.baseUrl(), "m", ""});
-    const Result<ChatChoice> droppedResult = dropped.chat({ChatMessage::user("a")});
-    ASSERT_FALSE(droppedResult.ok());
-    EXPECT_THAT(droppedResult.error(), HasSubstr("transfer closed"));
+    EXPECT_TRUE(test::failsWith(dropped.chat({ChatMessage::user("a")}),
+                                "模型服务中断了连接，未收到完整回答"));
 
     // Only the web: no local files through a crafted base URL.
     LlmClient file(LlmConfig{"file:///etc", "m", ""});
-    const Result<ChatChoice> fileResult = file.chat({ChatMessage::user("a")});
-    ASSERT_FALSE(fileResult.ok());
-    EXPECT_THAT(fileResult.error(), HasSubstr("file"));
+    EXPECT_TRUE(test::failsWith(file.chat({ChatMessage::user("a")}),
+                                "API Base URL 必须以 http:// 或 https:// 开头"));
+}
+
+TEST(LlmClient, ARedirectIsReportedAndNotFollowed) {
+    FakeChatServer server;
+    server.enqueue(ScriptedAnswer::redirect(301, server.baseUrl() + "/new/v1/chat/completions"));
+    server.enqueue(ScriptedAnswer::redirect(307, ""));
+    server.enqueue(ScriptedAnswer::reply("不该被读到"));
+    LlmClient client(LlmConfig{server.baseUrl(), "m", "sk-secret-key"});
+
+    EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("a")}),
+                                "模型服务返回 301：地址已转到 " + server.baseUrl() +
+                                    "/new/v1/chat/completions，请在帮助窗口中更新 API Base URL"));
+    EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("b")}),
+                                "模型服务返回 307：要求转到别的地址，请检查 API Base URL"));
+    EXPECT_EQ(server.requests().size(), 2u) << "the key went nowhere else";
+}
+
+TEST(LlmClient, AnAnswerPastTheCapIsCutOff) {
+    FakeChatServer server;
+    server.enqueue(ScriptedAnswer::stream(std::string(4096, 'x'), 0));  // without end
+    server.enqueue(ScriptedAnswer::stream(std::string(1000, 'x'), 70 * 1024));
+    server.enqueue(ScriptedAnswer::reply(std::string(60 * 1024, 'y')));
+    LlmClient client(LlmConfig{server.baseUrl(), "m", ""}, nullptr,
+                     LlmLimits{.maxAnswerBytes = 64 * 1024});
+
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("a")}),
+                                    "模型服务的回答超过 64 KB，已停止接收"));
+    }
+    const Result<ChatChoice> withinCap = client.chat({ChatMessage::user("b")});
+    ASSERT_TRUE(withinCap.ok()) << withinCap.error();
+    EXPECT_EQ(withinCap.value().text().size(), 60u * 1024);
+}
+
+TEST(LlmClient, AServiceThatStaysSilentIsGivenUpAfterTheStallLimit) {
+    FakeChatServer server;
+    server.enqueue(ScriptedAnswer::stall(std::chrono::minutes(2), 200, kToolAnswer));
+    LlmClient client(LlmConfig{server.baseUrl(), "m", ""}, nullptr,
+                     LlmLimits{.stallLimit = std::chrono::milliseconds(300)});
+
+    EXPECT_TRUE(test::failsWith(
+        client.chat({ChatMessage::user("a")}),
+        "模型服务超过 300 毫秒没有任何回应，已停止等待。本地模型请确认仍在运行，或稍后重试"));
 }
 
 TEST(LlmClient, AbortFlagStopsAStalledCallAndEveryLaterOne) {

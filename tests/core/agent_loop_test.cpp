@@ -181,18 +181,20 @@ TEST_F(AgentLoopTest, AToolRejectionInTextModeFailsTheRequest) {
     const std::string error = R"({"error":{"message":"tools not supported"}})";
     server.enqueue(ScriptedAnswer::respond(400, error));
     server.enqueue(ScriptedAnswer::respond(400, error));
-    EXPECT_TRUE(test::failsWith(chat("你好"), "tools not supported"));
-    EXPECT_EQ(events.back(), messageEvent("error", "tools not supported"));
+    const std::string message = "模型服务返回 400：请求无效。服务消息：tools not supported";
+    EXPECT_TRUE(test::failsWith(chat("你好"), message));
+    EXPECT_EQ(events.back(), messageEvent("error", message));
     EXPECT_EQ(server.requests().size(), 2u);
 }
 
 TEST_F(AgentLoopTest, OtherFailuresEndTheRequestAtOnce) {
     server.enqueue(ScriptedAnswer::respond(500, "{}"));
-    EXPECT_TRUE(test::failsWith(chat("你好"), "LLM HTTP 500"));
+    const std::string message = "模型服务返回 500：服务内部错误";
+    EXPECT_TRUE(test::failsWith(chat("你好"), message));
 
     EXPECT_EQ(eventList(),
               Json::array({messageEvent("user", "你好"), statusEvent("准备处理需求"),
-                           statusEvent("思考。 1/8"), messageEvent("error", "LLM HTTP 500")}));
+                           statusEvent("思考。 1/8"), messageEvent("error", message)}));
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(roles(), (std::vector<std::string>{"system", "user"}));
 }
@@ -342,11 +344,78 @@ TEST(AgentCancelTest, ASetCancelFlagStopsTheLoopBeforeItsNextStep) {
     const Result<std::string> answer = agent.runChat(
         "你好", AgentContext{}, [&](const AgentEvent& event) { events.push_back(event); });
     EXPECT_TRUE(test::failsWith(answer, LLM_ABORTED_MESSAGE));
-    EXPECT_EQ(events.back(), messageEvent("error", LLM_ABORTED_MESSAGE));
+    // Whoever set the flag tells the user; the loop logs no error of its own.
+    EXPECT_NE(events.back()["type"], "error");
     EXPECT_EQ(server.requests().size(), 1u);
     // Set before a request, the flag stops it before any call.
     EXPECT_TRUE(test::failsWith(agent.runChat("你好", AgentContext{}), LLM_ABORTED_MESSAGE));
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+// A conversation of `turns` earlier requests, each a user message, a call of get_resume with
+// a result of `resultBytes`, and an answer; then the current request.
+std::vector<ChatMessage> conversation(int turns, std::size_t resultBytes) {
+    std::vector<ChatMessage> history{ChatMessage::system("系统")};
+    for (int turn = 0; turn < turns; ++turn) {
+        const std::string id = "call-" + std::to_string(turn);
+        history.push_back(ChatMessage::user("请求 " + std::to_string(turn)));
+        history.push_back(
+            ChatMessage::assistant(std::nullopt, {ToolCall::make(id, "get_resume", "{}")}));
+        history.push_back(ChatMessage::tool(id, std::string(resultBytes, 'r')));
+        history.push_back(ChatMessage::assistant("回答 " + std::to_string(turn)));
+    }
+    history.push_back(ChatMessage::user("当前请求"));
+    return history;
+}
+
+TEST(CompactHistoryTest, WithinTheBudgetNothingChanges) {
+    std::vector<ChatMessage> history = conversation(3, 1000);
+    const std::vector<ChatMessage> before = history;
+    compactHistory(history, 8000);
+    EXPECT_EQ(history, before);
+}
+
+TEST(CompactHistoryTest, OldestToolResultsGoFirstAndTheCurrentRequestStays) {
+    std::vector<ChatMessage> history = conversation(3, 10'000);
+    history.push_back(ChatMessage::assistant(std::nullopt, {ToolCall::make("now", "get_resume", "{}")}));
+    history.push_back(ChatMessage::tool("now", std::string(50'000, 'n')));
+    const std::vector<ChatMessage> before = history;
+
+    compactHistory(history, 15'000);  // room for one of the three earlier results
+
+    ASSERT_EQ(history.size(), before.size()) << "no turn had to go";
+    EXPECT_EQ(history[3].content, std::string(OMITTED_TOOL_RESULT));
+    EXPECT_EQ(history[7].content, std::string(OMITTED_TOOL_RESULT));
+    EXPECT_EQ(history[11], before[11]) << "the newest earlier result fits";
+    EXPECT_EQ(history.back(), before.back()) << "the current request's own result stays";
+    EXPECT_EQ(history.front(), before.front());
+}
+
+TEST(CompactHistoryTest, OnlyTheMostRecentTurnsAreKept) {
+    std::vector<ChatMessage> history = conversation(10, 10);
+    compactHistory(history, EARLIER_TURNS_BUDGET);
+    EXPECT_EQ(history[1], ChatMessage::user("请求 " + std::to_string(10 - EARLIER_TURNS_KEPT)));
+    EXPECT_EQ(history.size(), 1 + 4 * EARLIER_TURNS_KEPT + 1);
+}
+
+TEST(CompactHistoryTest, PastTheBudgetWholeOldTurnsAreDropped) {
+    std::vector<ChatMessage> history = conversation(20, 10);
+    for (ChatMessage& message : history) {
+        if (message.role == "assistant" && message.content) {
+            message.content = std::string(5000, 'a');  // long answers: nothing left to omit
+        }
+    }
+    compactHistory(history, 18'000);  // room for three turns, not four
+
+    EXPECT_EQ(history.front().role, "system");
+    EXPECT_EQ(history[1], ChatMessage::user("请求 17")) << "the newest turns that fit";
+    EXPECT_EQ(history.back(), ChatMessage::user("当前请求"));
+    // Every call still has its result right after it.
+    for (std::size_t i = 0; i + 1 < history.size(); ++i) {
+        if (!history[i].toolCalls.empty()) {
+            EXPECT_EQ(history[i + 1].toolCallId, history[i].toolCalls[0].id());
+        }
+    }
 }
 
 }  // namespace

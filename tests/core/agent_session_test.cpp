@@ -2,6 +2,12 @@
 // scripted chat-completions server through the real client.
 #include "agent/agent_session.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +16,8 @@
 
 #include "app/app_state.hpp"
 #include "archive/sample_archive.hpp"
+#include "resume/resume_document.hpp"
+#include "support/case_name.hpp"
 #include "support/fake_chat_server.hpp"
 #include "support/fixed_clock.hpp"
 #include "util/json.hpp"
@@ -121,7 +129,8 @@ TEST_F(AgentSessionTest, AFailedRunIsLoggedAsAnErrorAndEndsTheBusyState) {
     session.waitUntilIdle();
     const std::vector<std::string> lines = logLines();
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines.back(), "error: LLM HTTP 500");
+    EXPECT_EQ(lines.back(), "error: 模型服务返回 500：服务内部错误");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), lines.back()), 1) << "shown once";
     EXPECT_FALSE(state.agentBusy());
 }
 
@@ -153,6 +162,176 @@ TEST_F(AgentSessionTest, ExportWithoutAPageReportsNoPreview) {
     session.waitUntilIdle();
     const Json lastRequest = parseJson(server.requests().back().body).value();
     EXPECT_EQ(lastRequest["messages"].back()["content"], "未找到简历预览");
+}
+
+// The model's answer renaming the candidate natively and, when asked, reading the resume
+// back (a result as large as the resume).
+ScriptedAnswer renameAnswer(const std::string& name, bool readBack = false) {
+    const Json args{{"patch", {{"op", "set_profile"}, {"profile", {{"name", name}}}}}};
+    Json calls = Json::array({Json{{"id", "c-" + name},
+                                   {"type", "function"},
+                                   {"function",
+                                    {{"name", "apply_resume_patch"},
+                                     {"arguments", serializeJson(args, 0)}}}}});
+    if (readBack) {
+        calls.push_back(Json{{"id", "r-" + name},
+                             {"type", "function"},
+                             {"function", {{"name", "get_resume"}, {"arguments", "{}"}}}});
+    }
+    const Json message{{"role", "assistant"}, {"content", nullptr}, {"tool_calls", calls}};
+    return ScriptedAnswer::respond(
+        200, serializeJson(Json{{"choices", {{{"index", 0}, {"message", message}}}}}, 0));
+}
+
+void waitForRequests(const test::FakeChatServer& server, std::size_t count) {
+    while (server.requests().size() < count) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+TEST_F(AgentSessionTest, StopEndsASlowRunAndKeepsEachChangeAsAnUndoStep) {
+    state.setTargetRole("后端工程师");
+    state.setResume(state.buildResumeFromFileX(state.fileX(), "classic"));
+    const ResumeDocument original = state.resume();
+    server.enqueue(renameAnswer("李雷"));
+    server.enqueue(ScriptedAnswer::stall(std::chrono::minutes(2), 200, "{}"));  // thinks long
+
+    session.sendRequest("改名");
+    waitForRequests(server, 2);
+    session.stopRun();
+    session.waitUntilIdle();
+
+    EXPECT_FALSE(state.agentBusy());
+    const std::vector<std::string> lines = logLines();
+    EXPECT_EQ(lines.back(), std::string("assistant: ") + STOPPED_WITH_CHANGES_MESSAGE);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.starts_with("error"); }),
+              0);
+    EXPECT_EQ(resumeProfile(state.resume())["name"], "李雷");
+    state.undoResume();
+    EXPECT_EQ(state.resume(), original);
+
+    // The next request runs as usual.
+    server.enqueue(ScriptedAnswer::stall(std::chrono::minutes(2), 200, "{}"));
+    session.sendRequest("再想想");
+    waitForRequests(server, 3);
+    session.stopRun();
+    session.waitUntilIdle();
+    EXPECT_EQ(logLines().back(), std::string("assistant: ") + STOPPED_MESSAGE);
+    server.enqueue(ScriptedAnswer::reply("好的"));
+    session.sendRequest("继续");
+    session.waitUntilIdle();
+    EXPECT_EQ(logLines().back(), "assistant: 好的");
+}
+
+// Every model-service fault ends the run with one line in the user's words, and leaves the
+// archive and the resume as they were.
+struct FaultCase {
+    std::string name;
+    std::optional<ScriptedAnswer> answer;  // nothing: no service listens at the address
+    std::string apiKey;
+    std::string expected;
+};
+
+void PrintTo(const FaultCase& faultCase, std::ostream* out) {
+    *out << faultCase.name;
+}
+
+class AgentSessionFaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(AgentSessionFaultTest, ShowsOneLineAndChangesNothing) {
+    const test::FixedClock clock{"2026-12-16T08:00:00.000Z"};
+    AppState state{clock};
+    test::FakeChatServer server;
+    std::string baseUrl = server.baseUrl();
+    if (GetParam().answer) {
+        server.enqueue(*GetParam().answer);
+    } else {
+        test::FakeChatServer gone;
+        baseUrl = gone.baseUrl();
+    }
+    AgentSession session{state, clock, std::make_shared<std::atomic<bool>>(false),
+                         LlmLimits{.maxAnswerBytes = 64 * 1024,
+                                   .stallLimit = std::chrono::milliseconds(300)}};
+    state.setFileX(parseJson(SAMPLE_ARCHIVE_TEXT).value(), std::string("示例档案"));
+    state.setLlm(LlmConfig{baseUrl, "fake-model", GetParam().apiKey});
+    state.setTargetRole("后端工程师");
+    state.setResume(state.buildResumeFromFileX(state.fileX(), "classic"));
+    const Json archive = state.fileX();
+    const ResumeDocument resume = state.resume();
+
+    session.sendRequest("改一下");
+    session.waitUntilIdle();
+
+    std::vector<std::string> errors;
+    for (const AgentEvent& entry : state.agentLog()) {
+        if (entry["type"] == "error") {
+            errors.push_back(entry["message"].get<std::string>());
+        }
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{GetParam().expected});
+    EXPECT_EQ(state.agentLog().back()["type"], "error");
+    EXPECT_EQ(state.fileX(), archive);
+    EXPECT_EQ(state.resume(), resume);
+    EXPECT_FALSE(state.agentBusy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AgentSessionFaultTest,
+    ::testing::Values(
+        FaultCase{"Refused", std::nullopt, "",
+                  "无法连接模型服务：连接被拒绝，请确认服务已启动、API Base URL 正确"},
+        FaultCase{"UnauthorizedWithMessage",
+                  ScriptedAnswer::respond(401, R"({"error":{"message":"Invalid API key"}})"),
+                  "sk-test-0123456789", "模型服务返回 401：API Key 无效或已过期。服务消息：Invalid API key"},
+        FaultCase{"UnauthorizedWithoutMessage", ScriptedAnswer::respond(401, ""),
+                  "sk-test-0123456789", "模型服务返回 401：API Key 无效或已过期"},
+        FaultCase{"UnauthorizedWithAOneCharacterKey", ScriptedAnswer::respond(401, "{}"), "1",
+                  "模型服务返回 401：API Key 无效或已过期"},
+        FaultCase{"RateLimited", ScriptedAnswer::respond(429, "{}"), "",
+                  "模型服务返回 429：请求过于频繁或额度已用完，请稍后再试"},
+        FaultCase{"ServerError", ScriptedAnswer::respond(500, "{}"), "",
+                  "模型服务返回 500：服务内部错误"},
+        FaultCase{"NotJson", ScriptedAnswer::respond(200, "<html>欢迎</html>"), "",
+                  "模型服务的回答不是 JSON，请检查 API Base URL 是否正确"},
+        FaultCase{"EmptyChoices", ScriptedAnswer::respond(200, R"({"choices":[]})"), "",
+                  "模型服务的回答中没有内容（LLM 返回空 choices）"},
+        FaultCase{"OverTheCap", ScriptedAnswer::stream(std::string(8192, 'x'), 0), "",
+                  "模型服务的回答超过 64 KB，已停止接收"},
+        FaultCase{"Redirect",
+                  ScriptedAnswer::redirect(301, "https://example.invalid/v1/chat/completions"),
+                  "", "模型服务返回 301：地址已转到 https://example.invalid/v1/chat/completions，"
+                      "请在帮助窗口中更新 API Base URL"},
+        FaultCase{"Stall", ScriptedAnswer::stall(std::chrono::minutes(2)), "",
+                  "模型服务超过 300 毫秒没有任何回应，已停止等待。本地模型请确认仍在运行，或稍后重试"}),
+    test::caseName);
+
+// A long session of typed requests: neither what the page is sent nor what the model is sent
+// grows with the session.
+TEST_F(AgentSessionTest, ALongSessionStaysFlat) {
+    state.setTargetRole("后端工程师");
+    std::size_t pageCharacters = 0;
+    state.setObserver([&](const Json& changes) { pageCharacters += serializeJson(changes, 0).size(); });
+    std::vector<std::size_t> charactersPerRequest;
+    std::vector<std::size_t> lastBodyPerRequest;
+    for (int request = 0; request < 30; ++request) {
+        server.enqueue(renameAnswer("李雷" + std::to_string(request), true));
+        server.enqueue(ScriptedAnswer::reply("已改好第 " + std::to_string(request) + " 次"));
+        pageCharacters = 0;
+        session.sendRequest("改名 " + std::to_string(request));
+        session.waitUntilIdle();
+        charactersPerRequest.push_back(pageCharacters);
+        lastBodyPerRequest.push_back(server.requests().back().body.size());
+    }
+
+    ASSERT_EQ(logLines().back(), "assistant: 已改好第 29 次");
+    // The first request also builds the first resume; from the second on, each is alike.
+    EXPECT_LE(charactersPerRequest[29], charactersPerRequest[1] + 64);
+    // Earlier turns stay within their budget: the body is bounded, whatever the session's length.
+    const std::size_t bound = lastBodyPerRequest[0] + EARLIER_TURNS_BUDGET + 4096;
+    for (std::size_t request = 0; request < lastBodyPerRequest.size(); ++request) {
+        EXPECT_LE(lastBodyPerRequest[request], bound) << "request " << request + 1;
+    }
 }
 
 }  // namespace

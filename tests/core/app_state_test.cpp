@@ -1,5 +1,6 @@
 #include "app/app_state.hpp"
 
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -29,7 +30,7 @@ TEST_F(AppStateTest, StartsEmptyWithTheDefaultModelSettingsAndTheme) {
     EXPECT_EQ(serializeJson(snapshot, 0),
               R"({"fileX":null,"fileXPath":null,"jd":"","targetCompany":"","targetRole":"",)"
               R"("resume":null,"canUndo":false,"llm":{"baseUrl":"https://api.deepseek.com",)"
-              R"("model":"deepseek-chat","hasApiKey":false,"usable":false},"agentLog":[],"agentBusy":false})");
+              R"("model":"deepseek-chat","hasApiKey":false,"usable":false},"agentLog":[],"agentBusy":false,"seq":0})");
 }
 
 TEST_F(AppStateTest, SetFileXKeepsTheNameWhenNoneIsGivenAndClearsItForNull) {
@@ -81,12 +82,53 @@ TEST_F(AppStateTest, TheApiKeyNeverReachesTheObserverOrTheSnapshot) {
 }
 
 TEST_F(AppStateTest, ObserverMayReadTheStateItIsToldAbout) {
-    // Observers run outside the lock, so reading back must not deadlock.
+    // The lock is recursive, so reading back from the observer must not deadlock.
     Json seen;
     state.setObserver([&](const Json&) { seen = state.fileX(); });
     const Json archive = {{"a", 1}, {"profile", Json::object()}, {"sections", Json::array()}};
     state.setFileX(archive);
     EXPECT_EQ(seen, archive);
+}
+
+TEST_F(AppStateTest, TheLogGoesOutAsAppendedEntriesAndEveryChangeIsNumbered) {
+    std::vector<std::uint64_t> numbers;
+    state.setObserver([&](const Json& changes) {
+        heard.push_back(changes);
+        numbers.push_back(state.sequence());
+    });
+    state.pushAgentEvent(messageEvent("user", "一"));
+    state.pushAgentEvent(messageEvent("status", "二"));
+    state.setJd("");  // no change, no number
+    state.clearAgentLog();
+
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(serializeJson(heard[0], 0), R"({"agentLogAppended":[{"type":"user","message":"一"}]})");
+    EXPECT_EQ(serializeJson(heard[1], 0),
+              R"({"agentLogAppended":[{"type":"status","message":"二"}]})")
+        << "only the new entry, not the whole log";
+    EXPECT_EQ(serializeJson(heard[2], 0), R"({"agentLog":[]})");
+    EXPECT_EQ(numbers, (std::vector<std::uint64_t>{1, 2, 3}));
+    EXPECT_EQ(state.snapshot()["seq"], 3);
+}
+
+TEST_F(AppStateTest, ChangesFromManyThreadsAreAnnouncedInTheOrderOfTheirNumbers) {
+    std::vector<std::uint64_t> numbers;
+    state.setObserver([&](const Json&) { numbers.push_back(state.sequence()); });
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 4; ++i) {
+        writers.emplace_back([this, i] {
+            for (int n = 0; n < 100; ++n) {
+                state.pushAgentEvent(messageEvent("status", std::to_string(i * 100 + n)));
+            }
+        });
+    }
+    for (auto& writer : writers) {
+        writer.join();
+    }
+    ASSERT_EQ(numbers.size(), 400u);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        EXPECT_EQ(numbers[i], i + 1);
+    }
 }
 
 TEST_F(AppStateTest, ConcurrentWritersEachLeaveACompleteValue) {

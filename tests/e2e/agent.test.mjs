@@ -129,19 +129,55 @@ test(
 );
 
 test(
-  'a service failing with 500 is logged as an error and the page stays usable',
+  'a failing service shows one line in Chinese and the page stays usable',
   { timeout: TEST_TIMEOUT },
   async (context) => {
-    const { app } = await startWithModel(context, [{ status: 500, body: {} }]);
+    const { app } = await startWithModel(context, [
+      { status: 401, body: { error: { message: 'Incorrect API key provided' } } },
+    ]);
     const { page } = app;
+    const line = '· 模型服务返回 401：API Key 无效或已过期。服务消息：Incorrect API key provided';
     await page.type(INPUT, '改一下');
     await page.click(SEND);
-    await assertEventually(async () => (await feedRows(page)).includes('· LLM HTTP 500'), true, {
+    await assertEventually(async () => (await feedRows(page)).includes(line), true, {
       timeout: 15_000,
     });
     await assertEventually(() => sendIsDisabled(page), false, { timeout: 15_000 });
+    const rows = await feedRows(page);
+    assert.equal(rows.filter((row) => row === line).length, 1, JSON.stringify(rows));
+    assert.equal(await previewName(page), '姓名', 'the resume is as it was');
     await page.click(button('JSON 编辑'));
     await page.waitForSelector('::-p-text(简历JSON)');
+    await app.saveScreenshot('agent-service-failure');
+  },
+);
+
+test(
+  '"停止" during a slow answer ends the run at once and keeps its changes as undo steps',
+  { timeout: TEST_TIMEOUT },
+  async (context) => {
+    const { app, model } = await startWithModel(context, [
+      toolCallAnswer([rename('李雷')]),
+      textAnswer('太慢了', { delayMs: 120_000 }),
+    ]);
+    const { page } = app;
+    await page.type(INPUT, '改名');
+    await page.click(SEND);
+    await assertEventually(() => previewName(page), '李雷', { timeout: 15_000 });
+    await assertEventually(() => model.requests().length, 2, { timeout: 15_000 });
+
+    const stopped = Date.now();
+    await page.click(button('停止'));
+    await assertEventually(() => sendIsDisabled(page), false, { timeout: 5_000 });
+    context.diagnostic(`the run ended ${Date.now() - stopped} ms after "停止"`);
+    const rows = await feedRows(page);
+    assert.equal(rows.at(-1), '已停止本次请求。已做的修改可用“回到上一步”逐步撤销。');
+    assert.ok(!rows.some((row) => row.includes('取消')), JSON.stringify(rows));
+    assert.equal(await page.$(button('停止')), null, 'no "停止" once the run has ended');
+    await app.saveScreenshot('agent-stopped');
+
+    await page.click(button('回到上一步'));
+    await assertEventually(() => previewName(page), '姓名');
   },
 );
 

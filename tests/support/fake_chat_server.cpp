@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -32,12 +33,51 @@ RecordedRequest record(const httplib::Request& request) {
     return recorded;
 }
 
+// Sends `chunk` over and over, `total` bytes in all (0: until the client or the server
+// goes away).
+void streamAnswer(httplib::Response& response, const std::string& chunk, std::size_t total,
+                  std::function<bool()> stopping) {
+    response.set_chunked_content_provider(
+        "application/json", [chunk, total, stopping, sent = std::size_t{0}](
+                                std::size_t, httplib::DataSink& sink) mutable {
+            if (stopping()) {
+                return false;
+            }
+            if (total != 0 && sent >= total) {
+                sink.done();
+                return true;
+            }
+            const std::size_t length = total == 0 ? chunk.size() : std::min(chunk.size(), total - sent);
+            sent += length;
+            return sink.write(chunk.data(), length);
+        });
+}
+
 const char* kUnscripted = R"({"error":{"message":"fake chat server: no scripted answer left"}})";
 
 }  // namespace
 
 ScriptedAnswer ScriptedAnswer::respond(int status, std::string body) {
-    return ScriptedAnswer{Kind::Respond, status, std::move(body), std::chrono::milliseconds(0)};
+    ScriptedAnswer answer;
+    answer.status = status;
+    answer.body = std::move(body);
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::redirect(int status, std::string location) {
+    ScriptedAnswer answer = respond(status, "{}");
+    answer.headers.emplace_back("Location", std::move(location));
+    return answer;
+}
+
+ScriptedAnswer ScriptedAnswer::stream(std::string chunk, std::size_t totalBytes) {
+    if (chunk.empty()) {
+        throw std::invalid_argument("a streamed answer needs a chunk to repeat");
+    }
+    ScriptedAnswer answer = respond(200, std::move(chunk));
+    answer.kind = Kind::Stream;
+    answer.streamBytes = totalBytes;
+    return answer;
 }
 
 ScriptedAnswer ScriptedAnswer::reply(const Json& content) {
@@ -49,12 +89,16 @@ ScriptedAnswer ScriptedAnswer::reply(const Json& content) {
 }
 
 ScriptedAnswer ScriptedAnswer::closeConnection() {
-    return ScriptedAnswer{Kind::CloseConnection, 200, "", std::chrono::milliseconds(0)};
+    ScriptedAnswer answer;
+    answer.kind = Kind::CloseConnection;
+    return answer;
 }
 
 ScriptedAnswer ScriptedAnswer::stall(std::chrono::milliseconds delay, int status,
                                      std::string body) {
-    return ScriptedAnswer{Kind::Respond, status, std::move(body), delay};
+    ScriptedAnswer answer = respond(status, std::move(body));
+    answer.delay = delay;
+    return answer;
 }
 
 ScriptedAnswer ScriptedAnswer::fromJson(const Json& value) {
@@ -64,6 +108,9 @@ ScriptedAnswer ScriptedAnswer::fromJson(const Json& value) {
     if (value.value("close", false)) {
         return closeConnection();
     }
+    if (value.contains("stream")) {
+        return stream(value["stream"].get<std::string>(), value.value("bytes", std::size_t{0}));
+    }
     const auto status = value.find("status");
     if (status == value.end() || !status->is_number_integer()) {
         throw std::invalid_argument("a scripted answer needs an integer \"status\"");
@@ -72,6 +119,10 @@ ScriptedAnswer ScriptedAnswer::fromJson(const Json& value) {
     ScriptedAnswer answer = respond(
         status->get<int>(), body.is_string() ? body.get<std::string>() : serializeJson(body, 0));
     answer.delay = std::chrono::milliseconds(value.value("delayMs", 0));
+    const Json headers = value.value("headers", Json::object());
+    for (const auto& [name, headerValue] : headers.items()) {
+        answer.headers.emplace_back(name, headerValue.get<std::string>());
+    }
     return answer;
 }
 
@@ -112,6 +163,13 @@ FakeChatServer::FakeChatServer(std::function<void(const RecordedRequest&)> onReq
             return;
         }
         response.status = answer.status;
+        for (const auto& [name, value] : answer.headers) {
+            response.set_header(name, value);
+        }
+        if (answer.kind == ScriptedAnswer::Kind::Stream) {
+            streamAnswer(response, answer.body, answer.streamBytes, [this] { return stopping(); });
+            return;
+        }
         response.set_content(answer.body, "application/json");
     });
     m_port = m_server->bind_to_any_port("127.0.0.1");
@@ -162,6 +220,11 @@ ScriptedAnswer FakeChatServer::nextAnswer() {
     ScriptedAnswer answer = std::move(m_answers.front());
     m_answers.pop_front();
     return answer;
+}
+
+bool FakeChatServer::stopping() const {
+    std::lock_guard lock(m_mutex);
+    return m_stopped;
 }
 
 void FakeChatServer::waitUnlessStopping(std::chrono::milliseconds delay) {

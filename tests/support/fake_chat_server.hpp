@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "util/json.hpp"
@@ -22,12 +23,14 @@ namespace kestrova::test {
 
 /// One answer of the fake server, used for one request in the order they were queued.
 struct ScriptedAnswer {
-    enum class Kind { Respond, CloseConnection };
+    enum class Kind { Respond, CloseConnection, Stream };
 
     Kind kind = Kind::Respond;
     int status = 200;
     std::string body;                    ///< sent as is, as application/json
     std::chrono::milliseconds delay{0};  ///< waited before answering (a stalled service)
+    std::vector<std::pair<std::string, std::string>> headers;  ///< extra response headers
+    std::size_t streamBytes = 0;  ///< Stream: bytes in all, `body` over and over; 0: no end
 
     /// `body` with `status`.
     static ScriptedAnswer respond(int status, std::string body);
@@ -38,9 +41,15 @@ struct ScriptedAnswer {
     /// Waits `delay` (or until the server stops), then answers `status` with `body`.
     static ScriptedAnswer stall(std::chrono::milliseconds delay, int status = 200,
                                 std::string body = "{}");
+    /// `status` with a Location header and an empty JSON body.
+    static ScriptedAnswer redirect(int status, std::string location);
+    /// A 200 answer sent in chunks: `chunk` over and over, `totalBytes` in all, or until the
+    /// client goes away when `totalBytes` is 0 (a service that never ends its answer).
+    static ScriptedAnswer stream(std::string chunk, std::size_t totalBytes);
     /// Reads one answer from JSON: {"status", "body"} (a body that is not a text is sent as
-    /// its compact JSON), with optional "delayMs", or {"close": true}. Throws
-    /// std::invalid_argument on anything else.
+    /// its compact JSON), with optional "delayMs" and "headers" ({name: value}), or
+    /// {"close": true}, or {"stream": chunk, "bytes": n} (n 0 or absent: without end).
+    /// Throws std::invalid_argument on anything else.
     static ScriptedAnswer fromJson(const Json& value);
 };
 
@@ -81,6 +90,7 @@ public:
 private:
     ScriptedAnswer nextAnswer();
     void waitUnlessStopping(std::chrono::milliseconds delay);
+    bool stopping() const;
 
     std::function<void(const RecordedRequest&)> m_onRequest;
     std::unique_ptr<httplib::Server> m_server;

@@ -16,7 +16,8 @@ const FAKE_MODEL = join(dirname(BINARY), '..', 'tests', 'support', 'fake_chat_se
 
 /**
  * Starts the scripted chat-completions server on 127.0.0.1. `answers` are used one per
- * request, in order: `{ status, body, delayMs? }` or `{ close: true }`. Resolves to
+ * request, in order: `{ status, body, delayMs?, headers? }`, `{ close: true }`, or
+ * `{ stream: chunk, bytes? }` (the chunk over and over, `bytes` in all or without end). Resolves to
  * `{ baseUrl, requests(), stop() }`; `requests()` gives each request received so far as
  * `{ method, path, headers, body }`.
  */

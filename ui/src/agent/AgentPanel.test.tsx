@@ -69,6 +69,17 @@ describe('AgentPanel input', () => {
     expect(undoButton().disabled).toBe(!canUndo);
   });
 
+  it('offers "停止" only while busy, and runs the stop action', () => {
+    const onStop = vi.fn();
+    const { rerender } = renderPanel({ busy: false, onStop });
+    expect(screen.queryByRole('button', { name: '停止' })).toBeNull();
+    rerender({ busy: true, onStop });
+    fireEvent.click(screen.getByRole('button', { name: '停止' }));
+    expect(onStop).toHaveBeenCalledTimes(1);
+    rerender({ busy: true, onStop: undefined });
+    expect(screen.queryByRole('button', { name: '停止' })).toBeNull();
+  });
+
   it('runs the undo action, and has no undo row without one', () => {
     const { props, rerender } = renderPanel();
     fireEvent.click(undoButton());

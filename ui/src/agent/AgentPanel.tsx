@@ -19,6 +19,8 @@ export interface AgentPanelProps {
   onInputChange: (text: string) => void;
   /** Sends the current input, also when it is empty. */
   onSend: () => void;
+  /** Stops the run in progress; without it the panel offers no "停止" while busy. */
+  onStop?: () => void;
   canUndo: boolean;
   /** Without it the panel has no undo row. */
   onUndo?: () => void;
@@ -174,8 +176,18 @@ function RawLog({ events }: { events: readonly AgentEvent[] }) {
  * demand, the undo button and the request input.
  */
 export function AgentPanel(props: AgentPanelProps) {
-  const { events, rawLog, busy, input, onInputChange, onSend, canUndo, onUndo, setupNotice } =
-    props;
+  const {
+    events,
+    rawLog,
+    busy,
+    input,
+    onInputChange,
+    onSend,
+    onStop,
+    canUndo,
+    onUndo,
+    setupNotice,
+  } = props;
   const [rawShown, setRawShown] = useState(false);
   const rows = useMemo(() => buildFeedRows(events), [events]);
 
@@ -212,6 +224,11 @@ export function AgentPanel(props: AgentPanelProps) {
           onChange={(event) => onInputChange(event.target.value)}
           onKeyDown={sendOnEnter}
         />
+        {busy && onStop !== undefined && (
+          <button type="button" className="agent-stop" onClick={onStop}>
+            停止
+          </button>
+        )}
         <button
           type="button"
           className="button-primary agent-send"

@@ -20,6 +20,7 @@ function renderPanel(
     'app.state': () => state,
     'agent.send': send,
     'app.undoResume': () => null,
+    'agent.stop': () => null,
   });
   render(
     <AppStateProvider>
@@ -62,6 +63,9 @@ describe('ResumeAgentPanel', () => {
     fireEvent.click(screen.getByRole('button', { name: '回到上一步' }));
     await settle();
     expect(core.argsOf('app.undoResume')).toHaveLength(1);
+    fireEvent.click(screen.getByRole('button', { name: '停止' }));
+    await settle();
+    expect(core.argsOf('agent.stop')).toHaveLength(1);
   });
 });
 

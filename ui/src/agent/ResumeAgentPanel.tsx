@@ -25,6 +25,11 @@ export function ResumeAgentPanel() {
     );
   };
 
+  const stop = () => {
+    // The run ends on its own a moment later; the core logs that it was stopped.
+    agent.stop().catch(() => undefined);
+  };
+
   const undo = () => {
     undoResume().catch(() => undefined);
   };
@@ -37,6 +42,7 @@ export function ResumeAgentPanel() {
       input={input}
       onInputChange={setInput}
       onSend={send}
+      onStop={stop}
       canUndo={canUndo}
       onUndo={undo}
       setupNotice={

@@ -4,7 +4,7 @@ import { describe, expect, it } from 'vitest';
 
 import type { Host, HostListener } from '../bridge';
 import { AppStateProvider, useAppState } from './AppState';
-import { mergeStateChanges } from './coreMirror';
+import { EMPTY_CORE_MIRROR, applyStateChanges, mergeStateChanges } from './coreMirror';
 
 /** A core behind the bridge that the test drives by hand: it fires state events and records calls. */
 function fakeHost(snapshot: Record<string, unknown> | null = null) {
@@ -100,6 +100,46 @@ describe('core mirror', () => {
     expect(result.current.themeMode).toBe('light');
     unmount();
     expect(fake.listenerCount()).toBe(0);
+  });
+
+  it('appends log entries, takes a cleared log whole, and never lays an older change over a newer', () => {
+    const first = { type: 'status' as const, message: '一' };
+    const second = { type: 'assistant' as const, message: '二' };
+    let mirror = applyStateChanges(EMPTY_CORE_MIRROR, { seq: 1, agentLogAppended: [first] });
+    mirror = applyStateChanges(mirror, { seq: 2, agentLogAppended: [second], jd: '新' });
+    expect(mirror.agentLog).toEqual([first, second]);
+    expect(mirror).toMatchObject({ jd: '新', seq: 2 });
+
+    expect(applyStateChanges(mirror, { seq: 2, jd: '旧' })).toBe(mirror);
+    expect(applyStateChanges(mirror, { seq: 1, agentLogAppended: [first] })).toBe(mirror);
+    expect(applyStateChanges(mirror, { seq: 3, agentLog: [] }).agentLog).toEqual([]);
+  });
+
+  it('lays the events that came before the snapshot over it only when they are newer', async () => {
+    let answerSnapshot!: (snapshot: unknown) => void;
+    const listeners = new Set<HostListener<'state'>>();
+    const events: Pick<Host, 'on' | 'call'> = {
+      on: (type, listener) => {
+        if (type === 'state') listeners.add(listener as HostListener<'state'>);
+        return () => undefined;
+      },
+      call: <T,>(method: string) =>
+        method === 'app.state'
+          ? new Promise<T>((resolve) => (answerSnapshot = resolve as (value: unknown) => void))
+          : Promise.resolve(null as T),
+    };
+    const { result } = renderAppState(events);
+    const emit = (changes: Record<string, unknown>) =>
+      act(() => listeners.forEach((listener) => listener(changes)));
+    emit({ seq: 4, jd: '第四版' }); // older than the snapshot
+    emit({ seq: 6, agentLogAppended: [{ type: 'status', message: '之后' }] });
+    expect(result.current.jd).toBe('');
+
+    answerSnapshot({ seq: 5, jd: '第五版', agentLog: [{ type: 'user', message: '之前' }] });
+    await act(() => Promise.resolve());
+    expect(result.current.jd).toBe('第五版');
+    expect(result.current.agentLog.map((event) => event.type)).toEqual(['user', 'status']);
+    expect(result.current.seq).toBe(6);
   });
 
   it('sends setFileX without a name when none is given, and with null when null is given', async () => {

@@ -6,8 +6,8 @@ import type { FileX } from '../archive/types';
 import type { ResumeDocument, ResumePatch, Theme } from '../resume/types';
 import { host as defaultHost } from '../bridge';
 import type { Host } from '../bridge';
-import { EMPTY_CORE_MIRROR, mergeStateChanges } from './coreMirror';
-import type { CoreMirror } from './coreMirror';
+import { EMPTY_CORE_MIRROR, applySnapshot, applyStateChanges } from './coreMirror';
+import type { CoreMirror, StateChanges } from './coreMirror';
 import { applyThemeMode, readThemeMode, storeThemeMode } from './themeMode';
 import type { ThemeMode } from './themeMode';
 
@@ -63,11 +63,19 @@ export function AppStateProvider({ children, host = defaultHost }: AppStateProvi
   const [themeMode, setThemeModeState] = useState<ThemeMode>(() => readThemeMode());
 
   useEffect(() => {
-    const merge = (changes: Partial<CoreMirror>) =>
-      setMirror((current) => mergeStateChanges(current, changes));
-    const unsubscribe = host.on('state', merge);
+    // Events that arrive before the snapshot wait for it: it may be older than they are.
+    let waiting: StateChanges[] | null = [];
+    const unsubscribe = host.on('state', (changes: StateChanges) => {
+      if (waiting !== null) waiting.push(changes);
+      else setMirror((current) => applyStateChanges(current, changes));
+    });
+    const takeSnapshot = (snapshot?: CoreMirror) => {
+      const earlier = waiting ?? [];
+      waiting = null;
+      setMirror((current) => applySnapshot(current, snapshot, earlier));
+    };
     // Without a host (a plain browser) the page keeps its empty mirror.
-    host.call<CoreMirror>('app.state').then(merge, () => undefined);
+    host.call<CoreMirror>('app.state').then(takeSnapshot, () => takeSnapshot());
     return unsubscribe;
   }, [host]);
 

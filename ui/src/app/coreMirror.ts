@@ -13,7 +13,7 @@ export interface LlmView {
 
 /**
  * The page's copy of the state that the core owns. The core announces changes with `state`
- * events that carry only the members that changed.
+ * events that carry only the members that changed, and the number of the change.
  */
 export interface CoreMirror {
   fileX: FileX | null;
@@ -34,7 +34,15 @@ export interface CoreMirror {
   agentLog: AgentEvent[];
   /** An agent run is in progress; no second one can start. */
   agentBusy: boolean;
+  /** The number of the latest core change the mirror holds (the snapshot's, then each event's). */
+  seq: number;
 }
+
+/**
+ * One `state` event: the members that changed, the change's number, and the entries added to
+ * the agent log (the whole log comes only with the snapshot and when it is cleared).
+ */
+export type StateChanges = Partial<CoreMirror> & { agentLogAppended?: AgentEvent[] };
 
 /** What the page shows until the core's snapshot arrives (a few milliseconds after start). */
 export const EMPTY_CORE_MIRROR: CoreMirror = {
@@ -52,6 +60,7 @@ export const EMPTY_CORE_MIRROR: CoreMirror = {
   llm: { baseUrl: '', model: '', hasApiKey: false },
   agentLog: [],
   agentBusy: false,
+  seq: 0,
 };
 
 /** The mirror with `changes` laid over it; the same object when nothing changed. */
@@ -60,4 +69,29 @@ export function mergeStateChanges<M extends object>(mirror: M, changes: Partial<
     (member) => !Object.is(mirror[member], changes[member]),
   );
   return changed ? { ...mirror, ...changes } : mirror;
+}
+
+/**
+ * The mirror after one state event; the same object when it changed nothing or is not newer
+ * than what the mirror holds (an event without a number, as from a test, always applies).
+ */
+export function applyStateChanges(mirror: CoreMirror, changes: StateChanges): CoreMirror {
+  if (typeof changes.seq === 'number' && changes.seq <= mirror.seq) return mirror;
+  const { agentLogAppended, ...members } = changes;
+  const merged = mergeStateChanges(mirror, members);
+  if (agentLogAppended === undefined || agentLogAppended.length === 0) return merged;
+  return { ...merged, agentLog: [...merged.agentLog, ...agentLogAppended] };
+}
+
+/**
+ * The mirror from the core's snapshot, with the events that arrived while it was on its way
+ * laid over it when they are newer.
+ */
+export function applySnapshot(
+  mirror: CoreMirror,
+  snapshot: Partial<CoreMirror> | undefined,
+  earlier: readonly StateChanges[],
+): CoreMirror {
+  const base = snapshot === undefined ? mirror : { ...mirror, ...snapshot };
+  return earlier.reduce(applyStateChanges, base);
 }

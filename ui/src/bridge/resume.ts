@@ -46,6 +46,8 @@ export const agent = {
    * run goes on in the background while `agentBusy` is true.
    */
   send: (input: string) => host.call<SendOutcome>('agent.send', { input }),
+  /** The panel's "停止": the run in progress stops at once and logs that it was stopped. */
+  stop: () => host.call<null>('agent.stop'),
   /** Answers an `exportRequest` event with the export's result word or its failure. */
   answerExport: (id: number, answer: ExportAnswer) =>
     host.call<null>('agent.answerExport', { id, ...answer }),
