@@ -1,0 +1,246 @@
+#include "resume/fact_guard.hpp"
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "resume/diagnostics.hpp"
+#include "resume/fact_text.hpp"
+#include "util/json_access.hpp"
+#include "util/text.hpp"
+
+namespace kestrova {
+namespace {
+
+constexpr std::size_t kContextMargin = 12;
+constexpr std::size_t kNameContextLength = 40;
+// A skill entry longer than this is a sentence about skills, not a skill's name: its
+// figures and dates are checked, its wording is the model's to choose.
+constexpr std::size_t kLongestSkillName = 24;
+
+/// Everything the archive holds, in the forms claims are compared in.
+struct ArchiveFacts {
+    std::string text;  // every text's match key, separated by a character no key holds
+    std::unordered_set<std::string> figures;
+    std::unordered_set<std::string> months;
+    std::unordered_set<std::string> years;
+
+    void add(std::string_view value) {
+        text += factMatchKey(value);
+        text += '\x01';
+        for (const FactToken& token : scanFactTokens(value)) {
+            if (token.kind == FactToken::Kind::Figure) {
+                figures.insert(token.keys.begin(), token.keys.end());
+                continue;
+            }
+            const std::string& key = token.keys.front();
+            (key.size() == 4 ? years : months).insert(key);
+            years.insert(key.substr(0, 4));
+        }
+    }
+
+    void addAll(const Json& value) {
+        if (value.is_string()) {
+            add(value.get_ref<const std::string&>());
+        } else if (value.is_number()) {
+            add(javaScriptString(value));
+        } else if (value.is_structured()) {
+            for (const Json& member : value)
+                addAll(member);
+        }
+    }
+
+    bool holdsToken(const FactToken& token) const {
+        if (token.kind == FactToken::Kind::Date) {
+            const std::string& key = token.keys.front();
+            return key.size() == 4 ? years.count(key) > 0 : months.count(key) > 0;
+        }
+        for (const std::string& key : token.keys) {
+            if (figures.count(key) > 0)
+                return true;
+        }
+        return false;
+    }
+
+    bool holdsName(std::string_view name) const {
+        const std::string key = factMatchKey(name);
+        return key.empty() || text.find(key) != std::string::npos;
+    }
+};
+
+/// Which kind of name a field of an item holds, by the section's type; "" for none.
+std::string_view nameKindOf(std::string_view sectionType, std::string_view field) {
+    struct NameField {
+        std::string_view type, field, kind;
+    };
+    static constexpr NameField kNameFields[] = {
+        {"education", "school", "organisation"},
+        {"education", "degree", "title"},
+        {"education", "major", "title"},
+        {"experience", "company", "organisation"},
+        {"experience", "title", "title"},
+        {"project", "role", "title"},
+        {"certificate", "name", "title"},
+        {"certificate", "issuer", "organisation"},
+        {"award", "name", "title"},
+        {"award", "issuer", "organisation"},
+        {"publication", "venue", "organisation"},
+    };
+    for (const NameField& entry : kNameFields) {
+        if (entry.type == sectionType && entry.field == field)
+            return entry.kind;
+    }
+    return {};
+}
+
+/// The skills named in a skill item's text: "Python、Go / SQL" → Python, Go, SQL.
+std::vector<std::string> splitSkills(std::string_view text) {
+    static constexpr std::u32string_view kSeparators = U",，、;；/|";
+    std::vector<std::string> skills;
+    std::string current;
+    const auto flush = [&] {
+        const std::string skill = trim(current);
+        if (!skill.empty())
+            skills.push_back(skill);
+        current.clear();
+    };
+    for (std::size_t offset = 0; offset < text.size();) {
+        const Utf8Step step = decodeUtf8(text, offset);
+        if (kSeparators.find(step.codePoint) != std::u32string_view::npos) {
+            flush();
+        } else {
+            current.append(text.substr(offset, step.length));
+        }
+        offset += step.length;
+    }
+    flush();
+    return skills;
+}
+
+/// Walks a resume and reports what the archive does not hold.
+class ClaimChecker {
+public:
+    explicit ClaimChecker(const ArchiveFacts& facts) : m_facts(facts) {}
+
+    void checkProfile(const Json& profile) {
+        m_place = FactClaim{};
+        if (!profile.is_object())
+            return;
+        for (const auto& [field, value] : profile.items()) {
+            // Links are addresses and captions, not claims about the person.
+            if (field == "links" || !value.is_string())
+                continue;
+            m_place.field = field;
+            checkText(value.get_ref<const std::string&>());
+        }
+    }
+
+    void checkSection(const Json& section) {
+        const std::string type = textMember(section, "type");
+        m_place = FactClaim{};
+        m_place.sectionId = textMember(section, "id");
+        m_place.sectionTitle = textMember(section, "title");
+        int index = 0;
+        for (const Json& item : listMember(section, "items")) {
+            m_place.item = index++;
+            if (item.is_string()) {
+                m_place.field = "";
+                checkText(item.get_ref<const std::string&>());
+            }
+            if (!item.is_object())
+                continue;
+            for (const auto& [field, value] : item.items())
+                checkMember(type, field, value);
+        }
+    }
+
+    std::vector<FactClaim> takeClaims() { return std::move(m_claims); }
+
+private:
+    void checkMember(std::string_view type, const std::string& field, const Json& value) {
+        if (field == "url")
+            return;
+        if (value.is_array()) {
+            int index = 0;
+            for (const Json& element : value) {
+                m_place.field = field + "[" + std::to_string(index++) + "]";
+                if (element.is_string())
+                    checkText(element.get_ref<const std::string&>());
+            }
+            return;
+        }
+        if (!value.is_string())
+            return;
+        const std::string& text = value.get_ref<const std::string&>();
+        m_place.field = field;
+        checkText(text);
+        if (type == "skill" && field == "items") {
+            for (const std::string& skill : splitSkills(text))
+                checkName("skill", skill);
+        } else if (const std::string_view kind = nameKindOf(type, field); !kind.empty()) {
+            checkName(kind, text);
+        }
+    }
+
+    void checkText(const std::string& text) {
+        for (const FactToken& token : scanFactTokens(text)) {
+            if (m_facts.holdsToken(token))
+                continue;
+            report(token.kind == FactToken::Kind::Figure ? "figure" : "date",
+                   factSlice(text, token.begin, token.end),
+                   factContext(text, token.begin, token.end, kContextMargin));
+        }
+    }
+
+    void checkName(std::string_view kind, const std::string& name) {
+        if (kind == "skill" && utf16Length(factMatchKey(name)) > kLongestSkillName)
+            return;
+        if (m_facts.holdsName(name))
+            return;
+        report(std::string(kind), trim(name), utf16Cut(name, kNameContextLength));
+    }
+
+    void report(std::string kind, std::string text, std::string context) {
+        FactClaim claim = m_place;
+        claim.kind = std::move(kind);
+        claim.text = std::move(text);
+        claim.context = std::move(context);
+        m_claims.push_back(std::move(claim));
+    }
+
+    const ArchiveFacts& m_facts;
+    FactClaim m_place;
+    std::vector<FactClaim> m_claims;
+};
+
+}  // namespace
+
+std::vector<FactClaim> findUnsupportedClaims(const ResumeDocument& resume, const Json& archive) {
+    ArchiveFacts facts;
+    if (archive.is_object()) {
+        facts.addAll(objectMember(archive, "profile"));
+        facts.addAll(listMember(archive, "sections"));
+    }
+    ClaimChecker checker(facts);
+    const Json& content = objectMember(resume, "content");
+    checker.checkProfile(objectMember(content, "profile"));
+    for (const Json& section : visibleSections(resume))
+        checker.checkSection(section);
+    return checker.takeClaims();
+}
+
+Json factClaimsToJson(const std::vector<FactClaim>& claims) {
+    Json list = Json::array();
+    for (const FactClaim& claim : claims) {
+        list.push_back({{"kind", claim.kind},
+                        {"text", claim.text},
+                        {"sectionId", claim.sectionId},
+                        {"sectionTitle", claim.sectionTitle},
+                        {"item", claim.item},
+                        {"field", claim.field},
+                        {"context", claim.context}});
+    }
+    return list;
+}
+
+}  // namespace kestrova

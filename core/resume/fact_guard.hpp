@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "resume/resume_document.hpp"
+#include "util/json.hpp"
+
+// The fact guard: which claims of a tailored resume the archive it was built from does not
+// hold. A resume is only worth sending when every figure, date, employer, school, title and
+// skill in it is the user's own; the model may rephrase, but it must not invent.
+namespace kestrova {
+
+/// One claim of a resume that the archive does not support.
+struct FactClaim {
+    /// "figure" (numbers and amounts), "date", "organisation" (employers, schools,
+    /// issuers, venues), "title" (job titles, degrees, majors, roles, certificates) or
+    /// "skill".
+    std::string kind;
+    /// The claim as the resume writes it.
+    std::string text;
+    /// Where it stands: the section's id and title ("" for the profile), the item's index
+    /// (-1 for the profile) and the field ("company", "highlights[1]", "phone", …).
+    std::string sectionId;
+    std::string sectionTitle;
+    int item = -1;
+    std::string field;
+    /// The text around the claim, for the user to find it.
+    std::string context;
+};
+
+/// The claims of `resume`'s profile and visible sections that `archive` (a FileX) does not
+/// support, in reading order. Texts are compared after folding full-width forms, letter
+/// case and white space; dates after reading "2023.07", "2023-07", "2023/7" and "2023年7月"
+/// as one month; figures by value, so "1.2万" and "12000", "5k" and "5000", "三年" and
+/// "3 年" are the same figure. A figure or date the archive holds anywhere counts as
+/// supported, as does a name or skill written anywhere in it. Never fails; an archive that
+/// is not an object supports nothing.
+std::vector<FactClaim> findUnsupportedClaims(const ResumeDocument& resume, const Json& archive);
+
+/// The claims as a JSON list of {"kind", "text", "sectionId", "sectionTitle", "item",
+/// "field", "context"} records.
+Json factClaimsToJson(const std::vector<FactClaim>& claims);
+
+}  // namespace kestrova
