@@ -11,6 +11,7 @@ BridgeMethodTable makeBridgeMethods(AppCore& core) {
     addImportMethods(table, core);
     addResumeMethods(table, core);
     addAgentMethods(table, core);
+    addExportMethods(table, core);
     return table;
 }
 

@@ -17,5 +17,6 @@ void addArchivePageMethods(BridgeMethodTable& table, AppCore& core);
 void addImportMethods(BridgeMethodTable& table, AppCore& core);
 void addResumeMethods(BridgeMethodTable& table, AppCore& core);
 void addAgentMethods(BridgeMethodTable& table, AppCore& core);
+void addExportMethods(BridgeMethodTable& table, AppCore& core);
 
 }  // namespace kestrova::host

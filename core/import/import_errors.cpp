@@ -74,7 +74,9 @@ std::string importErrorMessage(const std::exception& failure) {
         return std::string(IMPORT_LLM_MESSAGE);
     }
     if (dynamic_cast<const ImportResumeError*>(&failure) != nullptr) {
-        return std::string(IMPORT_RESUME_MESSAGE);
+        // IMPORT_RESUME_MESSAGE unless the refusal names its reason (a .json that is no
+        // JSON Resume).
+        return failure.what();
     }
     return std::string(isLlmFailure(failure.what()) ? IMPORT_LLM_MESSAGE : IMPORT_RESUME_MESSAGE);
 }

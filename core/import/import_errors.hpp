@@ -41,7 +41,8 @@ bool isLlmFailure(const std::exception& failure);
 bool isLlmFailure(std::string_view message);
 
 /// The text the user sees for any failure of an import: IMPORT_LLM_MESSAGE for an
-/// ImportLlmError, IMPORT_RESUME_MESSAGE for an ImportResumeError, and for anything else
+/// ImportLlmError, the text of an ImportResumeError (IMPORT_RESUME_MESSAGE unless it was
+/// given another), and for anything else
 /// the model-failure text when isLlmFailure says so, else the invalid-resume text.
 std::string importErrorMessage(const std::exception& failure);
 

@@ -45,13 +45,15 @@ Json convertDocument(std::string_view bytes, ImportKind kind, const LlmConfig& c
 Result<Json> loadImportFile(const std::filesystem::path& path, ImportKind kind,
                             const LlmConfig& config, const Clock& clock,
                             const ExtractLimits& limits, CancelFlag cancel) {
-    if (kind != ImportKind::Resumex && !isLlmConfigValid(config)) {
+    const bool needsModel = kind == ImportKind::Docx || kind == ImportKind::Pdf;
+    if (needsModel && !isLlmConfigValid(config)) {
         return Result<Json>::failure(std::string(IMPORT_NEEDS_LLM_MESSAGE));
     }
     try {
         const std::string bytes = readImportBytes(path, limits.maxFileBytes);
-        Json archive = kind == ImportKind::Resumex
-                           ? parseResumexImport(bytes)
+        Json archive = kind == ImportKind::Resumex ? parseResumexImport(bytes)
+                       : kind == ImportKind::JsonResume
+                           ? parseJsonResumeImport(bytes, clock)
                            : convertDocument(bytes, kind, config, clock, limits, std::move(cancel));
         return Result<Json>::success(withUniqueSectionIds(std::move(archive)));
     } catch (const std::exception& failure) {

@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 
 import { useAppState } from '../app/AppState';
-import { archivePage, importing } from '../bridge';
+import { archivePage, exporting, importing } from '../bridge';
 import type { ArchiveEdit } from '../bridge';
 import { AddSectionBar } from './AddSectionBar';
 import type { ArchiveEditor } from './archiveEditor';
@@ -96,6 +96,15 @@ export function ArchivePage() {
     );
   };
 
+  const exportJsonResume = () => {
+    exporting.jsonResume('archive').then(
+      (file) => {
+        if (file !== null) setMessage(`已导出：${file.path}`);
+      },
+      (error: unknown) => setMessage(messageOf(error, '导出失败')),
+    );
+  };
+
   const importAsNew = async (archive: FileX) => {
     const { pendingName: offeredName } = await importing.openAsNew(archive);
     setCollapsed(new Set());
@@ -180,6 +189,9 @@ export function ArchivePage() {
           </button>
           <button type="button" disabled={importRunning} onClick={() => void runImport()}>
             {importRunning ? '导入中…' : '导入'}
+          </button>
+          <button type="button" disabled={fileX === null} onClick={exportJsonResume}>
+            导出 JSON Resume
           </button>
           <button type="button" className="button-primary" disabled={fileX === null} onClick={save}>
             保存

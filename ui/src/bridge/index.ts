@@ -9,3 +9,5 @@ export type { Diagnostic, ExportAnswer, SendOutcome, ThemePreset } from './resum
 export { agent, imageWork, resumeModel, themePresets } from './resume';
 export type { ImportKind, PickedImportFile } from './importing';
 export { importing } from './importing';
+export type { ExportedFile } from './exporting';
+export { exporting } from './exporting';

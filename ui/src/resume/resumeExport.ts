@@ -8,12 +8,13 @@ function messageOf(error: unknown): string {
 
 /**
  * "导出 PDF" of the resume page: refuses without a resume or while the check finds errors
- * (warnings do not block), then prints the preview. Each refusal or failure is one line handed
- * to `report`, for the agent log.
+ * (warnings do not block), then prints the preview, or hands the name to `write` (the Word
+ * export). Each refusal or failure is one line handed to `report`, for the agent log.
  */
 export async function exportFromResumePage(
   resume: ResumeDocument | null,
   report: (message: string) => unknown,
+  write: (name: string) => Promise<unknown> = exportResumePdf,
 ): Promise<void> {
   if (resume === null) {
     report('无简历可导出');
@@ -26,7 +27,7 @@ export async function exportFromResumePage(
       return;
     }
     const name = resume.content.profile['name'];
-    await exportResumePdf(typeof name === 'string' ? name : '');
+    await write(typeof name === 'string' ? name : '');
   } catch (error) {
     report(messageOf(error));
   }
