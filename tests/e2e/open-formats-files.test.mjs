@@ -41,8 +41,8 @@ test('every JSON Resume export is valid against the published schema', async (co
   const samples = readdirSync(join(DATA, 'json-resume')).filter((name) => name.endsWith('.json'));
   assert.ok(samples.length >= 3);
   for (const sample of samples) {
-    // The samples themselves are valid, so what fails is the export.
-    assertValid(validate, join(DATA, 'json-resume', sample));
+    // The samples need not be valid (odd-shapes.json is not: files met in the wild are
+    // not); what they become is.
     const exported = join(folder, sample);
     await run(PROBE, ['json-resume', join(DATA, 'json-resume', sample), exported]);
     assertValid(validate, exported);
@@ -93,7 +93,13 @@ test(
         ],
         { timeout: 180_000 },
       );
-      const { stdout: pdfText } = await run('pdftotext', [join(folder, `${template}.pdf`), '-']);
+      // Content order (-raw), as an applicant-tracking system reads a file: the default
+      // mode guesses columns from the geometry and may move a right-aligned date away.
+      const { stdout: pdfText } = await run('pdftotext', [
+        '-raw',
+        join(folder, `${template}.pdf`),
+        '-',
+      ]);
       const recall = wordRecall(
         visibleWords(readFileSync(expectedText, 'utf8')),
         visibleWords(pdfText),
