@@ -2,8 +2,8 @@
 // again, the sample archive through its own export and back, the value rules, and a .json
 // picked for import.
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -45,6 +45,19 @@ const Json* sectionOf(const Json& archive, std::string_view type, std::string_vi
     return nullptr;
 }
 
+Json withoutBlanks(const Json& value) {
+    if (!value.is_array()) {
+        return value;
+    }
+    Json kept = Json::array();
+    for (const Json& element : value) {
+        if (element != "") {
+            kept.push_back(element);
+        }
+    }
+    return kept;
+}
+
 // Every text of a value, flattened, to find where a leftover went.
 std::string allText(const Json& value) {
     return serializeJson(value);
@@ -67,7 +80,9 @@ TEST_P(JsonResumeSampleTest, RoundTripKeepsEveryMappedMember) {
                 const bool blank =
                     value == nullptr || *value == "" || (value->is_array() && value->empty());
                 if (!blank) {
-                    EXPECT_EQ(after[i][std::string(field.schemaMember)], *value)
+                    // Empty points are left out of the schema's lists (the archive keeps them
+                    // under x-kestrova).
+                    EXPECT_EQ(after[i][std::string(field.schemaMember)], withoutBlanks(*value))
                         << kind.schemaList << "[" << i << "]." << field.schemaMember;
                 }
             }
