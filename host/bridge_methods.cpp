@@ -10,6 +10,7 @@ BridgeMethodTable makeBridgeMethods(AppCore& core) {
     addArchivePageMethods(table, core);
     addImportMethods(table, core);
     addResumeMethods(table, core);
+    addResumeLibraryMethods(table, core);
     addAgentMethods(table, core);
     addExportMethods(table, core);
     return table;

@@ -16,6 +16,7 @@ void addResumeStateMethods(BridgeMethodTable& table, AppCore& core);
 void addArchivePageMethods(BridgeMethodTable& table, AppCore& core);
 void addImportMethods(BridgeMethodTable& table, AppCore& core);
 void addResumeMethods(BridgeMethodTable& table, AppCore& core);
+void addResumeLibraryMethods(BridgeMethodTable& table, AppCore& core);
 void addAgentMethods(BridgeMethodTable& table, AppCore& core);
 void addExportMethods(BridgeMethodTable& table, AppCore& core);
 

@@ -1,5 +1,6 @@
 #include "main_window.hpp"
 
+#include <QCloseEvent>
 #include <QMenu>
 #include <QVBoxLayout>
 #include <QWebEngineContextMenuRequest>
@@ -26,9 +27,29 @@ MainWindow::MainWindow(WebPage* page, QWidget* parent)
     connect(m_view, &QWidget::customContextMenuRequested, this, &MainWindow::showEditMenu);
 }
 
+void MainWindow::bringToFront(const QString& activationToken) {
+    if (!activationToken.isEmpty()) {
+        // Qt's Wayland window takes the token from here when it asks to be activated.
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+    }
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_closeGuard && !m_closeGuard()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 void MainWindow::showEditMenu(const QPoint& position) {
     const QWebEngineContextMenuRequest* request = m_view->lastContextMenuRequest();
-    if (request == nullptr || (!request->isContentEditable() && request->selectedText().isEmpty())) {
+    if (request == nullptr ||
+        (!request->isContentEditable() && request->selectedText().isEmpty())) {
         return;
     }
     QWebEnginePage* page = m_view->page();
@@ -36,9 +57,9 @@ void MainWindow::showEditMenu(const QPoint& position) {
         QWebEnginePage::WebAction action;
         const char* label;
     } items[] = {
-        {QWebEnginePage::Undo, "撤销"},   {QWebEnginePage::Redo, "重做"},
-        {QWebEnginePage::Cut, "剪切"},    {QWebEnginePage::Copy, "复制"},
-        {QWebEnginePage::Paste, "粘贴"},  {QWebEnginePage::SelectAll, "全选"},
+        {QWebEnginePage::Undo, "撤销"},  {QWebEnginePage::Redo, "重做"},
+        {QWebEnginePage::Cut, "剪切"},   {QWebEnginePage::Copy, "复制"},
+        {QWebEnginePage::Paste, "粘贴"}, {QWebEnginePage::SelectAll, "全选"},
     };
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);

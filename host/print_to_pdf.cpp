@@ -14,6 +14,17 @@ namespace kestrova::host {
 
 namespace {
 
+PdfPrintedHandler& printedHandler() {
+    static PdfPrintedHandler handler;
+    return handler;
+}
+
+void reportPrinted(const QString& path, bool success) {
+    if (printedHandler()) {
+        printedHandler()(path, success);
+    }
+}
+
 void markPrinting(QWebEnginePage* page, bool printing) {
     if (auto* printPage = qobject_cast<PrintPage*>(page)) {
         printPage->setPrinting(printing);
@@ -35,6 +46,7 @@ void askAndPrint(QPointer<QWebEnginePage> page) {
     }
     if (chosen.isEmpty()) {
         markPrinting(page, false);
+        reportPrinted(QString(), false);
         return;
     }
     const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
@@ -52,12 +64,17 @@ void enablePdfPrinting(QWebEnginePage* page) {
     QObject::connect(page, &QWebEnginePage::pdfPrintingFinished, page,
                      [page](const QString& path, bool success) {
                          markPrinting(page, false);
+                         reportPrinted(path, success);
                          if (!success) {
                              QMessageBox::warning(QApplication::activeWindow(),
                                                   QStringLiteral("导出 PDF"),
                                                   QStringLiteral("PDF 写入失败：%1").arg(path));
                          }
                      });
+}
+
+void setPdfPrintedHandler(PdfPrintedHandler handler) {
+    printedHandler() = std::move(handler);
 }
 
 PrintPage::PrintPage(QWebEnginePage* opener) : QWebEnginePage(opener->profile(), opener) {

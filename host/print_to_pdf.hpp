@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWebEnginePage>
+#include <functional>
 
 namespace kestrova::host {
 
@@ -8,6 +9,11 @@ namespace kestrova::host {
 /// "{document title}.pdf", and the page is printed as vector PDF on A4 without margins,
 /// backgrounds included. A cancelled dialog writes nothing.
 void enablePdfPrinting(QWebEnginePage* page);
+
+/// Hears how every PDF print ends, on the GUI thread: the written file and whether writing
+/// succeeded, or an empty path when the save dialog was cancelled.
+using PdfPrintedHandler = std::function<void(const QString& path, bool success)>;
+void setPdfPrintedHandler(PdfPrintedHandler handler);
 
 /// The page behind a window.open() of the interface: it holds the print document that the
 /// interface writes into it, prints it to PDF, and goes away when its script closes it

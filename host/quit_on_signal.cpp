@@ -12,6 +12,7 @@ namespace kestrova::host {
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+bool g_quittingOnSignal = false;  // read and written on the GUI thread only
 
 void onSignal(int) {
     const char byte = 1;
@@ -29,6 +30,7 @@ void quitOnTerminationSignals(QObject* parent) {
     QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
         char byte = 0;
         [[maybe_unused]] const auto read = ::read(g_signalPipe[1], &byte, 1);
+        g_quittingOnSignal = true;
         QCoreApplication::quit();
     });
     struct sigaction action = {};
@@ -38,6 +40,10 @@ void quitOnTerminationSignals(QObject* parent) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         ::sigaction(signal, &action, nullptr);
     }
+}
+
+bool quittingOnSignal() {
+    return g_quittingOnSignal;
 }
 
 }  // namespace kestrova::host

@@ -9,4 +9,9 @@ namespace kestrova::host {
 /// closed.
 void quitOnTerminationSignals(QObject* parent);
 
+/// A termination signal asked the program to quit. Qt closes the windows on the way out;
+/// the desktop's session manager or a script sent the signal, so no one is there to answer
+/// a question about unsaved work.
+bool quittingOnSignal();
+
 }  // namespace kestrova::host

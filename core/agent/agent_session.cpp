@@ -14,8 +14,9 @@ namespace kestrova {
 
 namespace {
 
-// The page answers within a second or two; this bounds a wait for a page that went away.
-constexpr auto kExportAnswerLimit = std::chrono::seconds(60);
+// The page answers once the user has chosen a file and the written PDF is checked; this
+// bounds a wait for a page that went away.
+constexpr auto kExportAnswerLimit = std::chrono::minutes(10);
 
 std::string currentTemplateOf(const ResumeDocument& resume) {
     const std::string templateId = textMember(objectMember(resume, "layout"), "templateId");

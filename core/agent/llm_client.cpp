@@ -171,6 +171,14 @@ Result<ChatChoice> choiceOf(long status, const Json& response) {
 
 }  // namespace
 
+Result<ChatChoice> readChatResponse(long status, std::string_view body) {
+    const Result<Json> parsed = parseJson(body);
+    if (!parsed.ok()) {
+        return Result<ChatChoice>::failure(parsed.error());
+    }
+    return choiceOf(status, parsed.value());
+}
+
 LlmClient::LlmClient(LlmConfig config, std::shared_ptr<const std::atomic<bool>> abortFlag)
     : m_config(std::move(config)), m_abortFlag(std::move(abortFlag)) {}
 
@@ -203,11 +211,8 @@ Result<ChatChoice> LlmClient::chat(const std::vector<ChatMessage>& messages, con
     if (!response.ok()) {
         return Result<ChatChoice>::failure(withoutKey(response.error(), config.apiKey));
     }
-    const Result<Json> parsed = parseJson(response.value().body);
-    if (!parsed.ok()) {
-        return Result<ChatChoice>::failure(withoutKey(parsed.error(), config.apiKey));
-    }
-    const Result<ChatChoice> choice = choiceOf(response.value().status, parsed.value());
+    const Result<ChatChoice> choice =
+        readChatResponse(response.value().status, response.value().body);
     if (!choice.ok()) {
         return Result<ChatChoice>::failure(withoutKey(choice.error(), config.apiKey));
     }

@@ -115,6 +115,11 @@ private:
 Json chatRequestBody(const std::string& model, const std::vector<ChatMessage>& messages,
                      const Json& tools);
 
+/// The first choice of a chat-completions response with HTTP `status` and `body`, or the
+/// failure it stands for: the JSON reader's message, the service's own error message or
+/// "LLM HTTP {status}" outside 2xx, "LLM 返回空 choices". The key is not removed here.
+Result<ChatChoice> readChatResponse(long status, std::string_view body);
+
 /// The tool calls written into an answer text as fenced blocks (```tool_call {"name",
 /// "arguments"} ```), in the order of the blocks. Blocks that do not parse, or whose
 /// `name` is not a non-empty text, are skipped. Ids are "react_{ms}_{n}": the clock's

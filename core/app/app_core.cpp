@@ -1,5 +1,9 @@
 #include "app/app_core.hpp"
 
+#include <chrono>
+
+#include "util/file.hpp"
+
 namespace kestrova {
 
 AppCore::AppCore(HostServices& host)
@@ -8,11 +12,30 @@ AppCore::AppCore(HostServices& host)
       m_state(host.clock()),
       m_library(host, m_stores),
       m_llmSettings(host, m_stores),
+      m_resumes(host.appDataFolder() / kResumesFolderName, host.clock()),
+      m_keeper(m_state, m_resumes, host.clock(), kResumeKeepingDelay),
       m_agent(m_state, host.clock(), m_closing) {}
 
 void AppCore::shutDown() {
     m_closing->store(true);
+    m_imports.close();
     m_agent.shutDown();
+    m_keeper.stop();
+}
+
+int AppCore::removeLeftoversOfCrashes() {
+    // A folder named twice (the themes file in the data folder) simply has none left the
+    // second time.
+    const StoragePaths paths = m_library.getStoragePaths();
+    int removed = 0;
+    for (const std::filesystem::path& folder :
+         {m_host.appDataFolder(), m_resumes.folder(), std::filesystem::path(paths.archivesDir),
+          std::filesystem::path(folderOfThemesFile(paths.themesFile))}) {
+        if (!folder.empty()) {
+            removed += removeAtomicWriteLeftovers(folder);
+        }
+    }
+    return removed;
 }
 
 void AppCore::loadStoredLlmConfig() {

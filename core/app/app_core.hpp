@@ -4,8 +4,11 @@
 #include "app/app_state.hpp"
 #include "app/host_services.hpp"
 #include "app/llm_settings.hpp"
+#include "app/resume_keeper.hpp"
+#include "app/resume_store.hpp"
 #include "app/settings_store.hpp"
 #include "archive/library.hpp"
+#include "import/import_flow.hpp"
 
 namespace kestrova {
 
@@ -24,14 +27,25 @@ public:
     ArchiveLibrary& library() { return m_library; }
     LlmSettings& llmSettings() { return m_llmSettings; }
     SettingsStores& settingsStores() { return m_stores; }
+    /// The resumes kept across runs ("resumes/" in the application data folder).
+    ResumeStore& resumeStore() { return m_resumes; }
+    /// Writes the current resume into the store a moment after each change.
+    ResumeKeeper& resumeKeeper() { return m_keeper; }
     /// The agent of this run and the send action of the agent panel.
     AgentSession& agent() { return m_agent; }
     /// Set by shutDown: model requests of this run stop at once.
     CancelFlag closingFlag() const { return m_closing; }
+    /// The imports under way: the page's "停止" ends them, and so does shutDown.
+    ImportRuns& imports() { return m_imports; }
 
-    /// For the application's end: cancels every model request in progress and waits for
-    /// the agent's run to end.
+    /// For the application's end: cancels every model request and import in progress, waits
+    /// for the agent's run to end and writes the current resume if a change of it is pending.
     void shutDown();
+
+    /// Start-up step, before anything is written: removes the temporary files that writes
+    /// cut short by a crash left in the data folder, the archives folder, the resumes folder
+    /// and the themes file's folder. Returns how many were removed.
+    int removeLeftoversOfCrashes();
 
     /// Start-up step: stored language-model settings, if any, replace the defaults in the
     /// state. Silent on failure (the defaults stay).
@@ -48,7 +62,10 @@ private:
     AppState m_state;
     ArchiveLibrary m_library;
     LlmSettings m_llmSettings;
-    AgentSession m_agent;  // last: its run ends before the state goes
+    ImportRuns m_imports;
+    ResumeStore m_resumes;
+    ResumeKeeper m_keeper;  // after the state and the store: it stops before they go
+    AgentSession m_agent;   // last: its run ends before the state goes
 };
 
 }  // namespace kestrova

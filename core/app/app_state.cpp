@@ -24,6 +24,16 @@ AgentEvent messageEvent(const char* type, std::string message) {
     return Json{{"type", type}, {"message", std::move(message)}};
 }
 
+std::string windowTitleFor(const Json& archive, const Json& name, bool dirty) {
+    if (!archive.is_object()) {
+        return "Kestrova";
+    }
+    const std::string shown = name.is_string() && !name.get_ref<const std::string&>().empty()
+                                  ? name.get<std::string>()
+                                  : "未命名";
+    return (dirty ? "• " : "") + shown + " — Kestrova";
+}
+
 AppState::AppState(const Clock& clock) : m_clock(clock), m_editorTheme(defaultTheme()) {}
 
 void AppState::setObserver(Observer observer) {
@@ -31,19 +41,28 @@ void AppState::setObserver(Observer observer) {
     m_observer = std::move(observer);
 }
 
+void AppState::setKeeper(Observer keeper) {
+    const std::lock_guard lock(m_mutex);
+    m_keeper = std::move(keeper);
+}
+
 Json AppState::snapshot() const {
     const std::lock_guard lock(m_mutex);
-    return Json{{"fileX", m_fileX},
-                {"fileXPath", m_fileXPath},
-                {"jd", m_jd},
-                {"targetCompany", m_targetCompany},
-                {"targetRole", m_targetRole},
-                {"resume", m_resume},
-                {"canUndo", !m_versions.empty()},
-                {"editorTheme", m_editorTheme},
-                {"llm", llmConfigForPage(m_llm)},
-                {"agentLog", toJsonList(m_agentLog)},
-                {"agentBusy", m_agentBusy}};
+    return Json{
+        {"fileX", m_fileX},
+        {"fileXPath", m_fileXPath},
+        {"dirty", m_archiveDirty},
+        {"lastDeletion", m_deletions.empty() ? Json(nullptr) : Json(m_deletions.back().second)},
+        {"deletionCount", m_deletions.size()},
+        {"jd", m_jd},
+        {"targetCompany", m_targetCompany},
+        {"targetRole", m_targetRole},
+        {"resume", m_resume},
+        {"canUndo", !m_versions.empty()},
+        {"editorTheme", m_editorTheme},
+        {"llm", llmConfigForPage(m_llm)},
+        {"agentLog", toJsonList(m_agentLog)},
+        {"agentBusy", m_agentBusy}};
 }
 
 // --- The archive ----------------------------------------------------------------------
@@ -59,14 +78,80 @@ Json AppState::fileXPath() const {
 }
 
 void AppState::setFileX(Json archive) {
-    update([&](Json& changes) { setMember(m_fileX, std::move(archive), changes, "fileX"); });
+    update([&](Json& changes) {
+        setDirtyLocked(archive.is_object(), changes);
+        setDeletionsLocked({}, changes);
+        setMember(m_fileX, std::move(archive), changes, "fileX");
+    });
 }
 
 void AppState::setFileX(Json archive, std::optional<std::string> name) {
     update([&](Json& changes) {
+        setDirtyLocked(archive.is_object() && !name, changes);
+        setDeletionsLocked({}, changes);
         setMember(m_fileX, std::move(archive), changes, "fileX");
         setMember(m_fileXPath, name ? Json(*name) : Json(nullptr), changes, "fileXPath");
     });
+}
+
+bool AppState::archiveDirty() const {
+    const std::lock_guard lock(m_mutex);
+    return m_archiveDirty;
+}
+
+std::string AppState::windowTitle() const {
+    const std::lock_guard lock(m_mutex);
+    return windowTitleFor(m_fileX, m_fileXPath, m_archiveDirty);
+}
+
+void AppState::deleteFromArchive(Json edited, std::string title) {
+    update([&](Json& changes) {
+        std::vector<std::pair<Json, std::string>> deletions = m_deletions;
+        if (deletions.size() == kMaxUndoableDeletions) {
+            deletions.erase(deletions.begin());
+        }
+        deletions.emplace_back(m_fileX, std::move(title));
+        setDeletionsLocked(std::move(deletions), changes);
+        setDirtyLocked(true, changes);
+        setMember(m_fileX, std::move(edited), changes, "fileX");
+    });
+}
+
+bool AppState::undoArchiveDeletion() {
+    bool undone = false;
+    update([&](Json& changes) {
+        if (m_deletions.empty()) {
+            return;
+        }
+        std::vector<std::pair<Json, std::string>> deletions = m_deletions;
+        Json before = std::move(deletions.back().first);
+        deletions.pop_back();
+        setDeletionsLocked(std::move(deletions), changes);
+        setDirtyLocked(true, changes);
+        setMember(m_fileX, std::move(before), changes, "fileX");
+        undone = true;
+    });
+    return undone;
+}
+
+void AppState::setDirtyLocked(bool dirty, Json& changes) {
+    if (m_archiveDirty != dirty) {
+        m_archiveDirty = dirty;
+        changes["dirty"] = dirty;
+    }
+}
+
+void AppState::setDeletionsLocked(std::vector<std::pair<Json, std::string>> deletions,
+                                  Json& changes) {
+    const Json newest = deletions.empty() ? Json(nullptr) : Json(deletions.back().second);
+    const Json before = m_deletions.empty() ? Json(nullptr) : Json(m_deletions.back().second);
+    const bool sameStack = deletions.size() == m_deletions.size() && newest == before;
+    m_deletions = std::move(deletions);
+    if (!sameStack) {
+        // Two deletions of parts with the same title are still two changes for the page.
+        changes["lastDeletion"] = newest;
+        changes["deletionCount"] = m_deletions.size();
+    }
 }
 
 // --- The job inputs -------------------------------------------------------------------
@@ -173,13 +258,21 @@ void AppState::setLlm(LlmConfig config) {
 void AppState::update(const std::function<void(Json& changes)>& change) {
     Json changes = Json::object();
     Observer observer;
+    Observer keeper;
     {
         const std::lock_guard lock(m_mutex);
         change(changes);
         observer = m_observer;
+        keeper = m_keeper;
     }
-    if (!changes.empty() && observer) {
+    if (changes.empty()) {
+        return;
+    }
+    if (observer) {
         observer(changes);
+    }
+    if (keeper) {
+        keeper(changes);
     }
 }
 

@@ -26,6 +26,14 @@ using AgentEvent = Json;
 /// An agent-log entry of one of the message types.
 AgentEvent messageEvent(const char* type, std::string message);
 
+/// The window's title for an archive and its name (a text, or null while it has none):
+/// "Kestrova" without an archive, "{name} — Kestrova" for a saved one and
+/// "• {name} — Kestrova" while it has unsaved changes; an unnamed archive is "未命名".
+std::string windowTitleFor(const Json& archive, const Json& name, bool dirty);
+
+/// The most deletions of the archive page that can be taken back one after another.
+inline constexpr std::size_t kMaxUndoableDeletions = 20;
+
 /// The application's shared state: what both pages and the agent work on, for as long as
 /// the window is open (a reload of the page loses nothing). Every member is replaced
 /// whole; the observer hears of each change with only the members that changed, as
@@ -43,8 +51,14 @@ public:
     /// Replaces the one observer (the host forwards changes to the page).
     void setObserver(Observer observer);
 
-    /// Every member in its page form: fileX, fileXPath, jd, targetCompany, targetRole,
-    /// resume, canUndo, editorTheme, llm, agentLog, agentBusy. The version list itself stays here.
+    /// A second observer for the core's own keeping of the resume (see ResumeKeeper); it
+    /// hears the same changes as the page's.
+    void setKeeper(Observer keeper);
+
+    /// Every member in its page form: fileX, fileXPath, dirty, lastDeletion (the title of the
+    /// newest deletion that can be taken back, or null), deletionCount, jd,
+    /// targetCompany, targetRole, resume, canUndo, editorTheme, llm, agentLog, agentBusy. The
+    /// version list and the deleted parts themselves stay here.
     Json snapshot() const;
 
     // --- The archive -----------------------------------------------------------------
@@ -52,10 +66,23 @@ public:
     Json fileX() const;
     /// The stored name of the loaded archive, or null while it has never been saved.
     Json fileXPath() const;
-    /// `fileX` = archive (a FileX object or null); `fileXPath` stays as it is.
+    /// `fileX` = archive (a FileX object or null); `fileXPath` stays as it is. An edit: the
+    /// archive has unsaved changes afterwards, and no deletion can be taken back any more.
     void setFileX(Json archive);
-    /// `fileX` = archive and `fileXPath` = name (null when absent).
+    /// `fileX` = archive and `fileXPath` = name (null when absent): an archive opened or
+    /// saved under that name. Without a name it is unsaved work (an import, a deleted file).
     void setFileX(Json archive, std::optional<std::string> name);
+    /// The archive has changes that are in no file: set by every edit, cleared by a
+    /// successful save or open.
+    bool archiveDirty() const;
+    /// The window title for the archive as it stands (windowTitleFor).
+    std::string windowTitle() const;
+    /// An edit that deleted `title` (a section, an item, a link): `fileX` = edited, and the
+    /// archive before it is kept so that undoArchiveDeletion can bring the part back.
+    void deleteFromArchive(Json edited, std::string title);
+    /// Takes back the newest deletion, if no other edit came after it: the archive as it was
+    /// before that deletion becomes current (unsaved). False when there is none to take back.
+    bool undoArchiveDeletion();
 
     // --- The job inputs ----------------------------------------------------------------
     std::string jd() const;
@@ -119,12 +146,19 @@ private:
     void pushVersionLocked(Json& changes);
     void appendEventLocked(AgentEvent event, Json& changes);
     void setEditorThemeLocked(Theme theme, Json& changes);
+    void setDirtyLocked(bool dirty, Json& changes);
+    void setDeletionsLocked(std::vector<std::pair<Json, std::string>> deletions, Json& changes);
 
     const Clock& m_clock;
     mutable std::mutex m_mutex;
     Observer m_observer;
+    Observer m_keeper;
     Json m_fileX = nullptr;
     Json m_fileXPath = nullptr;
+    bool m_archiveDirty = false;
+    /// The archive before each deletion that can still be taken back, with the deleted
+    /// part's title; newest last.
+    std::vector<std::pair<Json, std::string>> m_deletions;
     std::string m_jd;
     std::string m_targetCompany;
     std::string m_targetRole;

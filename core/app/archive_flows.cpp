@@ -8,6 +8,7 @@
 
 #include "archive/archive_edits.hpp"
 #include "archive/file_x.hpp"
+#include "util/json_access.hpp"
 #include "util/text.hpp"
 
 namespace kestrova {
@@ -57,12 +58,76 @@ std::optional<Json> currentArchive(AppCore& core) {
     return archive;
 }
 
-Json saveOutcome(std::string message, bool openLibrary) {
-    return Json{{"message", std::move(message)}, {"openLibrary", openLibrary}};
+// {ok, kind, message}: kind "done" when the flow did what was asked, "refused" when the
+// user's input or the situation did not allow it, "failed" when the files could not be
+// written.
+Json flowOutcome(const char* kind, std::string message) {
+    return Json{
+        {"ok", std::string_view(kind) == "done"}, {"kind", kind}, {"message", std::move(message)}};
 }
 
-Json nameAndSaveOutcome(std::string message, bool clearPendingName) {
-    return Json{{"message", std::move(message)}, {"clearPendingName", clearPendingName}};
+Json saveOutcome(const char* kind, std::string message, bool openLibrary) {
+    Json outcome = flowOutcome(kind, std::move(message));
+    outcome["openLibrary"] = openLibrary;
+    return outcome;
+}
+
+Json nameAndSaveOutcome(const char* kind, std::string message, bool clearPendingName) {
+    Json outcome = flowOutcome(kind, std::move(message));
+    outcome["clearPendingName"] = clearPendingName;
+    return outcome;
+}
+
+// "failed" for a fault of the files, "refused" for one of the library's own refusals.
+const char* failureKind(const std::string& shown, std::string_view fallback) {
+    return shown == fallback ? "failed" : "refused";
+}
+
+std::string linkTitle(const Json& link) {
+    for (const char* member : {"label", "url"}) {
+        const std::string text = trim(textMember(link, member));
+        if (!text.empty()) {
+            return text;
+        }
+    }
+    return "链接";
+}
+
+// The title of the part that `edit` deletes from `archive` ("已删除「{title}」"), or nothing
+// for an edit that deletes nothing.
+std::optional<std::string> deletedTitle(const Json& archive, const Json& edit) {
+    const std::string kind = textMember(edit, "kind");
+    if (kind == "deleteSection" || kind == "deleteItem") {
+        const Json* sectionId = findMember(edit, "sectionId");
+        for (const Json& section : listMember(archive, "sections")) {
+            const Json* id = findMember(section, "id");
+            if (sectionId == nullptr || id == nullptr || *id != *sectionId) {
+                continue;
+            }
+            const std::string title = textMember(section, "title");
+            if (kind == "deleteSection") {
+                return title;
+            }
+            const Json* index = findMember(edit, "index");
+            const std::int64_t position =
+                index != nullptr && index->is_number_integer() ? index->get<std::int64_t>() + 1 : 0;
+            return title + " · 条目 " + std::to_string(position);
+        }
+        return std::nullopt;
+    }
+    if (kind == "deleteLink") {
+        const Json* index = findMember(edit, "index");
+        const Json* profile = findMember(archive, "profile");
+        if (index == nullptr || !index->is_number_integer() || profile == nullptr) {
+            return std::nullopt;
+        }
+        const Json& links = listMember(*profile, "links");
+        const std::int64_t position = index->get<std::int64_t>();
+        if (position >= 0 && static_cast<std::size_t>(position) < links.size()) {
+            return linkTitle(links[static_cast<std::size_t>(position)]);
+        }
+    }
+    return std::nullopt;
 }
 
 Json openedArchive(Json archive, std::string name) {
@@ -73,12 +138,25 @@ Json openedArchive(Json archive, std::string name) {
 
 Result<void> editCurrentArchive(AppCore& core, const Json& edit) {
     // applyArchiveEdit refuses the null of "no archive open" with "没有打开的档案".
-    Result<Json> edited = applyArchiveEdit(core.state().fileX(), edit, core.host().clock());
+    const Json archive = core.state().fileX();
+    Result<Json> edited = applyArchiveEdit(archive, edit, core.host().clock());
     if (!edited.ok()) {
         return Result<void>::failure(edited.error());
     }
-    core.state().setFileX(std::move(edited).value());
+    if (std::optional<std::string> title = deletedTitle(archive, edit)) {
+        core.state().deleteFromArchive(std::move(edited).value(), std::move(*title));
+    } else {
+        core.state().setFileX(std::move(edited).value());
+    }
     return Result<void>::success();
+}
+
+Json undoArchiveDeletionFlow(AppCore& core) {
+    const Json title = core.state().snapshot()["lastDeletion"];
+    if (!title.is_string() || !core.state().undoArchiveDeletion()) {
+        return flowOutcome("refused", "没有可撤销的删除");
+    }
+    return flowOutcome("done", "已恢复「" + title.get<std::string>() + "」");
 }
 
 Json openArchiveOnPage(AppCore& core, const Json& archive, const std::string& name) {
@@ -89,19 +167,19 @@ Json openArchiveOnPage(AppCore& core, const Json& archive, const std::string& na
 Json saveCurrentArchive(AppCore& core) {
     const std::optional<Json> archive = currentArchive(core);
     if (!archive) {
-        return saveOutcome("没有可保存的档案", false);
+        return saveOutcome("refused", "没有可保存的档案", false);
     }
     const Json name = core.state().fileXPath();
     if (!name.is_string()) {
-        return saveOutcome("请先为档案命名并打开/新建后再保存", true);
+        return saveOutcome("refused", "请先为档案命名并打开/新建后再保存", true);
     }
     const std::string& shownName = name.get_ref<const std::string&>();
     Result<Json> stored = storeArchive(core, *archive, shownName);
     if (!stored.ok()) {
-        return saveOutcome(stored.error(), false);
+        return saveOutcome(failureKind(stored.error(), "保存失败"), stored.error(), false);
     }
-    core.state().setFileX(std::move(stored).value());
-    return saveOutcome("已保存：" + shownName, false);
+    core.state().setFileX(std::move(stored).value(), shownName);
+    return saveOutcome("done", "已保存：" + shownName, false);
 }
 
 Json nameAndSaveCurrentArchive(AppCore& core, std::string_view pendingName) {
@@ -111,23 +189,24 @@ Json nameAndSaveCurrentArchive(AppCore& core, std::string_view pendingName) {
     }
     const std::string name = trim(pendingName);
     if (name.empty()) {
-        return nameAndSaveOutcome("请输入档案名", false);
+        return nameAndSaveOutcome("refused", "请输入档案名", false);
     }
     const Result<std::optional<std::string>> existing = core.library().readArchiveText(name);
     if (!existing.ok()) {
-        return nameAndSaveOutcome(shownFailure(existing.error(), "保存失败"), false);
+        const std::string shown = shownFailure(existing.error(), "保存失败");
+        return nameAndSaveOutcome(failureKind(shown, "保存失败"), shown, false);
     }
     if (existing.value()) {
-        return nameAndSaveOutcome("同名档案已存在", false);
+        return nameAndSaveOutcome("refused", "同名档案已存在", false);
     }
     Result<Json> stored = storeArchive(core, *archive, name);
     if (!stored.ok()) {
-        return nameAndSaveOutcome(stored.error(), false);
+        return nameAndSaveOutcome(failureKind(stored.error(), "保存失败"), stored.error(), false);
     }
     // The name as typed (trimmed), not its sanitised file name: saving again sanitises it
     // to the same file.
     core.state().setFileX(std::move(stored).value(), name);
-    return nameAndSaveOutcome("已保存：" + name, true);
+    return nameAndSaveOutcome("done", "已保存：" + name, true);
 }
 
 Result<Json> openLibraryArchive(AppCore& core, const std::string& name) {
@@ -173,6 +252,13 @@ Result<void> deleteLibraryArchive(AppCore& core, std::string_view name) {
     const Result<void> deleted = core.library().deleteArchive(name);
     if (!deleted.ok()) {
         return Result<void>::failure(shownFailure(deleted.error(), "删除失败"));
+    }
+    // The open archive's file is gone: its content stays on screen as unsaved work without a
+    // name, rather than pretending to be a file that no longer exists.
+    const Json openName = core.state().fileXPath();
+    if (openName.is_string() && !sanitizeArchiveName(name).empty() &&
+        sanitizeArchiveName(openName.get<std::string>()) == sanitizeArchiveName(name)) {
+        core.state().setFileX(core.state().fileX(), std::nullopt);
     }
     return Result<void>::success();
 }

@@ -15,26 +15,36 @@
 namespace kestrova {
 
 /// Applies one edit of the archive page (see applyArchiveEdit) to the current archive,
-/// which becomes the edited, touched copy; its name stays. Refuses with the edit's
-/// message, or "没有打开的档案" when no archive is open. Runs on the one thread that
-/// handles requests, so the read and the write of the archive cannot interleave with
-/// another edit.
+/// which becomes the edited, touched copy; its name stays and it has unsaved changes. A
+/// deletion (section, item, link) can be taken back with undoArchiveDeletionFlow. Refuses
+/// with the edit's message, or "没有打开的档案" when no archive is open. Runs on the one
+/// thread that handles requests, so the read and the write of the archive cannot
+/// interleave with another edit.
 Result<void> editCurrentArchive(AppCore& core, const Json& edit);
+
+/// "撤销" beside "已删除「{title}」": the newest deletion is taken back in place. Returns
+/// {ok, kind, message}: "done" with "已恢复「{title}」", or "refused" with
+/// "没有可撤销的删除" when an edit came after it or nothing was deleted.
+Json undoArchiveDeletionFlow(AppCore& core);
 
 /// An archive opened or created in the library dialog becomes the current one, as handed
 /// over (not stamped), with its name. Returns {"message": "已打开：{name}"}.
 Json openArchiveOnPage(AppCore& core, const Json& archive, const std::string& name);
 
+/// Outcomes of the page flows below carry {"ok", "kind", "message"}: kind "done" when the
+/// flow did what was asked, "refused" when the input or the situation did not allow it,
+/// "failed" when the files could not be written; the page decides by `kind`, never by text.
+
 /// "保存": writes the current archive, touched, under its name and makes the touched
-/// archive current. Returns {"message", "openLibrary"}; openLibrary is true only for an
-/// archive without a name, which has to be named in the library dialog first. Every
-/// failure is a message: "没有可保存的档案", "请先为档案命名并打开/新建后再保存", the
-/// library's refusal, else "保存失败".
+/// archive current (no unsaved changes). Returns {…, "openLibrary"}; openLibrary is true only for
+/// an archive without a name, which has to be named in the library dialog first. Every failure is a
+/// message: "没有可保存的档案", "请先为档案命名并打开/新建后再保存", the library's refusal, else
+/// "保存失败".
 Json saveCurrentArchive(AppCore& core);
 
 /// "命名并保存": stores the current archive under the typed name (trimmed) unless an
 /// archive of that name exists, and makes the touched archive current under that name.
-/// Returns {"message", "clearPendingName"} (clear only after a save), or null when no
+/// Returns {…, "clearPendingName"} (clear only after a save), or null when no
 /// archive is open. Messages: "已保存：{name}", "请输入档案名", "同名档案已存在", the
 /// library's refusal, else "保存失败".
 Json nameAndSaveCurrentArchive(AppCore& core, std::string_view pendingName);
@@ -54,7 +64,8 @@ Result<Json> createLibraryArchive(AppCore& core, std::string_view name);
 Result<Json> renameLibraryArchive(AppCore& core, std::string_view oldName,
                                   std::string_view newName);
 
-/// "是" in delete confirmation: removes the archive. Refuses "删除失败" when the files
+/// "是" in delete confirmation: removes the archive. When it is the open archive, that stays
+/// on screen as an unnamed archive with unsaved changes. Refuses "删除失败" when the files
 /// cannot be reached.
 Result<void> deleteLibraryArchive(AppCore& core, std::string_view name);
 

@@ -54,7 +54,7 @@ struct EditKind {
 };
 
 // Each kind of edit with the reader of its arguments.
-constexpr std::array<EditKind, 11> kEditKinds = {{
+constexpr std::array<EditKind, 12> kEditKinds = {{
     {"profileField",
      [](const Json& archive, const Json& edit, const Clock& clock) {
          return setProfileField(archive, textArgument(edit, "field"), textArgument(edit, "value"),
@@ -63,6 +63,10 @@ constexpr std::array<EditKind, 11> kEditKinds = {{
     {"links",
      [](const Json& archive, const Json& edit, const Clock& clock) {
          return setProfileLinks(archive, anyArgument(edit, "links"), clock);
+     }},
+    {"deleteLink",
+     [](const Json& archive, const Json& edit, const Clock& clock) {
+         return deleteProfileLink(archive, positionArgument(edit, "index"), clock);
      }},
     {"sectionTitle",
      [](const Json& archive, const Json& edit, const Clock& clock) {

@@ -155,6 +155,16 @@ Result<Json> setProfileLinks(const Json& archive, const Json& links, const Clock
     return touched(edited, clock);
 }
 
+Result<Json> deleteProfileLink(const Json& archive, std::int64_t index, const Clock& clock) {
+    const Json* profile = findMember(archive, "profile");
+    if (profile == nullptr || !isPositionIn(listMember(*profile, "links"), index)) {
+        return refuse("链接不存在");
+    }
+    Json edited = archive;
+    edited["profile"]["links"].erase(static_cast<std::size_t>(index));
+    return touched(edited, clock);
+}
+
 Result<Json> setSectionTitle(const Json& archive, const Json& sectionId, std::string_view title,
                              const Clock& clock) {
     const std::optional<std::size_t> position = sectionPosition(archive, sectionId);

@@ -33,6 +33,10 @@ Result<Json> setProfileField(const Json& archive, std::string_view field, std::s
 /// is not a list of objects with "无效的编辑".
 Result<Json> setProfileLinks(const Json& archive, const Json& links, const Clock& clock);
 
+/// Removes the link at `index` of profile.links. Refuses a position outside the list with
+/// "链接不存在".
+Result<Json> deleteProfileLink(const Json& archive, std::int64_t index, const Clock& clock);
+
 /// Sets a section's title as typed, after checkSectionTitle with the section's own id and
 /// type has accepted it; otherwise refuses with checkSectionTitle's message (for instance
 /// "板块标题不能为空"). Refuses an unknown section with "板块不存在".
@@ -84,7 +88,7 @@ Result<Json> setItemList(const Json& archive, const Json& sectionId, std::int64_
 /// and empty lines are dropped.
 Json listFieldEntries(std::string_view text, bool final);
 
-/// Applies one edit as the page sends it: {"kind": "profileField" | "links" |
+/// Applies one edit as the page sends it: {"kind": "profileField" | "links" | "deleteLink" |
 /// "sectionTitle" | "addSection" | "moveSection" | "deleteSection" | "addItem" | "moveItem"
 /// | "deleteItem" | "itemField" | "itemList", …its arguments}. Refuses what the edit
 /// refuses, an archive that is no JSON object with "没有打开的档案", and an unknown kind or

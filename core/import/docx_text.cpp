@@ -10,6 +10,8 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include "import/extract.hpp"
+
 namespace kestrova::import_text {
 namespace {
 
@@ -47,7 +49,8 @@ std::unique_ptr<zip_t, ZipDiscard> openZip(std::string_view bytes) {
 
 class PartReader {
 public:
-    PartReader(zip_t* archive, std::size_t budget) : m_archive(archive), m_budget(budget) {}
+    PartReader(zip_t* archive, std::size_t budget, const std::atomic<bool>* stop)
+        : m_archive(archive), m_budget(budget), m_stop(stop) {}
 
     bool has(const std::string& name) const { return indexOf(name) >= 0; }
 
@@ -71,6 +74,9 @@ public:
         std::string bytes;
         bytes.reserve((stat.valid & ZIP_STAT_SIZE) ? stat.size : 0);
         for (;;) {
+            if (stopped()) {
+                return Result<std::string>::failure(EXTRACTION_STOPPED);
+            }
             const std::size_t used = bytes.size();
             // One byte past the budget is enough to know that it is exceeded.
             const std::size_t wanted = std::min(kReadChunk, m_budget + 1 - used);
@@ -91,6 +97,8 @@ public:
         return Result<std::string>::success(std::move(bytes));
     }
 
+    bool stopped() const { return m_stop != nullptr && m_stop->load(); }
+
 private:
     zip_int64_t indexOf(const std::string& name) const {
         // Part names of a package compare without regard to case.
@@ -99,6 +107,7 @@ private:
 
     zip_t* m_archive;
     std::size_t m_budget;
+    const std::atomic<bool>* m_stop;
 };
 
 std::string_view localName(std::string_view name) {
@@ -346,12 +355,13 @@ Result<std::string> bodyText(std::string& documentXml) {
 
 }  // namespace
 
-Result<std::string> readDocxText(std::string_view bytes, std::size_t maxUnpackedBytes) {
+Result<std::string> readDocxText(std::string_view bytes, std::size_t maxUnpackedBytes,
+                                 const std::atomic<bool>* stop) {
     const auto archive = openZip(bytes);
     if (!archive) {
         return Result<std::string>::failure(kDamaged);
     }
-    PartReader parts(archive.get(), maxUnpackedBytes);
+    PartReader parts(archive.get(), maxUnpackedBytes, stop);
     std::string documentPart = "word/document.xml";
     if (parts.has("_rels/.rels")) {
         Result<std::string> relationships = parts.read("_rels/.rels");
@@ -367,7 +377,11 @@ Result<std::string> readDocxText(std::string_view bytes, std::size_t maxUnpacked
     if (!documentXml.ok()) {
         return documentXml;
     }
-    return bodyText(documentXml.value());
+    Result<std::string> text = bodyText(documentXml.value());
+    if (parts.stopped()) {
+        return Result<std::string>::failure(EXTRACTION_STOPPED);
+    }
+    return text;
 }
 
 }  // namespace kestrova::import_text

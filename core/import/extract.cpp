@@ -65,23 +65,29 @@ std::optional<ImportKind> importKindOf(std::string_view fileName) {
 }
 
 Result<std::string> extractDocumentText(std::string_view bytes, ImportKind kind,
-                                        const ExtractLimits& limits) {
+                                        const ExtractLimits& limits,
+                                        const std::atomic<bool>* stop) {
     if (bytes.size() > limits.maxFileBytes) {
         return Result<std::string>::failure(kFileTooLarge);
     }
     if (kind == ImportKind::Docx) {
-        const Result<std::string> raw = import_text::readDocxText(bytes, limits.maxUnpackedBytes);
+        const Result<std::string> raw =
+            import_text::readDocxText(bytes, limits.maxUnpackedBytes, stop);
         if (!raw.ok()) {
             return raw;
         }
         // Paragraphs keep their blank line: only the ends are trimmed.
-        return Result<std::string>::success(trim(cleaned(raw.value())));
+        return Result<std::string>::success(
+            utf16Cut(trim(cleaned(raw.value())), limits.maxCharacters));
     }
-    const Result<std::string> raw = import_text::readPdfText(bytes);
+    const import_text::PdfBudget budget{limits.maxPdfPages, limits.maxCharacters, limits.maxPdfTime,
+                                        stop};
+    const Result<std::string> raw = import_text::readPdfText(bytes, budget);
     if (!raw.ok()) {
         return raw;
     }
-    return Result<std::string>::success(trim(import_text::foldLineEnds(cleaned(raw.value()))));
+    return Result<std::string>::success(
+        utf16Cut(trim(import_text::foldLineEnds(cleaned(raw.value()))), limits.maxCharacters));
 }
 
 }  // namespace kestrova

@@ -17,6 +17,8 @@ inline constexpr std::string_view IMPORT_RESUME_MESSAGE = "导入失败，请导
 inline constexpr std::string_view IMPORT_LLM_MESSAGE = "导入失败，请检查llm配置。";
 /// A .docx or PDF import was started without a usable model configuration.
 inline constexpr std::string_view IMPORT_NEEDS_LLM_MESSAGE = "需配置 llm 才能继续。";
+/// The user stopped the import (or the window closed) before it ended; nothing changed.
+inline constexpr std::string_view IMPORT_STOPPED_MESSAGE = "已停止导入。";
 
 /// The input is not a resume; carries IMPORT_RESUME_MESSAGE unless given another text.
 class ImportResumeError : public UserError {

@@ -29,37 +29,72 @@ std::string readImportBytes(const std::filesystem::path& path, std::size_t maxFi
 }
 
 Json convertDocument(std::string_view bytes, ImportKind kind, const LlmConfig& config,
-                     const Clock& clock, const ExtractLimits& limits, CancelFlag cancel) {
-    const Result<std::string> text = extractDocumentText(bytes, kind, limits);
+                     const Clock& clock, const ExtractLimits& limits, const CancelFlag& stop) {
+    const Result<std::string> text = extractDocumentText(bytes, kind, limits, stop.get());
     if (!text.ok()) {
         throw UserError(text.error());
     }
     if (isBlank(text.value())) {
         throw ImportResumeError();
     }
-    return convertResumeText(text.value(), config, clock, std::move(cancel));
+    return convertResumeText(text.value(), config, clock, stop);
+}
+
+Result<Json> loadUnlessStopped(const std::filesystem::path& path, ImportKind kind,
+                               const LlmConfig& config, const Clock& clock,
+                               const ExtractLimits& limits, const CancelFlag& stop) {
+    try {
+        const std::string bytes = readImportBytes(path, limits.maxFileBytes);
+        Json archive = kind == ImportKind::Resumex      ? parseResumexImport(bytes)
+                       : kind == ImportKind::JsonResume ? parseJsonResumeImport(bytes, clock)
+                           : convertDocument(bytes, kind, config, clock, limits, stop);
+        return Result<Json>::success(withUniqueSectionIds(std::move(archive)));
+    } catch (const std::exception& failure) {
+        // Extractor and file errors arrive here too and are sorted by importErrorMessage.
+        return Result<Json>::failure(importErrorMessage(failure));
+    }
 }
 
 }  // namespace
 
 Result<Json> loadImportFile(const std::filesystem::path& path, ImportKind kind,
                             const LlmConfig& config, const Clock& clock,
-                            const ExtractLimits& limits, CancelFlag cancel) {
+                            const ExtractLimits& limits, CancelFlag stop) {
     const bool needsModel = kind == ImportKind::Docx || kind == ImportKind::Pdf;
     if (needsModel && !isLlmConfigValid(config)) {
         return Result<Json>::failure(std::string(IMPORT_NEEDS_LLM_MESSAGE));
     }
-    try {
-        const std::string bytes = readImportBytes(path, limits.maxFileBytes);
-        Json archive = kind == ImportKind::Resumex ? parseResumexImport(bytes)
-                       : kind == ImportKind::JsonResume
-                           ? parseJsonResumeImport(bytes, clock)
-                           : convertDocument(bytes, kind, config, clock, limits, std::move(cancel));
-        return Result<Json>::success(withUniqueSectionIds(std::move(archive)));
-    } catch (const std::exception& failure) {
-        // Extractor and file errors arrive here too and are sorted by importErrorMessage.
-        return Result<Json>::failure(importErrorMessage(failure));
+    Result<Json> loaded = loadUnlessStopped(path, kind, config, clock, limits, stop);
+    if (stop && stop->load()) {
+        return Result<Json>::failure(std::string(IMPORT_STOPPED_MESSAGE));
     }
+    return loaded;
+}
+
+CancelFlag ImportRuns::begin() {
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    std::lock_guard lock(m_mutex);
+    flag->store(m_closed);
+    std::erase_if(m_running, [](const auto& running) { return running.expired(); });
+    m_running.push_back(flag);
+    return flag;
+}
+
+void ImportRuns::stopAll() {
+    std::lock_guard lock(m_mutex);
+    for (const auto& running : m_running) {
+        if (const auto flag = running.lock()) {
+            flag->store(true);
+        }
+    }
+}
+
+void ImportRuns::close() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+    }
+    stopAll();
 }
 
 Json openImportedAsNew(AppState& state, const Json& archive, const Clock& clock) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "agent/llm_client.hpp"
 #include "agent/llm_config.hpp"
@@ -21,11 +25,30 @@ namespace kestrova {
 /// touched; its text is extracted within `limits` and converted with convertResumeText.
 /// A file larger than limits.maxFileBytes is refused without being read. Fails with the
 /// text the user sees: IMPORT_NEEDS_LLM_MESSAGE, IMPORT_RESUME_MESSAGE (also for an empty
-/// text), or importErrorMessage of any other failure. `cancel`, once set, stops the model
-/// request (the application is closing).
+/// text), or importErrorMessage of any other failure. `stop`, once set, ends the extraction
+/// or the model request under way, and the import fails with IMPORT_STOPPED_MESSAGE, also
+/// when it was set only as the model answered: a stopped import yields nothing.
 Result<Json> loadImportFile(const std::filesystem::path& path, ImportKind kind,
                             const LlmConfig& config, const Clock& clock,
-                            const ExtractLimits& limits = {}, CancelFlag cancel = nullptr);
+                            const ExtractLimits& limits = {}, CancelFlag stop = nullptr);
+
+/// The imports under way, each with its own stop flag, so that the page's "停止" and the
+/// closing window can end them.
+class ImportRuns {
+public:
+    /// The stop flag of a new import, held by the import for as long as it runs; already
+    /// set once close has run.
+    CancelFlag begin();
+    /// Sets the stop flag of every import under way.
+    void stopAll();
+    /// stopAll, and every import begun later starts stopped.
+    void close();
+
+private:
+    std::mutex m_mutex;
+    bool m_closed = false;
+    std::vector<std::weak_ptr<std::atomic<bool>>> m_running;
+};
 
 /// Import as new: `archive`, its section ids made unique and touched with `clock`, becomes
 /// the current archive of `state` without a name (nothing is written to disk). Returns

@@ -1,14 +1,21 @@
 #include "import/pdf_text.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <mutex>
 #include <string_view>
 
+// poppler's own classes: they let a page's reading be cut short between drawing
+// operations, which the poppler-cpp wrapper cannot do.
+#include <ErrorCodes.h>
+#include <PDFDoc.h>
+#include <Stream.h>
+#include <TextOutputDev.h>
 #include <poppler-document.h>
 #include <poppler-global.h>
-#include <poppler-page.h>
 
+#include "import/extract.hpp"
 #include "import/text_rules.hpp"
 
 namespace kestrova::import_text {
@@ -29,49 +36,90 @@ constexpr std::string_view kBlankPdf =
 // are expected here and their details are not the user's concern.
 void ignorePopplerMessage(const std::string& /*message*/, void* /*closure*/) {}
 
+// poppler's global tables (Unicode maps, encodings, `globalParams`) belong to poppler-cpp,
+// which builds them when its first document opens and frees them when its last one closes.
+// A blank document held open through poppler-cpp keeps them for the life of the process,
+// also for any other poppler-cpp user in it.
 void preparePoppler() {
     static std::once_flag once;
     std::call_once(once, [] {
         poppler::set_debug_error_function(ignorePopplerMessage, nullptr);
-        // poppler-cpp builds its global tables (Unicode maps, encodings) when a first
-        // document opens and frees them when the last one closes, ~2 ms per file. A blank
-        // document held open keeps them for the life of the process.
         static const std::unique_ptr<poppler::document> keepTablesLoaded(
             poppler::document::load_from_raw_data(kBlankPdf.data(),
                                                   static_cast<int>(kBlankPdf.size())));
     });
 }
 
-std::string toUtf8(const poppler::ustring& text) {
-    const poppler::byte_array utf8 = text.to_utf8();
-    return std::string(utf8.begin(), utf8.end());
+void appendToText(void* text, const char* bytes, int length) {
+    static_cast<std::string*>(text)->append(bytes, static_cast<std::size_t>(length));
 }
+
+// Where one reading stands against its budget.
+struct Reading {
+    const PdfBudget& budget;
+    std::chrono::steady_clock::time_point deadline;
+    std::size_t characters = 0;
+
+    bool stopped() const { return budget.stop != nullptr && budget.stop->load(); }
+    bool exhausted() const {
+        return characters >= budget.maxCharacters || std::chrono::steady_clock::now() >= deadline;
+    }
+};
+
+// Asked by poppler every few drawing operations: true ends the page at once.
+bool readingMustEnd(void* reading) {
+    const auto* state = static_cast<const Reading*>(reading);
+    return state->stopped() || state->exhausted();
+}
+
+// The text device of one page in content order, taking characters only while the budget
+// lasts, so that a page whose content unpacks without end never holds more than that.
+class BudgetedTextDevice final : public TextOutputDev {
+public:
+    BudgetedTextDevice(std::string& pageText, Reading& reading)
+        : TextOutputDev(appendToText, &pageText, false, 0, true, false), m_reading(reading) {}
+
+    void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX,
+                  double originY, CharCode code, int nBytes, const Unicode* u, int uLen) override {
+        if (m_reading.characters >= m_reading.budget.maxCharacters) {
+            return;
+        }
+        m_reading.characters += static_cast<std::size_t>(uLen > 0 ? uLen : 1);
+        TextOutputDev::drawChar(state, x, y, dx, dy, originX, originY, code, nBytes, u, uLen);
+    }
+
+private:
+    Reading& m_reading;
+};
 
 }  // namespace
 
-Result<std::string> readPdfText(std::string_view bytes) {
+Result<std::string> readPdfText(std::string_view bytes, const PdfBudget& budget) {
     preparePoppler();
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         return Result<std::string>::failure(kDamaged);
     }
-    // Raw data: poppler reads the caller's bytes in place, without a copy.
-    const std::unique_ptr<poppler::document> document(
-        poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
-    if (!document) {
-        return Result<std::string>::failure(kDamaged);
+    // The stream reads the caller's bytes in place, without a copy; the document owns it.
+    PDFDoc document(
+        new MemStream(bytes.data(), 0, static_cast<Goffset>(bytes.size()), Object(objNull)));
+    if (!document.isOk()) {
+        return Result<std::string>::failure(document.getErrorCode() == errEncrypted ? kLocked
+                                                                                    : kDamaged);
     }
-    if (document->is_locked()) {
-        return Result<std::string>::failure(kLocked);
-    }
+    Reading reading{budget, std::chrono::steady_clock::now() + budget.maxTime};
     std::string text;
-    const int pageCount = document->pages();
-    for (int index = 0; index < pageCount; ++index) {
-        const std::unique_ptr<poppler::page> page(document->create_page(index));
-        // Raw order follows the content stream, as the page's text items come; the other
-        // layouts reorder columns and lines.
-        const std::string pageText =
-            page ? toUtf8(page->text(poppler::rectf(), poppler::page::raw_order_layout))
-                 : std::string();
+    const int pageCount = std::min(document.getNumPages(), budget.maxPages);
+    for (int index = 0; index < pageCount && !reading.exhausted(); ++index) {
+        std::string pageText;
+        {
+            BudgetedTextDevice device(pageText, reading);
+            // As poppler-cpp reads a page's text: 72 dpi, no rotation, the crop box.
+            document.displayPage(&device, index + 1, 72, 72, 0, false, true, false, readingMustEnd,
+                                 &reading);
+        }
+        if (reading.stopped()) {
+            return Result<std::string>::failure(EXTRACTION_STOPPED);
+        }
         appendPageLine(text, pageText, index == 0);
     }
     return Result<std::string>::success(std::move(text));

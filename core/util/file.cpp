@@ -133,6 +133,43 @@ Result<std::string> readFileBytes(const fs::path& path) {
     return Result<std::string>::success(std::move(bytes));
 }
 
+bool isAtomicWriteLeftover(std::string_view fileName) {
+    constexpr std::string_view kEnding = ".tmp";
+    constexpr std::size_t kUuidLength = 36;
+    if (fileName.size() < 1 + 1 + kUuidLength + kEnding.size() || fileName.front() != '.' ||
+        !fileName.ends_with(kEnding)) {
+        return false;
+    }
+    const std::string_view uuid =
+        fileName.substr(fileName.size() - kEnding.size() - kUuidLength, kUuidLength);
+    if (fileName[fileName.size() - kEnding.size() - kUuidLength - 1] != '.') {
+        return false;
+    }
+    for (std::size_t at = 0; at < uuid.size(); ++at) {
+        const char c = uuid[at];
+        const bool dash = at == 8 || at == 13 || at == 18 || at == 23;
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        if (dash ? c != '-' : !hex) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int removeAtomicWriteLeftovers(const fs::path& folder) {
+    int removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code ignored;
+        if (isAtomicWriteLeftover(entry->path().filename().string()) &&
+            entry->is_regular_file(ignored) && fs::remove(entry->path(), ignored)) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
 Result<void> makeFolders(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);

@@ -15,6 +15,16 @@ namespace kestrova {
 /// untouched, no temporary file is left, and the error says what went wrong.
 Result<void> writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
+/// Whether `fileName` is the name of a temporary file that writeFileAtomic makes (a dot, the
+/// target's name, a dot, a random UUID, ".tmp"): one left behind by a write that a crash cut
+/// short. No name a user gives a file of their own has that shape by chance.
+bool isAtomicWriteLeftover(std::string_view fileName);
+
+/// Removes the temporary files of writes that a crash cut short from `folder` (not from its
+/// subfolders); a missing folder has none. Returns how many were removed. Never fails: a
+/// file that cannot be removed stays for the next start.
+int removeAtomicWriteLeftovers(const std::filesystem::path& folder);
+
 /// Creates `folder` with any missing parents; an existing folder is fine. A failure (a
 /// file in the way, no permission) says why.
 Result<void> makeFolders(const std::filesystem::path& folder);

@@ -80,7 +80,7 @@ Json loadImport(AppCore& core, const Json& args) {
     const ImportKind kind = kindNamed(textArg(args, "kind"));
     // The state holds the key itself (the page only learns whether one is set).
     return valueOrThrow(loadImportFile(pathFromUtf8(path), kind, core.state().llm(),
-                                       core.host().clock(), {}, core.closingFlag()));
+                                       core.host().clock(), {}, core.imports().begin()));
 }
 
 }  // namespace
@@ -89,6 +89,11 @@ void addImportMethods(BridgeMethodTable& table, AppCore& core) {
     table["import.pickFile"] = {[](const Json&) { return pickImportFile(); }};
     // Extraction and the model's answer take seconds.
     table["import.load"] = {[&core](const Json& args) { return loadImport(core, args); }, true};
+    // The page's "停止": the import under way fails at once with IMPORT_STOPPED_MESSAGE.
+    table["import.stop"] = {[&core](const Json&) {
+        core.imports().stopAll();
+        return Json(nullptr);
+    }};
     table["import.openAsNew"] = {[&core](const Json& args) {
         return openImportedAsNew(core.state(), objectArg(args, "archive"), core.host().clock());
     }};

@@ -1,8 +1,10 @@
-// themePresets.* (the themes file), resume.diagnose and image.* (the avatar's pixel work).
+// themePresets.* (the themes file), resume.diagnose, resume.fitOnePage and image.* (the
+// avatar's pixel work).
 #include "app/theme_presets.hpp"
 #include "bridge_methods.hpp"
 #include "methods/method_args.hpp"
 #include "resume/diagnostics.hpp"
+#include "resume/fit_page.hpp"
 #include "services/image_work.hpp"
 
 namespace kestrova::host {
@@ -32,6 +34,11 @@ void addResumeMethods(BridgeMethodTable& table, AppCore& core) {
     }};
     table["resume.diagnose"] = {[](const Json& args) {
         return diagnosticsToJson(diagnoseResume(objectArg(args, "document")));
+    }};
+    // One step of "压缩到一页": what to measure next, what to apply, or why nothing fits.
+    table["resume.fitOnePage"] = {[](const Json& args) {
+        return fitStepToJson(nextFitStep(objectArg(args, "theme"),
+                                         fitMeasurementsFromJson(anyArg(args, "measured"))));
     }};
     // Pictures of several megabytes: decoded and encoded away from the window's thread.
     table["image.cropAvatar"] = {

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
 #include <cmath>
@@ -19,10 +20,15 @@ QImage decodeDataUrl(const QString& dataUrl) {
     }
     const QString header = dataUrl.left(comma);
     const QByteArray payload = dataUrl.mid(comma + 1).toLatin1();
-    const QByteArray bytes = header.endsWith(QLatin1String(";base64"))
-                                 ? QByteArray::fromBase64(payload)
-                                 : QByteArray::fromPercentEncoding(payload);
-    return QImage::fromData(bytes);
+    QByteArray bytes = header.endsWith(QLatin1String(";base64"))
+                           ? QByteArray::fromBase64(payload)
+                           : QByteArray::fromPercentEncoding(payload);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    // Upright as the page's <img> shows it: a camera's photo is stored sideways with an
+    // EXIF orientation, and the crop square is measured on the picture as shown.
+    reader.setAutoTransform(true);
+    return reader.read();
 }
 
 QString jpegDataUrl(const QImage& picture, int quality) {

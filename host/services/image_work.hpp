@@ -28,7 +28,8 @@ QImage toneDuotone(const QImage& picture, const QColor& highlight, const QColor&
 /// no decodable picture (a picture without size is none).
 Result<QString> applyDuotone(const QString& dataUrl, const QColor& highlight, const QColor& shadow);
 
-/// The square of side `side` at (x, y), in the picture's own pixels, scaled to 256 × 256
+/// The square of side `side` at (x, y), in the pixels of the picture as shown (turned
+/// upright by its EXIF orientation, as the page's <img> shows it), scaled to 256 × 256
 /// and encoded as a JPEG data URL of quality 0.9. Fails with "image load failed" when the
 /// data is no decodable picture, and with "裁剪区域无效" for a square of no size.
 Result<QString> cropAvatar(const QString& dataUrl, double x, double y, double side);

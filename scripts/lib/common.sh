@@ -28,3 +28,12 @@ configure_and_build() {
   say "Building ($preset)"
   cmake --build --preset "$preset"
 }
+
+# The Debian package from the default build, into build/package/ (an earlier one is removed
+# first, so a failure never leaves a stale package behind).
+build_package() {
+  say "Packaging (CPack)"
+  rm -f "$KESTROVA_ROOT"/build/package/kestrova_*.deb
+  cmake --build --preset default --target kestrova kestrova_install_files &&
+    (cd "$KESTROVA_ROOT/build" && cpack --config CPackConfig.cmake >/dev/null)
+}

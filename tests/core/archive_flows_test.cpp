@@ -11,6 +11,7 @@
 #include "app/app_core.hpp"
 #include "archive/file_x.hpp"
 #include "archive_library_fixture.hpp"
+#include "import/import_flow.hpp"
 #include "support/assertions.hpp"
 #include "support/fake_host_services.hpp"
 #include "util/json.hpp"
@@ -35,8 +36,10 @@ Json parse(std::string_view text) {
     return parseJson(text).value();
 }
 
-Json message(std::string_view text, const char* flag, bool value) {
-    return Json{{"message", text}, {flag, value}};
+// A flow's outcome: kind "done", "refused" or "failed", the message and the flow's flag.
+Json outcome(const char* kind, std::string_view text, const char* flag, bool value) {
+    return Json{
+        {"ok", std::string_view(kind) == "done"}, {"kind", kind}, {"message", text}, {flag, value}};
 }
 
 class ArchiveFlowsTest : public ::testing::Test {
@@ -108,10 +111,11 @@ TEST_F(ArchiveFlowsTest, OpeningOnThePageTakesTheArchiveAsHandedOver) {
 }
 
 TEST_F(ArchiveFlowsTest, SaveWithoutAnArchiveOrAName) {
-    EXPECT_EQ(saveCurrentArchive(core), message("没有可保存的档案", "openLibrary", false));
+    EXPECT_EQ(saveCurrentArchive(core),
+              outcome("refused", "没有可保存的档案", "openLibrary", false));
     core.state().setFileX(archive);
     EXPECT_EQ(saveCurrentArchive(core),
-              message("请先为档案命名并打开/新建后再保存", "openLibrary", true));
+              outcome("refused", "请先为档案命名并打开/新建后再保存", "openLibrary", true));
     EXPECT_TRUE(storedNames().empty());
 }
 
@@ -119,7 +123,7 @@ TEST_F(ArchiveFlowsTest, SaveWritesTheTouchedArchiveUnderItsNameAndKeepsIt) {
     // The name as typed; the file carries its sanitised form.
     core.state().setFileX(archive, "我的?档案");
 
-    EXPECT_EQ(saveCurrentArchive(core), message("已保存：我的?档案", "openLibrary", false));
+    EXPECT_EQ(saveCurrentArchive(core), outcome("done", "已保存：我的?档案", "openLibrary", false));
 
     const std::string written = test::contentOf(fileOf("我的档案"));
     EXPECT_EQ(written, serializeFileX(archive, host.clock()));
@@ -130,10 +134,10 @@ TEST_F(ArchiveFlowsTest, SaveWritesTheTouchedArchiveUnderItsNameAndKeepsIt) {
 
 TEST_F(ArchiveFlowsTest, SaveFailuresLeaveTheArchiveAsItWas) {
     core.state().setFileX(archive, "???");
-    EXPECT_EQ(saveCurrentArchive(core), message("档案名无效", "openLibrary", false));
+    EXPECT_EQ(saveCurrentArchive(core), outcome("refused", "档案名无效", "openLibrary", false));
     core.state().setFileX(archive, "我的档案");
     blockArchivesFolder();
-    EXPECT_EQ(saveCurrentArchive(core), message("保存失败", "openLibrary", false));
+    EXPECT_EQ(saveCurrentArchive(core), outcome("failed", "保存失败", "openLibrary", false));
     EXPECT_EQ(core.state().fileX(), archive);
 }
 
@@ -141,12 +145,12 @@ TEST_F(ArchiveFlowsTest, NameAndSaveRefusals) {
     EXPECT_EQ(nameAndSaveCurrentArchive(core, "新档案"), nullptr);
     core.state().setFileX(archive);
     EXPECT_EQ(nameAndSaveCurrentArchive(core, " \t "),
-              message("请输入档案名", "clearPendingName", false));
+              outcome("refused", "请输入档案名", "clearPendingName", false));
     EXPECT_EQ(nameAndSaveCurrentArchive(core, "???"),
-              message("档案名无效", "clearPendingName", false));
+              outcome("refused", "档案名无效", "clearPendingName", false));
     store("旧档案", "{}");
     EXPECT_EQ(nameAndSaveCurrentArchive(core, " 旧档案 "),
-              message("同名档案已存在", "clearPendingName", false));
+              outcome("refused", "同名档案已存在", "clearPendingName", false));
     // Nothing was written, and the archive stays unnamed.
     EXPECT_EQ(test::contentOf(fileOf("旧档案")), "{}");
     EXPECT_EQ(storedNames(), std::vector<std::string>{"旧档案"});
@@ -158,7 +162,7 @@ TEST_F(ArchiveFlowsTest, NameAndSaveStoresUnderTheTrimmedName) {
     core.state().setFileX(archive);
 
     EXPECT_EQ(nameAndSaveCurrentArchive(core, "  新档案 "),
-              message("已保存：新档案", "clearPendingName", true));
+              outcome("done", "已保存：新档案", "clearPendingName", true));
 
     const std::string written = test::contentOf(fileOf("新档案"));
     EXPECT_EQ(written, serializeFileX(archive, host.clock()));
@@ -170,7 +174,7 @@ TEST_F(ArchiveFlowsTest, NameAndSaveFallsBackWhenTheFilesAreOutOfReach) {
     core.state().setFileX(archive);
     blockArchivesFolder();
     EXPECT_EQ(nameAndSaveCurrentArchive(core, "新档案"),
-              message("保存失败", "clearPendingName", false));
+              outcome("failed", "保存失败", "clearPendingName", false));
     EXPECT_EQ(core.state().fileXPath(), nullptr);
 }
 
@@ -286,6 +290,146 @@ TEST_F(ArchiveFlowsTest, StoragePathsRefusals) {
                                (host.root() / "t.json").string()};
     EXPECT_EQ(saveStoragePathsFlow(core, blocked),
               Json({{"message", "保存存储路径失败。"}, {"paths", toJson(blocked)}}));
+}
+
+// --- Unsaved changes --------------------------------------------------------------------
+
+// An archive with a link and a section with two items, so that every kind of edit has
+// something to act on.
+constexpr std::string_view kRichArchive = R"json({
+  "schemaVersion": "1.0",
+  "meta": {"createdAt": "2026-01-01T00:00:00.000Z", "updatedAt": "2026-01-01T00:00:00.000Z"},
+  "profile": {"name": "林晓雯", "links": [{"label": "主页", "url": "https://example.com"},
+                                        {"label": "", "url": "https://b.example"}]},
+  "sections": [{"id": "exp", "type": "experience", "title": "工作经历",
+                "items": [{"company": "甲"}, {"company": "乙"}]},
+               {"id": "sum", "type": "summary", "title": "个人总结", "items": []}]
+})json";
+
+struct EditCase {
+    const char* name;
+    const char* edit;
+};
+
+class DirtyFlagTest : public ArchiveFlowsTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(DirtyFlagTest, EveryEditMarksTheArchiveUnsavedAndSavingClearsIt) {
+    ASSERT_TRUE(openArchiveOnPage(core, parse(kRichArchive), "我的档案").is_object());
+    ASSERT_FALSE(core.state().archiveDirty());
+    std::vector<Json> changes;
+    core.state().setObserver([&](const Json& change) { changes.push_back(change); });
+
+    ASSERT_TRUE(editCurrentArchive(core, parse(GetParam().edit)).ok());
+    EXPECT_TRUE(core.state().archiveDirty());
+    EXPECT_EQ(core.state().snapshot()["dirty"], true);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.front()["dirty"], true);
+    EXPECT_EQ(core.state().windowTitle(), "• 我的档案 — Kestrova");
+
+    EXPECT_EQ(saveCurrentArchive(core)["kind"], "done");
+    EXPECT_FALSE(core.state().archiveDirty());
+    EXPECT_EQ(changes.back()["dirty"], false);
+    EXPECT_EQ(core.state().windowTitle(), "我的档案 — Kestrova");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditKinds, DirtyFlagTest,
+    ::testing::Values(
+        EditCase{"ProfileField", R"({"kind":"profileField","field":"city","value":"上海"})"},
+        EditCase{"Links", R"({"kind":"links","links":[{"label":"a","url":"b"}]})"},
+        EditCase{"DeleteLink", R"({"kind":"deleteLink","index":0})"},
+        EditCase{"SectionTitle", R"({"kind":"sectionTitle","sectionId":"exp","title":"经历"})"},
+        EditCase{"AddSection", R"({"kind":"addSection","sectionType":"skill"})"},
+        EditCase{"MoveSection", R"({"kind":"moveSection","from":0,"to":1})"},
+        EditCase{"DeleteSection", R"({"kind":"deleteSection","sectionId":"sum"})"},
+        EditCase{"AddItem", R"({"kind":"addItem","sectionId":"exp"})"},
+        EditCase{"MoveItem", R"({"kind":"moveItem","sectionId":"exp","from":0,"to":1})"},
+        EditCase{"DeleteItem", R"({"kind":"deleteItem","sectionId":"exp","index":1})"},
+        EditCase{"ItemField",
+                 R"({"kind":"itemField","sectionId":"exp","index":0,"field":"title","value":"x"})"},
+        EditCase{"ItemList", R"({"kind":"itemList","sectionId":"exp","index":0,
+                                  "field":"highlights","text":"a\nb","final":true})"}),
+    [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ArchiveFlowsTest, ARefusedEditOrAFailedSaveLeavesTheFlagAsItWas) {
+    openArchiveOnPage(core, archive, "我的档案");
+    EXPECT_FALSE(
+        editCurrentArchive(core, parse(R"({"kind":"deleteSection","sectionId":"x"})")).ok());
+    EXPECT_FALSE(core.state().archiveDirty());
+    ASSERT_TRUE(editCurrentArchive(core, parse(R"({"kind":"addItem","sectionId":"sum"})")).ok());
+    blockArchivesFolder();
+    EXPECT_EQ(saveCurrentArchive(core)["kind"], "failed");
+    EXPECT_TRUE(core.state().archiveDirty());
+}
+
+TEST_F(ArchiveFlowsTest, OpeningNamingAndImportingSetTheFlagAsTheFileStands) {
+    core.state().setFileX(archive);  // an edit of an archive that was never opened
+    EXPECT_TRUE(core.state().archiveDirty());
+    EXPECT_EQ(core.state().windowTitle(), "• 未命名 — Kestrova");
+
+    EXPECT_EQ(nameAndSaveCurrentArchive(core, " 新档案 ")["kind"], "done");
+    EXPECT_FALSE(core.state().archiveDirty());
+
+    ASSERT_TRUE(editCurrentArchive(core, parse(R"({"kind":"addItem","sectionId":"sum"})")).ok());
+    openArchiveOnPage(core, archive, "旧档案");
+    EXPECT_FALSE(core.state().archiveDirty());
+    EXPECT_EQ(core.state().windowTitle(), "旧档案 — Kestrova");
+
+    // An import opened as new is in no file yet.
+    openImportedAsNew(core.state(), archive, host.clock());
+    EXPECT_TRUE(core.state().archiveDirty());
+    EXPECT_EQ(core.state().fileXPath(), nullptr);
+
+    core.state().setFileX(nullptr, std::nullopt);
+    EXPECT_FALSE(core.state().archiveDirty());
+    EXPECT_EQ(core.state().windowTitle(), "Kestrova");
+}
+
+TEST_F(ArchiveFlowsTest, DeletingTheOpenArchiveKeepsItsContentAsUnsavedWork) {
+    store("甲", kStoredArchive);
+    openArchiveOnPage(core, archive, "甲");
+    ASSERT_TRUE(deleteLibraryArchive(core, " 甲 ").ok());
+    EXPECT_EQ(core.state().fileX(), archive);
+    EXPECT_EQ(core.state().fileXPath(), nullptr);
+    EXPECT_TRUE(core.state().archiveDirty());
+    EXPECT_TRUE(storedNames().empty());
+}
+
+// --- Deletions taken back ---------------------------------------------------------------
+
+TEST_F(ArchiveFlowsTest, DeletionsAreTakenBackInPlaceNewestFirst) {
+    const Json rich = validateFileX(parse(kRichArchive)).value();
+    openArchiveOnPage(core, rich, "我的档案");
+    ASSERT_TRUE(
+        editCurrentArchive(core, parse(R"({"kind":"deleteSection","sectionId":"exp"})")).ok());
+    EXPECT_EQ(core.state().snapshot()["lastDeletion"], "工作经历");
+    ASSERT_TRUE(editCurrentArchive(core, parse(R"({"kind":"deleteLink","index":1})")).ok());
+    EXPECT_EQ(core.state().snapshot()["lastDeletion"], "https://b.example");
+    EXPECT_EQ(core.state().snapshot()["deletionCount"], 2);
+
+    EXPECT_EQ(undoArchiveDeletionFlow(core),
+              Json({{"ok", true}, {"kind", "done"}, {"message", "已恢复「https://b.example」"}}));
+    EXPECT_EQ(undoArchiveDeletionFlow(core)["message"], "已恢复「工作经历」");
+    const Json restored = core.state().fileX();
+    EXPECT_EQ(restored["sections"][0]["id"], "exp");
+    EXPECT_EQ(restored["profile"]["links"], rich["profile"]["links"]);
+    EXPECT_TRUE(core.state().archiveDirty());
+    EXPECT_EQ(undoArchiveDeletionFlow(core),
+              Json({{"ok", false}, {"kind", "refused"}, {"message", "没有可撤销的删除"}}));
+}
+
+TEST_F(ArchiveFlowsTest, AnItemDeletionIsNamedByItsSectionAndAnyOtherEditEndsTheUndo) {
+    openArchiveOnPage(core, validateFileX(parse(kRichArchive)).value(), "我的档案");
+    ASSERT_TRUE(
+        editCurrentArchive(core, parse(R"({"kind":"deleteItem","sectionId":"exp","index":1})"))
+            .ok());
+    EXPECT_EQ(core.state().snapshot()["lastDeletion"], "工作经历 · 条目 2");
+    ASSERT_TRUE(editCurrentArchive(core, parse(R"({"kind":"profileField","field":"city",
+                                                   "value":"上海"})"))
+                    .ok());
+    EXPECT_EQ(core.state().snapshot()["lastDeletion"], nullptr);
+    EXPECT_EQ(undoArchiveDeletionFlow(core)["kind"], "refused");
+    EXPECT_EQ(core.state().fileX()["profile"]["city"], "上海");
 }
 
 }  // namespace

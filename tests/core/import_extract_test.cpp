@@ -1,8 +1,13 @@
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "import/extract.hpp"
 #include "import_fixtures.hpp"
@@ -343,6 +348,103 @@ TEST(ExtractLimitsTest, FileAboveTheSizeLimitRefusedAtTheLimitRead) {
         EXPECT_TRUE(failsWith(extractDocumentText(bytes, kind, belowIt), kFileTooLarge))
             << importKindName(kind);
     }
+}
+
+// ---- Budgets ----
+
+// The peak resident memory of this process so far, in MiB.
+long peakMemoryMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// Text drawn over and over at one place: each repeat gives 64 characters.
+constexpr std::string_view kTextOperators =
+    "BT /F1 12 Tf 72 720 Td (ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.-) "
+    "Tj ET";
+
+TEST(ExtractBudgetTest, CompressionBombIsCutAtTheCharacterBudgetWithinBoundedMemory) {
+    // 2 Mi repeats unpack to about 200 MiB of operators drawing 134 million characters;
+    // read whole, their text alone would take several GiB.
+    const std::string bomb = test::makeDeflatedPagePdf(kTextOperators, 2 << 20);
+    ASSERT_LT(bomb.size(), 2u << 20);
+    const ExtractLimits limits;
+    const long before = peakMemoryMiB();
+
+    const auto text = extractPdf(bomb);
+
+    ASSERT_TRUE(text.ok()) << text.error();
+    EXPECT_EQ(text.value().size(), limits.maxCharacters);
+    EXPECT_TRUE(text.value().starts_with("ABCDEFGH")) << text.value().substr(0, 80);
+    EXPECT_LT(peakMemoryMiB() - before, 200);
+}
+
+TEST(ExtractBudgetTest, BombWithoutTextEndsAtTheTimeBudget) {
+    // About 200 MiB of drawing operators that give no text: only the time bound ends it.
+    const std::string bomb = test::makeDeflatedPagePdf("q 1 0 0 1 0 0 cm Q", 10 << 20);
+    const long before = peakMemoryMiB();
+    const auto text = extractDocumentText(
+        bomb, ImportKind::Pdf, ExtractLimits{.maxPdfTime = std::chrono::milliseconds(50)});
+    ASSERT_TRUE(text.ok()) << text.error();
+    EXPECT_EQ(text.value(), "");
+    EXPECT_LT(peakMemoryMiB() - before, 100);
+}
+
+TEST(ExtractBudgetTest, LongDocumentStopsAtThePageOrCharacterBudget) {
+    std::vector<std::vector<std::string>> pages;
+    for (int page = 1; page <= 2000; ++page) {
+        pages.push_back({"Page " + std::to_string(page)});
+    }
+    const std::string pdf = test::makePdf(pages);
+    const struct {
+        const char* what;
+        ExtractLimits limits;
+        std::string ending;
+    } cases[] = {
+        {"default page budget", {}, "\nPage 200"},
+        {"page budget of 3", {.maxPdfPages = 3}, "Page 1\nPage 2\nPage 3"},
+        {"character budget of 20", {.maxCharacters = 20}, "Page 1\nPage 2\nPage 3"},
+    };
+    for (const auto& c : cases) {
+        const auto text = extractDocumentText(pdf, ImportKind::Pdf, c.limits);
+        ASSERT_TRUE(text.ok()) << c.what << ": " << text.error();
+        EXPECT_TRUE(text.value().ends_with(c.ending))
+            << c.what << ": …"
+            << text.value().substr(text.value().size() > 40 ? text.value().size() - 40 : 0);
+        EXPECT_LE(text.value().size(), c.limits.maxCharacters) << c.what;
+    }
+}
+
+TEST(ExtractBudgetTest, DocxTextIsCutAtTheCharacterBudget) {
+    const auto text = extractDocumentText(test::makeDocx(paragraph(run(std::string(5000, 'x')))),
+                                          ImportKind::Docx, ExtractLimits{.maxCharacters = 1000});
+    ASSERT_TRUE(text.ok()) << text.error();
+    EXPECT_EQ(text.value(), std::string(1000, 'x'));
+}
+
+TEST(ExtractStopTest, AStopFlagEndsEitherKindWithItsOwnFailure) {
+    const std::atomic<bool> stop{true};
+    const std::pair<ImportKind, std::string> files[] = {
+        {ImportKind::Pdf, test::makePdf({{"Hello"}})},
+        {ImportKind::Docx, test::makeDocx(paragraph(run("Hello")))}};
+    for (const auto& [kind, bytes] : files) {
+        EXPECT_TRUE(failsWith(extractDocumentText(bytes, kind, {}, &stop), EXTRACTION_STOPPED))
+            << importKindName(kind);
+    }
+}
+
+TEST(ExtractStopTest, AStopSetDuringTheReadingOfAPageEndsIt) {
+    // Without the stop, this page would be read until its 60 s time budget.
+    const std::string bomb = test::makeDeflatedPagePdf("q 1 0 0 1 0 0 cm Q", 10 << 20);
+    std::atomic<bool> stop{false};
+    auto reading = std::async(std::launch::async, [&] {
+        return extractDocumentText(bomb, ImportKind::Pdf,
+                                   ExtractLimits{.maxPdfTime = std::chrono::seconds(60)}, &stop);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop = true;
+    EXPECT_TRUE(failsWith(reading.get(), EXTRACTION_STOPPED));
 }
 
 }  // namespace

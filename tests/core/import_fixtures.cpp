@@ -1,6 +1,9 @@
 #include "import_fixtures.hpp"
 
+#include <algorithm>
 #include <cstdio>
+
+#include <zlib.h>
 
 #include "util/zip_writer.hpp"
 
@@ -79,6 +82,48 @@ std::string makePdf(const std::vector<std::vector<std::string>>& pages,
     }
     writer.set(pageTree, "<< /Type /Pages /Kids [" + kids + "] /Count " +
                              std::to_string(pages.size()) + " >>");
+    return writer.finish();
+}
+
+std::string makeDeflatedPagePdf(std::string_view operators, std::size_t repeats) {
+    z_stream deflater{};
+    if (deflateInit(&deflater, Z_BEST_SPEED) != Z_OK) {
+        throw std::runtime_error("makeDeflatedPagePdf: zlib refused to start");
+    }
+    // Many copies per call keep the number of calls small.
+    std::string chunk;
+    const std::size_t perChunk = std::max<std::size_t>(1, (1 << 20) / (operators.size() + 1));
+    for (std::size_t i = 0; i < perChunk; ++i) {
+        chunk.append(operators).append("\n");
+    }
+    std::string packed;
+    char out[1 << 16];
+    const auto pump = [&](int flush) {
+        do {
+            deflater.next_out = reinterpret_cast<Bytef*>(out);
+            deflater.avail_out = sizeof out;
+            deflate(&deflater, flush);
+            packed.append(out, sizeof out - deflater.avail_out);
+        } while (deflater.avail_out == 0);
+    };
+    for (std::size_t done = 0; done < repeats; done += perChunk) {
+        const std::size_t copies = std::min(perChunk, repeats - done);
+        deflater.next_in = reinterpret_cast<Bytef*>(chunk.data());
+        deflater.avail_in = static_cast<uInt>(copies * (operators.size() + 1));
+        pump(Z_NO_FLUSH);
+    }
+    pump(Z_FINISH);
+    deflateEnd(&deflater);
+
+    PdfWriter writer;
+    writer.add("<< /Type /Catalog /Pages 2 0 R >>");
+    writer.add("<< /Type /Pages /Kids [5 0 R] /Count 1 >>");
+    writer.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    writer.add("<< /Length " + std::to_string(packed.size()) +
+               " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream");
+    writer.add(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font "
+        "<< /F1 3 0 R >> >> /Contents 4 0 R >>");
     return writer.finish();
 }
 

@@ -15,6 +15,11 @@ namespace kestrova::test {
 std::string makePdf(const std::vector<std::vector<std::string>>& pages,
                     std::string_view toUnicodeCMap = {});
 
+/// A one-page PDF whose content stream is `operators` written `repeats` times, deflated: a
+/// compression bomb when the repeats are many (1 GiB of operators packs into about 1 MiB).
+/// The content is compressed as it is made, so the bomb never exists unpacked here.
+std::string makeDeflatedPagePdf(std::string_view operators, std::size_t repeats);
+
 /// A zip archive holding `parts` (name, content) in order, deflated.
 std::string makeZip(const std::vector<std::pair<std::string, std::string>>& parts);
 

@@ -3,12 +3,15 @@
 // chat server as the model.
 #include "import/import_flow.hpp"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "app/app_state.hpp"
 #include "support/assertions.hpp"
@@ -127,6 +130,66 @@ TEST_F(ImportLoadFile, AWrongKeyIsAModelFailure) {
     EXPECT_TRUE(test::failsWith(
         loadImportFile(kCorpus / "resume-simplecv.pdf", ImportKind::Pdf, model(), clock),
         "导入失败，请检查llm配置。"));
+}
+
+TEST_F(ImportLoadFile, AHundredMegabyteFileIsRefusedWithoutBeingRead) {
+    // Sparse: it takes no disk space, and reading it would take 100 MB of memory.
+    const fs::path huge = folder.path() / "huge.pdf";
+    writeFile(huge, "%PDF-1.4\n");
+    fs::resize_file(huge, 100u << 20);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long before = usage.ru_maxrss;
+
+    EXPECT_TRUE(
+        test::failsWith(loadImportFile(huge, ImportKind::Pdf, model(), clock), kInvalidResume));
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss - before, 32 * 1024);  // KiB
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(ImportLoadFile, AStoppedImportYieldsNothingAtWhateverStepItWasStopped) {
+    const std::string stopped = "已停止导入。";
+    const auto stop = std::make_shared<std::atomic<bool>>(true);
+    // Before the extraction: no request is made.
+    EXPECT_TRUE(test::failsWith(
+        loadImportFile(kCorpus / "resume-simplecv.pdf", ImportKind::Pdf, model(), clock, {}, stop),
+        stopped));
+    EXPECT_TRUE(server.requests().empty());
+    // A .resumex file is read at once, but a stop still means nothing is imported.
+    const fs::path archive = writeFile(folder.path() / "a.resumex",
+                                       R"({"schemaVersion":"1.0","profile":{},"sections":[]})");
+    EXPECT_TRUE(test::failsWith(
+        loadImportFile(archive, ImportKind::Resumex, model(), clock, {}, stop), stopped));
+}
+
+TEST(ImportStop, EndsTheModelRequestUnderWay) {
+    const auto stop = std::make_shared<std::atomic<bool>>(false);
+    // The model would answer after a minute; the stop comes as its request arrives.
+    FakeChatServer server([&stop](const test::RecordedRequest&) { stop->store(true); });
+    server.enqueue(ScriptedAnswer::stall(std::chrono::minutes(1), 200, kAnsweredArchive));
+    test::FixedClock clock{kNow};
+
+    const Result<Json> archive =
+        loadImportFile(kCorpus / "resume-libreoffice-cv.docx", ImportKind::Docx,
+                       LlmConfig{server.baseUrl(), "m", ""}, clock, {}, stop);
+
+    EXPECT_TRUE(test::failsWith(archive, "已停止导入。"));
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(ImportStop, StopAllReachesEveryImportUnderWayAndCloseAlsoTheLaterOnes) {
+    ImportRuns runs;
+    const CancelFlag first = runs.begin();
+    const CancelFlag second = runs.begin();
+    EXPECT_FALSE(first->load());
+    runs.stopAll();
+    EXPECT_TRUE(first->load());
+    EXPECT_TRUE(second->load());
+    EXPECT_FALSE(runs.begin()->load());  // an import begun after a stop runs
+
+    runs.close();
+    EXPECT_TRUE(runs.begin()->load());
 }
 
 TEST(ImportOpenAsNew, MakesTheTouchedArchiveCurrentWithoutANameAndOffersTheProfileName) {

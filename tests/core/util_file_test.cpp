@@ -175,6 +175,34 @@ TEST_F(WriteFileAtomicTest, ConcurrentWritersLeaveOneWholeContent) {
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"archive.resumex"});
 }
 
+TEST_F(WriteFileAtomicTest, LeftoversOfCutShortWritesAreRemovedAndNothingElse) {
+    const std::string uuid = "0b6f3a52-6f0e-4d7c-9b1e-2f7d8c9a1b2c";
+    const std::set<std::string> leftovers = {
+        ".archive.resumex." + uuid + ".tmp",
+        ".settings.json." + uuid + ".tmp",
+        ".简历.json." + uuid + ".tmp",
+    };
+    const std::set<std::string> kept = {
+        "archive.resumex",
+        ".archive.resumex.tmp",                       // no random part
+        "archive.resumex." + uuid + ".tmp",           // not hidden
+        ".archive.resumex." + uuid + ".tmp.bak",      // another ending
+        ".archive." + std::string(36, 'x') + ".tmp",  // not a UUID
+    };
+    for (const std::set<std::string>* names : {&leftovers, &kept}) {
+        for (const std::string& name : *names) {
+            ASSERT_TRUE(writeFileAtomic(dir.path() / name, "x").ok()) << name;
+        }
+    }
+    fs::create_directory(dir.path() / ("." + std::string("folder.") + uuid + ".tmp"));
+
+    EXPECT_EQ(removeAtomicWriteLeftovers(dir.path()), 3);
+    std::set<std::string> expected = kept;
+    expected.insert(".folder." + uuid + ".tmp");  // a folder is never a leftover file
+    EXPECT_EQ(namesIn(dir.path()), expected);
+    EXPECT_EQ(removeAtomicWriteLeftovers(dir.path() / "missing"), 0);
+}
+
 TEST(ReadFileBytesTest, FailuresNameThePathAndTheCause) {
     test::TempDir dir;
     const Result<std::string> missing = readFileBytes(dir.path() / "absent.json");

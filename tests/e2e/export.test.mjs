@@ -183,6 +183,124 @@ test(
     });
     assert.ok((await feedRows(app.page)).includes('· 导出 PDF。'));
     const lastMessage = JSON.parse(model.requests().at(-1).body).messages.at(-1);
-    assert.deepEqual([lastMessage.role, lastMessage.content], ['tool', 'exported: print-window']);
+    assert.deepEqual(
+      [lastMessage.role, lastMessage.content],
+      ['tool', `exported: print-window；已导出：${path}；导出检查通过`],
+    );
+  },
+);
+
+/** Text without white space or the list bullets the engine draws as glyphs. */
+const squeezed = (text) => text.replace(/[\s•]/g, '');
+
+/** Each page's text of the PDF at `path` in content order, as an ATS reads it. */
+async function pdfPageTexts(path) {
+  const { stdout } = await run('pdftotext', ['-raw', path, '-']);
+  return stdout.split('\f').slice(0, -1);
+}
+
+/** For each preview page: the header's text and each section's text, in document order. */
+function previewParts(page) {
+  return page.$$eval(PREVIEW_PAGES, (sheets) =>
+    sheets.map((sheet) => ({
+      header: sheet.querySelector('.rv-header')?.textContent ?? '',
+      sections: [...sheet.querySelectorAll('.rv-section')].map((section) => section.textContent),
+    })),
+  );
+}
+
+/** The export banner's lines. */
+function bannerText(page) {
+  return page.$eval('.export-banner', (banner) => banner.innerText).catch(() => '');
+}
+
+async function pdfInfo(path) {
+  const { stdout } = await run('pdfinfo', [path]);
+  return {
+    title: /^Title:\s+(.*)$/m.exec(stdout)?.[1],
+    author: /^Author:\s+(.*)$/m.exec(stdout)?.[1],
+  };
+}
+
+const TEMPLATES = [
+  ['单栏', 'classic'],
+  ['左轨', 'sidebar'],
+  ['双栏', 'twoColumn'],
+  ['上轨', 'banner'],
+];
+
+test(
+  'every template exports a PDF that reads name first and each section whole, titled and checked',
+  { timeout: 4 * TEST_TIMEOUT },
+  async (context) => {
+    const folder = makeTemporaryFolder('export-order');
+    context.after(() => removeTemporaryFolder(folder));
+    const app = await launchApp();
+    await openSampleResume(app.page);
+    await editResumeJson(app.page, (document) => ({
+      ...withItemsRepeated(document, 2),
+      content: {
+        ...withItemsRepeated(document, 2).content,
+        profile: { ...document.content.profile, name: '林晓' },
+      },
+    }));
+    await app.page.type('xpath///label[span[normalize-space(.)="目标岗位"]]//input', '数据分析师');
+    for (const [label, templateId] of TEMPLATES) {
+      await app.page.click(button(label));
+      await app.page.waitForSelector(`${PREVIEW_PAGES}.rv-template-${templateId}`);
+      const parts = await previewParts(app.page);
+      const path = join(folder, `${templateId}.pdf`);
+      await exportAndAnswer(app, path);
+
+      const pages = await pdfPageTexts(path);
+      assert.equal(pages.length, parts.length, `${templateId}: pages as the preview`);
+      parts.forEach(({ header, sections }, index) => {
+        const text = squeezed(pages[index]);
+        if (index === 0 || header !== '') {
+          assert.ok(text.startsWith(squeezed(header)), `${templateId} p${index + 1}: name first`);
+        }
+        let position = 0;
+        for (const section of sections) {
+          const at = text.indexOf(squeezed(section), position);
+          assert.ok(at >= position, `${templateId} p${index + 1}: "${section.slice(0, 12)}" whole`);
+          position = at + squeezed(section).length;
+        }
+      });
+      assert.deepEqual(await pdfInfo(path), { title: '林晓 · 数据分析师', author: '林晓' });
+      await waitFor(async () => (await bannerText(app.page)).includes(`${templateId}.pdf`), {
+        message: `the banner of ${templateId}.pdf`,
+      });
+      assert.match(await bannerText(app.page), /已导出：.*\n?.*打开所在文件夹[\s\S]*导出检查通过/);
+    }
+    await app.page.click(button('打开所在文件夹'));
+    await waitFor(() => app.openerLog().map(decodeURI).includes(`file://${folder}`), {
+      message: 'the folder handed to the system opener',
+    });
+  },
+);
+
+test(
+  'the export check names the words a reader of the file would lose',
+  { timeout: TEST_TIMEOUT },
+  async (context) => {
+    const folder = makeTemporaryFolder('export-broken');
+    context.after(() => removeTemporaryFolder(folder));
+    const app = await launchApp();
+    await openSampleResume(app.page);
+    // A word on the page that the printed file draws beyond the sheet's edge.
+    await app.page.$eval(PREVIEW_PAGES, (sheet) => {
+      const hidden = document.createElement('span');
+      hidden.textContent = '隐藏词';
+      hidden.style.cssText = 'position: absolute; left: -5000px; top: 0';
+      sheet.append(hidden);
+    });
+    const path = join(folder, 'broken.pdf');
+    await exportAndAnswer(app, path);
+    await waitFor(async () => (await bannerText(app.page)).includes('broken.pdf'), {
+      message: 'the banner',
+    });
+    const banner = await bannerText(app.page);
+    assert.match(banner, /第 1 页：3 个词无法提取/);
+    assert.doesNotMatch(banner, /导出检查通过/);
   },
 );

@@ -33,6 +33,17 @@ async function importFile(app, path) {
   await Promise.all([app.page.click(button('导入')), answerFileDialog(app, '导入简历', path)]);
 }
 
+/** Opens "示例档案" from the library dialog. */
+async function openSampleArchive(page) {
+  await page.click(button('打开'));
+  const library = await page.waitForSelector('[role="dialog"]');
+  const row = await (
+    await library.waitForSelector('::-p-text(示例档案)')
+  ).evaluateHandle((element) => element.closest('li'));
+  await (await row.$(button('打开'))).click();
+  await assertEventually(() => bannerText(page), '已打开：示例档案');
+}
+
 /** The in-page dialog that asks what becomes of the open archive; clicks `choice`. */
 async function chooseInDialog(page, choice) {
   const dialog = await page.waitForSelector('[role="dialog"]');
@@ -118,13 +129,7 @@ test(
     const app = await launchApp({ binary: BINARY });
     const { page } = app;
 
-    await page.click(button('打开'));
-    const library = await page.waitForSelector('[role="dialog"]');
-    const row = await (
-      await library.waitForSelector('::-p-text(示例档案)')
-    ).evaluateHandle((element) => element.closest('li'));
-    await (await row.$(button('打开'))).click();
-    await assertEventually(() => bannerText(page), '已打开：示例档案');
+    await openSampleArchive(page);
 
     // Nothing chosen: the banner is cleared and stays empty.
     await importFile(app, null);
@@ -146,6 +151,46 @@ test(
     assert.equal(
       await page.$eval('::-p-aria(总结内容[role="textbox"])', (field) => field.value),
       '十年经验',
+    );
+  },
+);
+
+test(
+  '停止 beside 导入中… ends an import waiting for the model; the open archive stays as it was',
+  { timeout: 2 * TEST_TIMEOUT },
+  async (context) => {
+    // The model would answer after two minutes.
+    const model = await startFakeModel(
+      [answerWith(convertedArchive)].map((answer) => ({
+        ...answer,
+        delayMs: 120_000,
+      })),
+    );
+    context.after(() => model.stop());
+    const app = await launchApp({ binary: BINARY });
+    const { page } = app;
+    await setModelAddress(page, model.baseUrl);
+    await openSampleArchive(page);
+    const sectionsBefore = await page.$$eval('input[aria-label="板块标题"]', (fields) =>
+      fields.map((field) => field.value),
+    );
+
+    await importFile(app, RESUME_PDF);
+    await assertEventually(() => model.requests().length, 1, { timeout: 30_000 });
+    assert.notEqual(await page.$(button('导入中…')), null);
+    await app.saveScreenshot('import-running-with-stop');
+    await page.click(button('停止'));
+
+    await assertEventually(() => bannerText(page), '已停止导入。', { timeout: 5_000 });
+    assert.notEqual(await page.$(button('导入')), null);
+    assert.equal(await page.$(button('停止')), null);
+    assert.equal(await page.$('[role="dialog"]'), null);
+    assert.equal(await heading(page), '档案 · 示例档案');
+    assert.deepEqual(
+      await page.$$eval('input[aria-label="板块标题"]', (fields) =>
+        fields.map((field) => field.value),
+      ),
+      sectionsBefore,
     );
   },
 );

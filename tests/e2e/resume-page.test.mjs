@@ -1,4 +1,5 @@
 import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
@@ -125,6 +126,97 @@ test(
     await page.click(button('清除头像'));
     await page.waitForSelector('#resume-print-root .rv-avatar', { hidden: true });
     assert.equal((await shownResume(page)).avatarDataUrl, undefined);
+  },
+);
+
+/**
+ * A JPEG drawn by the page's own canvas (400 × 200, left half red, right half blue) with an
+ * EXIF orientation inserted after its start marker, as a camera stores a photo taken on its
+ * side.
+ */
+async function jpegWithOrientation(page, orientation) {
+  const base64 = await page.evaluate(() => {
+    const canvas = document.createElement('canvas');
+    canvas.width = 400;
+    canvas.height = 200;
+    const context = canvas.getContext('2d');
+    context.fillStyle = 'rgb(200, 30, 30)';
+    context.fillRect(0, 0, 200, 200);
+    context.fillStyle = 'rgb(30, 30, 200)';
+    context.fillRect(200, 0, 200, 200);
+    return canvas.toDataURL('image/jpeg', 0.95).split(',')[1];
+  });
+  const jpeg = Buffer.from(base64, 'base64');
+  const tiff = Buffer.from([
+    0x4d,
+    0x4d,
+    0,
+    42,
+    0,
+    0,
+    0,
+    8,
+    0,
+    1,
+    0x01,
+    0x12,
+    0,
+    3,
+    0,
+    0,
+    0,
+    1,
+    0,
+    orientation,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+  ]);
+  const payload = Buffer.concat([Buffer.from('Exif\0\0', 'latin1'), tiff]);
+  const length = payload.length + 2;
+  const segment = Buffer.concat([Buffer.from([0xff, 0xe1, length >> 8, length & 0xff]), payload]);
+  return Buffer.concat([jpeg.subarray(0, 2), segment, jpeg.subarray(2)]);
+}
+
+test(
+  'a photo stored on its side is shown upright in the crop dialog and cut upright where framed',
+  { timeout: TEST_TIMEOUT },
+  async (context) => {
+    const folder = makeTemporaryFolder('avatar-exif');
+    context.after(() => removeTemporaryFolder(folder));
+    const app = await launchApp();
+    const { page } = app;
+    await openSampleResume(page);
+    const picture = join(folder, 'photo.jpg');
+    // Orientation 6: turned a quarter clockwise, red on top of a 200 × 400 picture.
+    writeFileSync(picture, await jpegWithOrientation(page, 6));
+
+    await (await page.$('.avatar-picker input[type="file"]')).uploadFile(picture);
+    await page.waitForSelector('.avatar-crop-frame');
+    const shown = await page.$eval('.avatar-crop-stage img', (image) => [
+      image.naturalWidth,
+      image.naturalHeight,
+    ]);
+    assert.deepEqual(shown, [200, 400]);
+    await page.click(button('确认'));
+
+    // The centre square of the upright picture: red above, blue below.
+    const avatar = await page.waitForSelector('#resume-print-root .rv-avatar');
+    const [top, bottom] = await avatar.evaluate(async (image) => {
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.naturalWidth;
+      canvas.height = image.naturalHeight;
+      const drawing = canvas.getContext('2d');
+      drawing.drawImage(image, 0, 0);
+      const at = (x, y) => Array.from(drawing.getImageData(x, y, 1, 1).data.slice(0, 3));
+      return [at(128, 40), at(128, 216)];
+    });
+    assert.ok(top[0] > 150 && top[2] < 90, `top ${top}`);
+    assert.ok(bottom[2] > 150 && bottom[0] < 90, `bottom ${bottom}`);
   },
 );
 

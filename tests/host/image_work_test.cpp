@@ -74,15 +74,21 @@ TEST(HexColorTest, ReadsSixAndThreeDigitFormsAndGivesBlackOtherwise) {
     EXPECT_EQ(parseHexColor(QStringLiteral("red")), QColor(0, 0, 0));
 }
 
-TEST(CropAvatarTest, CutsTheGivenSquareTo256Pixels) {
-    // Left half red, right half blue: the square over the right half comes out blue.
-    QImage picture(400, 200, QImage::Format_RGB32);
+// A picture whose left half is red and right half blue.
+QImage redLeftBlueRight(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 200; x < 400; ++x) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = width / 2; x < width; ++x) {
             picture.setPixel(x, y, qRgb(0, 0, 255));
         }
     }
+    return picture;
+}
+
+TEST(CropAvatarTest, CutsTheGivenSquareTo256Pixels) {
+    // The square over the right half comes out blue.
+    const QImage picture = redLeftBlueRight(400, 200);
     const Result<QString> cropped = cropAvatar(pngDataUrl(picture), 200, 0, 200);
     ASSERT_TRUE(cropped.ok());
     const QImage square = decode(cropped.value());
@@ -92,6 +98,60 @@ TEST(CropAvatarTest, CutsTheGivenSquareTo256Pixels) {
 
     EXPECT_FALSE(cropAvatar(QStringLiteral("data:image/png;base64,AAAA"), 0, 0, 10).ok());
     EXPECT_FALSE(cropAvatar(pngDataUrl(picture), 0, 0, 0).ok());
+}
+
+// A JPEG of `picture` carrying an EXIF orientation, as a camera writes a photo taken on its
+// side: an APP1 segment ("Exif", a big-endian TIFF header and one IFD entry 0x0112) right
+// after the start-of-image marker.
+QString jpegWithOrientation(const QImage& picture, quint16 orientation) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG", 95);
+    const char ifd[] = {'M',  'M',
+                        0,    42,
+                        0,    0,
+                        0,    8,  // TIFF header, IFD at offset 8
+                        0,    1,  // one entry
+                        0x01, 0x12,
+                        0,    3,
+                        0,    0,
+                        0,    1,  // Orientation, SHORT, count 1
+                        0,    static_cast<char>(orientation),
+                        0,    0,  // its value
+                        0,    0,
+                        0,    0};  // no next IFD
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + QByteArray(ifd, sizeof ifd);
+    const quint16 length = static_cast<quint16>(payload.size() + 2);
+    const QByteArray segment =
+        QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
+    jpeg.insert(2, segment);
+    return QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(jpeg.toBase64());
+}
+
+TEST(CropAvatarTest, MeasuresTheSquareOnThePhotoTurnedUprightByItsExifOrientation) {
+    // Stored 40 × 20, left half red and right half blue. Shown upright, orientation 6 (turn
+    // clockwise) puts red on top of a 20 × 40 picture, 8 (counter-clockwise) blue on top,
+    // and 3 (half a turn) blue on the left.
+    const QImage stored = redLeftBlueRight(40, 20);
+    const struct {
+        quint16 orientation;
+        double x, y;
+        bool blue;
+    } cases[] = {
+        {1, 0, 0, false}, {1, 20, 0, true}, {3, 0, 0, true}, {3, 20, 0, false},
+        {6, 0, 0, false}, {6, 0, 20, true}, {8, 0, 0, true}, {8, 0, 20, false},
+    };
+    for (const auto& c : cases) {
+        const Result<QString> cropped =
+            cropAvatar(jpegWithOrientation(stored, c.orientation), c.x, c.y, 20);
+        ASSERT_TRUE(cropped.ok()) << c.orientation;
+        const QColor centre = decode(cropped.value()).pixelColor(128, 128);
+        EXPECT_EQ(centre.blue() > 200 && centre.red() < 60, c.blue)
+            << "orientation " << c.orientation << " at " << c.x << "," << c.y;
+        EXPECT_EQ(centre.red() > 200 && centre.blue() < 60, !c.blue)
+            << "orientation " << c.orientation << " at " << c.x << "," << c.y;
+    }
 }
 
 }  // namespace

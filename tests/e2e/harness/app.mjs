@@ -5,7 +5,14 @@ import { fileURLToPath } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
-import { collectTail, failureOnEnd, hasEnded, spawnTied, terminate } from './processes.mjs';
+import {
+  collectTail,
+  failureOnEnd,
+  hasEnded,
+  spawnTied,
+  terminate,
+  waitForExit,
+} from './processes.mjs';
 import { createFolders, readOpenerLog, removeFolders } from './profile.mjs';
 import { waitFor } from './wait.mjs';
 
@@ -78,19 +85,36 @@ async function attachToInterface(browserURL, hasEnded) {
   }
 }
 
+async function runToEnd(executable, args, environment) {
+  const started = Date.now();
+  const child = spawnTied(executable, args, {
+    env: environment,
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  const stderr = collectTail(child.stderr);
+  if (!(await waitForExit(child, QUIT_GRACE))) await terminate(child, 0);
+  return {
+    code: child.exitCode,
+    signal: child.signalCode,
+    milliseconds: Date.now() - started,
+    stderr: stderr.text,
+  };
+}
+
 /**
  * Starts the program on `display` with its own folders and attaches puppeteer to its interface.
  *
  * Options: `display` (the DISPLAY value, required), `folders` (the folder set of an earlier run
  * to start on the same profile; a fresh set by default), `binary` (default KESTROVA_BIN or the
- * build's bin/kestrova).
+ * build's bin/kestrova), `args` (the program's command line, none by default).
  *
- * Resolves to `{ page, browser, child, folders, stderr(), openerLog(), close(options) }` once
- * the navigation bar is drawn. `close({ keepFolders })` quits the program as the desktop does
+ * Resolves to `{ page, browser, child, folders, stderr(), openerLog(), startAgain(args),
+ * close(options) }` once the navigation bar is drawn. `startAgain` starts the same program
+ * once more on the same profile and resolves when that start ends (see below). `close({ keepFolders })` quits the program as the desktop does
  * (SIGTERM), so the engine writes local storage to disk, removes the folders unless kept, and
  * throws if the program did not end by itself with status 0.
  */
-export async function launchApp({ display, folders: earlierFolders, binary } = {}) {
+export async function launchApp({ display, folders: earlierFolders, binary, args = [] } = {}) {
   const executable = binary ?? process.env.KESTROVA_BIN ?? DEFAULT_BINARY;
   if (!existsSync(executable)) {
     throw new Error(
@@ -99,8 +123,9 @@ export async function launchApp({ display, folders: earlierFolders, binary } = {
   }
   const folders = earlierFolders ?? createFolders();
   const port = await freeLoopbackPort();
-  const child = spawnTied(executable, [], {
-    env: programEnvironment(folders, display, port),
+  const environment = programEnvironment(folders, display, port);
+  const child = spawnTied(executable, args, {
+    env: environment,
     stdio: ['ignore', 'ignore', 'pipe'],
   });
   const stderr = collectTail(child.stderr);
@@ -153,6 +178,14 @@ export async function launchApp({ display, folders: earlierFolders, binary } = {
         app.page = connection.page;
         app.browser = connection.browser;
       }
+    },
+    /**
+     * Starts the program again with `args`, as a second click on the menu entry (or a file
+     * opened from the file manager) would, and resolves once that start has ended (or was
+     * killed after QUIT_GRACE): `{ code, signal, milliseconds, stderr }`.
+     */
+    startAgain(againArgs = []) {
+      return runToEnd(executable, againArgs, environment);
     },
     close,
   };

@@ -14,7 +14,7 @@ import { startDisplay } from './display.mjs';
 import { hasEnded } from './processes.mjs';
 
 export { APP_URL_PREFIX, NAV_SELECTOR } from './app.mjs';
-export { answerFileDialog } from './fileDialog.mjs';
+export { answerFileDialog, answerQuestion } from './fileDialog.mjs';
 export { findAppWindow } from './window.mjs';
 export { assertEventually, waitFor } from './wait.mjs';
 

@@ -47,6 +47,15 @@ export async function findAppWindow(app) {
     async requestSize(width, height) {
       await xdotool(display, 'windowsize', id, String(width), String(height));
     },
+    /** Minimises the window, as the title bar's button does. */
+    async minimize() {
+      await xdotool(display, 'windowminimize', '--sync', id);
+    },
+    /** Whether the window manager reports this window as the active one. */
+    async isActive() {
+      const active = await xdotool(display, 'getactivewindow').catch(() => '');
+      return active.trim() === id;
+    },
     /** Raises and focuses the window, then presses the keys (xdotool names, e.g. "ctrl+minus"). */
     async pressKeys(...keys) {
       await xdotool(display, 'windowactivate', '--sync', id);

@@ -18,20 +18,28 @@ function Responder() {
 
 /** Mounts the responder over a fake core; returns a way to deliver an export request. */
 function mountResponder() {
-  const core = fakeHost({ 'agent.answerExport': () => null });
+  const core = fakeHost({
+    'agent.answerExport': () => null,
+    'pdfExport.expect': () => ({ id: 3 }),
+  });
   const unsubscribe = vi.fn();
   let listener: HostListener<'exportRequest'> | undefined;
+  const finishedListeners: HostListener<'exportFinished'>[] = [];
   vi.spyOn(host, 'on').mockImplementation((type, next) => {
     if (type === 'exportRequest') listener = next;
+    if (type === 'exportFinished') finishedListeners.push(next);
     return unsubscribe;
   });
+  /** The core's report on a written file, as the host sends it. */
+  const finish = (report: Record<string, unknown>) =>
+    finishedListeners.forEach((next) => next(report));
   const view = render(<Responder />);
   const request = (payload: Record<string, unknown>) =>
     act(async () => {
       listener?.(payload);
       await new Promise((resolve) => setTimeout(resolve, 0));
     });
-  return { core, request, unsubscribe, unmount: view.unmount };
+  return { core, request, finish, unsubscribe, unmount: view.unmount };
 }
 
 describe('useExportRequests', () => {
@@ -41,14 +49,25 @@ describe('useExportRequests', () => {
     expect(core.argsOf('agent.answerExport')).toEqual([{ id: 7, error: '未找到简历预览' }]);
   });
 
-  it('answers with the result of the export', async () => {
-    const { core, request } = mountResponder();
-    document.body.innerHTML = '<div id="resume-print-root"><div class="rv-page"></div></div>';
+  it("answers once the file is checked, with the result and the check's verdict", async () => {
+    const { core, request, finish } = mountResponder();
+    document.body.innerHTML =
+      '<div id="resume-print-root"><div class="rv-page">张三<span data-no-export>✎</span></div></div>';
     vi.spyOn(window, 'open').mockReturnValue(null);
     const print = vi.spyOn(window, 'print').mockImplementation(() => undefined);
     await request({ id: 8, name: '张三' });
     expect(print).toHaveBeenCalledTimes(1);
-    expect(core.argsOf('agent.answerExport')).toEqual([{ id: 8, result: 'print-dialog-fallback' }]);
+    expect(core.argsOf('pdfExport.expect')).toEqual([{ pages: ['张三'] }]);
+    expect(core.argsOf('agent.answerExport')).toEqual([]);
+
+    await act(async () => {
+      finish({ id: 2, cancelled: true }); // another export's report
+      finish({ id: 3, file: '/tmp/张三.pdf', passed: false, summary: '第 1 页：1 个词无法提取' });
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    });
+    expect(core.argsOf('agent.answerExport')).toEqual([
+      { id: 8, result: 'print-dialog-fallback；已导出：/tmp/张三.pdf；第 1 页：1 个词无法提取' },
+    ]);
   });
 
   it('stops listening when unmounted', () => {

@@ -2,21 +2,25 @@ import { useEffect } from 'react';
 
 import { agent, host } from '../bridge';
 import type { ExportAnswer } from '../bridge';
-import { exportResumePdf } from '../resume/exportPdf';
+import { exportCheckedPdf, exportOutcomeLine } from '../resume/checkedExport';
 
 function failureText(error: unknown): string {
   const message = error instanceof Error ? error.message : '';
   return message || String(error);
 }
 
-/** Runs one export the core asked for and answers it with the result or the failure text. */
+/**
+ * Runs one export the core asked for and answers it, once the file is written and checked,
+ * with the result and the check's verdict, or with the failure text.
+ */
 async function answerExportRequest(request: Record<string, unknown>): Promise<void> {
   const id = request['id'];
   if (typeof id !== 'number') return;
   const name = typeof request['name'] === 'string' ? request['name'] : '';
   let answer: ExportAnswer;
   try {
-    answer = { result: await exportResumePdf(name) };
+    const { result, outcome } = await exportCheckedPdf(name);
+    answer = { result: `${result}；${exportOutcomeLine(outcome)}` };
   } catch (error) {
     answer = { error: failureText(error) };
   }

@@ -1,4 +1,4 @@
-import { fireEvent, render, screen } from '@testing-library/react';
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { HashRouter } from 'react-router-dom';
 import { describe, expect, it } from 'vitest';
 
@@ -27,13 +27,16 @@ describe('AppShell', () => {
   it.each([
     ['#/generate', '简历', '档案'],
     ['#/', '档案', '简历'],
-  ])('at %s marks %s active and %s not', (hash, active, inactive) => {
+  ])('at %s marks %s active and %s not', async (hash, active, inactive) => {
     const { container } = renderShellAt(hash);
     expect(isActive(active)).toBe(true);
     expect(isActive(inactive)).toBe(false);
-    expect(
-      container.querySelector(`section.${hash === '#/' ? 'archive' : 'resume'}-page`),
-    ).not.toBeNull();
+    // The resume page loads on demand.
+    await waitFor(() =>
+      expect(
+        container.querySelector(`section.${hash === '#/' ? 'archive' : 'resume'}-page`),
+      ).not.toBeNull(),
+    );
   });
 
   it('shows an empty page area at any other address, with no link active', () => {
@@ -52,22 +55,23 @@ describe('AppShell', () => {
     expect(document.documentElement.dataset['theme']).toBe('light');
   });
 
-  it('opens the help dialog and closes it by ×, backdrop and Escape, not by panel clicks', () => {
+  it('opens the help dialog and closes it by ×, backdrop and Escape, not by panel clicks', async () => {
     renderShellAt('#/');
+    // The help panel loads on demand.
     const openHelp = () => {
       fireEvent.click(screen.getByRole('button', { name: '帮助' }));
-      return screen.getByRole('dialog', { name: 'Kestrova 帮助' });
+      return screen.findByRole('dialog', { name: 'Kestrova 帮助' });
     };
 
-    fireEvent.click(openHelp());
+    fireEvent.click(await openHelp());
     expect(screen.queryByRole('dialog')).not.toBeNull();
     fireEvent.click(screen.getByRole('button', { name: '关闭' }));
     expect(screen.queryByRole('dialog')).toBeNull();
 
-    fireEvent.click(openHelp().parentElement!);
+    fireEvent.click((await openHelp()).parentElement!);
     expect(screen.queryByRole('dialog')).toBeNull();
 
-    openHelp();
+    await openHelp();
     fireEvent.keyDown(window, { key: 'Escape' });
     expect(screen.queryByRole('dialog')).toBeNull();
   });

@@ -1,13 +1,19 @@
-import { useEffect, useState } from 'react';
-import { NavLink, Route, Routes } from 'react-router-dom';
+import { Suspense, lazy, useEffect, useState } from 'react';
+import { NavLink, Route, Routes, useNavigate } from 'react-router-dom';
 
 import { useExportRequests } from '../agent/useExportRequests';
 import { ArchivePage } from '../archive/ArchivePage';
-import { ResumePage } from '../resume/ResumePage';
+import { host } from '../bridge';
 import { useAppState } from './AppState';
-import { HelpDialog } from './HelpDialog';
 import { HelpIcon, MoonIcon, SunIcon } from './icons';
+import { loadHelpDialog, loadResumePage } from './lazyParts';
+import { useDesktopOpenRequests } from './openFileRequests';
 import { applyThemeMode } from './themeMode';
+
+// The first screen is the archive page: the resume page (with the renderer) and the help panel
+// load after it, so the first frame waits only for what it shows.
+const ResumePage = lazy(() => loadResumePage().then((module) => ({ default: module.ResumePage })));
+const HelpDialog = lazy(() => loadHelpDialog().then((module) => ({ default: module.HelpDialog })));
 
 /** The frame around both pages: navigation bar, page area and the help dialog. */
 export function AppShell() {
@@ -16,6 +22,19 @@ export function AppShell() {
 
   useEffect(() => applyThemeMode(themeMode), [themeMode]);
   useExportRequests();
+  useDesktopOpenRequests();
+  // Closing the window with an unnamed archive the user wants saved: the archive page shows
+  // its naming card.
+  const navigate = useNavigate();
+  const [nameRequested, setNameRequested] = useState(false);
+  useEffect(
+    () =>
+      host.on('nameArchive', () => {
+        setNameRequested(true);
+        void navigate('/');
+      }),
+    [navigate],
+  );
 
   return (
     <>
@@ -52,12 +71,31 @@ export function AppShell() {
       </nav>
       <main className="page-area app-main">
         <Routes>
-          <Route path="/" element={<ArchivePage />} />
-          <Route path="/generate" element={<ResumePage />} />
+          <Route
+            path="/"
+            element={
+              <ArchivePage
+                nameRequested={nameRequested}
+                onNameRequestAnswered={() => setNameRequested(false)}
+              />
+            }
+          />
+          <Route
+            path="/generate"
+            element={
+              <Suspense fallback={null}>
+                <ResumePage />
+              </Suspense>
+            }
+          />
           <Route path="*" element={null} />
         </Routes>
       </main>
-      {helpOpen && <HelpDialog onClose={() => setHelpOpen(false)} />}
+      {helpOpen && (
+        <Suspense fallback={null}>
+          <HelpDialog onClose={() => setHelpOpen(false)} />
+        </Suspense>
+      )}
     </>
   );
 }

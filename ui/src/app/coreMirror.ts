@@ -16,6 +16,12 @@ export interface LlmView {
 export interface CoreMirror {
   fileX: FileX | null;
   fileXPath: string | null;
+  /** The archive has changes that are in no file. */
+  dirty: boolean;
+  /** The title of the newest deletion that "撤销" can take back, or null. */
+  lastDeletion: string | null;
+  /** How many deletions can be taken back; tells two deletions of one title apart. */
+  deletionCount: number;
   jd: string;
   targetCompany: string;
   targetRole: string;
@@ -32,6 +38,9 @@ export interface CoreMirror {
 export const EMPTY_CORE_MIRROR: CoreMirror = {
   fileX: null,
   fileXPath: null,
+  dirty: false,
+  lastDeletion: null,
+  deletionCount: 0,
   jd: '',
   targetCompany: '',
   targetRole: '',

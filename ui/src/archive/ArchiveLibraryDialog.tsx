@@ -2,6 +2,8 @@ import { useEffect, useRef, useState } from 'react';
 import type { FormEvent } from 'react';
 
 import { Dialog } from '../app/Dialog';
+import { ConfirmDeleteRow, RenameRow } from '../app/NamedListRows';
+import type { NamedRowMode } from '../app/NamedListRows';
 import { archiveLibrary, archiveLibraryFlows } from '../bridge';
 import type { ArchiveSummary, FileX } from './types';
 import '../app/named-list.css';
@@ -12,10 +14,12 @@ interface ArchiveLibraryDialogProps {
   onClose: () => void;
   /** Receives an archive the user opened or created, with its library name. */
   onOpenArchive: (archive: FileX, name: string) => void;
+  /**
+   * Asked before an archive is opened or created in place of the open one; false stops it
+   * (the user kept unsaved edits). Without it, nothing is asked.
+   */
+  confirmLeave?: () => Promise<boolean>;
 }
-
-/** The one row in a special mode, if any: renaming (with its field's text) or confirming a delete. */
-type RowMode = { kind: 'rename'; id: string; text: string } | { kind: 'delete'; id: string } | null;
 
 function messageOf(error: unknown, fallback: string): string {
   return error instanceof Error && error.message !== '' ? error.message : fallback;
@@ -26,16 +30,27 @@ function messageOf(error: unknown, fallback: string): string {
  * It never changes the current archive itself; an opened or created archive goes to
  * `onOpenArchive`, and the page decides what follows.
  */
-export function ArchiveLibraryDialog({ open, onClose, onOpenArchive }: ArchiveLibraryDialogProps) {
+export function ArchiveLibraryDialog({
+  open,
+  onClose,
+  onOpenArchive,
+  confirmLeave = () => Promise.resolve(true),
+}: ArchiveLibraryDialogProps) {
   // Mounted afresh at each opening, so every opening starts with cleared state and a new list.
-  return open ? <LibraryPanel onClose={onClose} onOpenArchive={onOpenArchive} /> : null;
+  return open ? (
+    <LibraryPanel onClose={onClose} onOpenArchive={onOpenArchive} confirmLeave={confirmLeave} />
+  ) : null;
 }
 
-function LibraryPanel({ onClose, onOpenArchive }: Omit<ArchiveLibraryDialogProps, 'open'>) {
+function LibraryPanel({
+  onClose,
+  onOpenArchive,
+  confirmLeave,
+}: Omit<ArchiveLibraryDialogProps, 'open'> & { confirmLeave: () => Promise<boolean> }) {
   const [archives, setArchives] = useState<ArchiveSummary[] | null>(null);
   const [message, setMessage] = useState('');
   const [newName, setNewName] = useState('');
-  const [rowMode, setRowMode] = useState<RowMode>(null);
+  const [rowMode, setNamedRowMode] = useState<NamedRowMode>(null);
   const [busy, setBusy] = useState(false);
   // An operation that ends after the dialog was closed hands nothing to the page.
   const mounted = useRef(false);
@@ -72,24 +87,28 @@ function LibraryPanel({ onClose, onOpenArchive }: Omit<ArchiveLibraryDialogProps
   };
 
   const openArchive = (name: string) =>
-    run('打开失败', async () => handOver(await archiveLibraryFlows.open(name)));
+    run('打开失败', async () => {
+      if (await confirmLeave()) handOver(await archiveLibraryFlows.open(name));
+    });
 
   const createArchive = (event: FormEvent) => {
     event.preventDefault();
-    void run('新建失败', async () => handOver(await archiveLibraryFlows.create(newName)));
+    void run('新建失败', async () => {
+      if (await confirmLeave()) handOver(await archiveLibraryFlows.create(newName));
+    });
   };
 
   const renameArchive = (oldName: string, newText: string) =>
     run('重命名失败', async () => {
       await archiveLibraryFlows.rename(oldName, newText);
-      setRowMode(null);
+      setNamedRowMode(null);
       await reloadList();
     });
 
   const deleteArchive = (name: string) =>
     run('删除失败', async () => {
       await archiveLibraryFlows.remove(name);
-      setRowMode(null);
+      setNamedRowMode(null);
       await reloadList();
     });
 
@@ -117,7 +136,7 @@ function LibraryPanel({ onClose, onOpenArchive }: Omit<ArchiveLibraryDialogProps
               summary={summary}
               mode={rowMode?.id === summary.id ? rowMode : null}
               busy={busy}
-              onModeChange={setRowMode}
+              onModeChange={setNamedRowMode}
               onOpen={() => void openArchive(summary.name)}
               onRename={(text) => void renameArchive(summary.name, text)}
               onDelete={() => void deleteArchive(summary.name)}
@@ -132,9 +151,9 @@ function LibraryPanel({ onClose, onOpenArchive }: Omit<ArchiveLibraryDialogProps
 interface ArchiveRowProps {
   summary: ArchiveSummary;
   /** This row's special mode, null when it is shown normally. */
-  mode: RowMode;
+  mode: NamedRowMode;
   busy: boolean;
-  onModeChange: (mode: RowMode) => void;
+  onModeChange: (mode: NamedRowMode) => void;
   onOpen: () => void;
   onRename: (newName: string) => void;
   onDelete: () => void;
@@ -152,44 +171,26 @@ function ArchiveRow({
   const { id, name } = summary;
 
   if (mode?.kind === 'rename') {
-    const confirm = (event: FormEvent) => {
-      event.preventDefault();
-      onRename(mode.text);
-    };
     return (
-      <li className="named-list-row">
-        <form className="named-list-row-form" onSubmit={confirm}>
-          <input
-            aria-label={`「${name}」的新名称`}
-            value={mode.text}
-            disabled={busy}
-            autoFocus
-            onChange={(event) => onModeChange({ ...mode, text: event.target.value })}
-          />
-          <button type="submit" className="button-primary" disabled={busy}>
-            确定
-          </button>
-          <button type="button" onClick={() => onModeChange(null)}>
-            取消
-          </button>
-        </form>
-      </li>
+      <RenameRow
+        name={name}
+        text={mode.text}
+        busy={busy}
+        onTextChange={(text) => onModeChange({ ...mode, text })}
+        onConfirm={onRename}
+        onCancel={() => onModeChange(null)}
+      />
     );
   }
 
   if (mode?.kind === 'delete') {
     return (
-      <li className="named-list-row">
-        <span className="named-list-row-text">
-          确定要删除「<strong>{name}</strong>」吗？
-        </span>
-        <button type="button" className="button-primary" disabled={busy} onClick={onDelete}>
-          是
-        </button>
-        <button type="button" disabled={busy} onClick={() => onModeChange(null)}>
-          否
-        </button>
-      </li>
+      <ConfirmDeleteRow
+        name={name}
+        busy={busy}
+        onConfirm={onDelete}
+        onCancel={() => onModeChange(null)}
+      />
     );
   }
 

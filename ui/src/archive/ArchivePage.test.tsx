@@ -97,6 +97,66 @@ describe('ArchivePage', () => {
   });
 });
 
+describe('ArchivePage with unsaved edits', () => {
+  const stored = archiveWith([]);
+
+  function renderDirty(extra: Record<string, unknown> = {}) {
+    const core = fakeHost({
+      'app.state': () => ({ fileX: stored, fileXPath: '示例档案', dirty: true, ...extra }),
+      'archive.list': () => [{ id: '乙', name: '乙', updatedAt: '' }],
+      'archiveLibrary.open': () => ({ archive: stored, name: '乙' }),
+      'archivePage.openArchive': () => ({ message: '已打开：乙' }),
+      'archivePage.save': () => ({ ok: true, kind: 'done', message: '已保存：示例档案' }),
+      'archivePage.undoDeletion': () => ({ ok: true, kind: 'done', message: '已恢复「教育经历」' }),
+    });
+    render(
+      <AppStateProvider>
+        <ArchivePage />
+      </AppStateProvider>,
+    );
+    return core;
+  }
+
+  async function openOtherArchive() {
+    if (screen.queryByRole('dialog', { name: '档案库' }) === null) {
+      fireEvent.click(await screen.findByRole('button', { name: '打开' }));
+    }
+    const library = await screen.findByRole('dialog', { name: '档案库' });
+    await within(library).findByText('乙');
+    fireEvent.click(within(library).getByRole('button', { name: '打开' }));
+    return screen.findByRole('dialog', { name: '未保存的更改' });
+  }
+
+  it('shows the quiet mark and saves with Ctrl+S as "保存" does', async () => {
+    const core = renderDirty();
+    expect((await screen.findByText('未保存')).className).toBe('archive-unsaved');
+    fireEvent.keyDown(window, { key: 's', ctrlKey: true });
+    await waitFor(() => expect(core.argsOf('archivePage.save')).toHaveLength(1));
+    expect((await screen.findByRole('status')).textContent).toBe('已保存：示例档案');
+  });
+
+  it('asks before another archive replaces the edits: 取消 keeps them, 保存 saves and goes on', async () => {
+    const core = renderDirty();
+    const question = await openOtherArchive();
+    expect(question.textContent).toContain('档案「示例档案」有未保存的更改。');
+    fireEvent.click(within(question).getByRole('button', { name: '取消' }));
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: '未保存的更改' })).toBeNull());
+    expect(core.argsOf('archiveLibrary.open')).toHaveLength(0);
+
+    fireEvent.click(within(await openOtherArchive()).getByRole('button', { name: '保存' }));
+    await waitFor(() => expect(core.argsOf('archivePage.openArchive')).toHaveLength(1));
+    expect(core.argsOf('archivePage.save')).toHaveLength(1);
+  });
+
+  it('shows the last deletion with "撤销", which takes it back', async () => {
+    const core = renderDirty({ lastDeletion: '教育经历', deletionCount: 1 });
+    const line = await screen.findByText('已删除「教育经历」');
+    fireEvent.click(within(line.parentElement!).getByRole('button', { name: '撤销' }));
+    expect((await screen.findByRole('status')).textContent).toBe('已恢复「教育经历」');
+    expect(core.argsOf('archivePage.undoDeletion')).toHaveLength(1);
+  });
+});
+
 describe('ArchivePage import', () => {
   const imported = { ...archiveWith([]), profile: { ...profile, name: ' 林晓雯 ' } };
   const picked = { path: '/home/u/cv.resumex', name: 'cv.resumex', kind: 'resumex' };
@@ -159,6 +219,30 @@ describe('ArchivePage import', () => {
     await screen.findByRole('button', { name: '导入' });
     expect(banner()).toBe('');
     expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  it.each([
+    [
+      'rejects as stopped',
+      (load: ReturnType<typeof deferred<FileX>>) => load.reject(new Error('已停止导入。')),
+    ],
+    ['answers anyway', (load: ReturnType<typeof deferred<FileX>>) => load.resolve(imported)],
+  ])('停止 beside 导入中… ends the import quietly when the load %s', async (_, settle) => {
+    const load = deferred<FileX>();
+    const core = renderImport(named, {
+      'import.load': () => load.promise,
+      'import.stop': () => null,
+    });
+    await startImport();
+    fireEvent.click(await screen.findByRole('button', { name: '停止' }));
+    expect(core.argsOf('import.stop')).toHaveLength(1);
+    settle(load);
+
+    await screen.findByRole('button', { name: '导入' });
+    expect(banner()).toBe('已停止导入。');
+    expect(screen.queryByRole('button', { name: '停止' })).toBeNull();
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(core.argsOf('import.openAsNew')).toEqual([]);
   });
 
   it('with no archive open imports as new: unnamed, the name offered, the message shown', async () => {
@@ -226,10 +310,10 @@ describe('ArchivePage import', () => {
   });
 
   it('save_then_new on a named archive saves it first, and stops when saving fails', async () => {
-    let saved = '已保存：示例档案';
+    let saved = { ok: true, kind: 'done', message: '已保存：示例档案' };
     // The archive stays the named one: this core does not announce the imported archive.
     const core = renderImport(named, {
-      'archivePage.save': () => ({ message: saved, openLibrary: false }),
+      'archivePage.save': () => ({ ...saved, openLibrary: false }),
       'import.openAsNew': () => ({ pendingName: '' }),
     });
     await startImport();
@@ -240,7 +324,7 @@ describe('ArchivePage import', () => {
       'import.openAsNew',
     ]);
 
-    saved = '保存失败';
+    saved = { ok: false, kind: 'failed', message: '保存失败' };
     await startImport();
     await choose('新建并保存当前档案');
     await waitFor(() => expect(banner()).toBe('保存失败。'));

@@ -1,8 +1,9 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 
 import { useAppState } from '../app/AppState';
-import { archivePage, exporting, importing } from '../bridge';
-import type { ArchiveEdit } from '../bridge';
+import { useOpenFileRequests } from '../app/openFileRequests';
+import { archiveLibraryFlows, archivePage, exporting, importing } from '../bridge';
+import type { ArchiveEdit, OpenFileRequest, PickedImportFile } from '../bridge';
 import { AddSectionBar } from './AddSectionBar';
 import type { ArchiveEditor } from './archiveEditor';
 import { ArchiveLibraryDialog } from './ArchiveLibraryDialog';
@@ -13,13 +14,37 @@ import { ProfileCard } from './ProfileCard';
 import { ReorderList } from './ReorderList';
 import { SectionCard } from './SectionCard';
 import type { FileX } from './types';
+import { useUnsavedGuard } from './unsavedGuard';
 import './archive.css';
+
+/** Ctrl+S (⌘S on macOS), the desktop's key for saving. */
+function isSaveKey(event: KeyboardEvent): boolean {
+  return (event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === 's';
+}
+
+/** Ctrl+Z (⌘Z) outside a text field, whose own undo comes first. */
+function isUndoKey(event: KeyboardEvent): boolean {
+  const target = event.target as HTMLElement | null;
+  const inField =
+    target !== null &&
+    (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName));
+  return (
+    (event.ctrlKey || event.metaKey) &&
+    !event.altKey &&
+    !event.shiftKey &&
+    event.key.toLowerCase() === 'z' &&
+    !inField
+  );
+}
+
+const NAME_FIRST = '当前档案尚未命名，请先命名并保存。';
 
 function messageOf(error: unknown, fallback: string): string {
   return error instanceof Error && error.message !== '' ? error.message : fallback;
 }
 
 const IMPORT_FAILED = '导入失败，请导入有效简历。';
+const IMPORT_STOPPED = '已停止导入。';
 
 /** A failed import choice: its message ending in exactly one "。". */
 function choiceFailureText(error: unknown): string {
@@ -34,13 +59,20 @@ function archiveLabelOf(fileX: FileX | null, fileXPath: string | null): string {
   return typeof name === 'string' ? name : '';
 }
 
+interface ArchivePageProps {
+  /** The window's close asked for a name: the user chose "保存" for an archive without one. */
+  nameRequested?: boolean;
+  /** Told once the page has shown where to name the archive. */
+  onNameRequestAnswered?: () => void;
+}
+
 /**
  * The archive page, on which the current archive is opened, edited and saved. The core holds
  * the archive and applies every edit; the page shows the archive and the outcome of each
  * action in its banner.
  */
-export function ArchivePage() {
-  const { fileX, fileXPath, setFileX } = useAppState();
+export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: ArchivePageProps) {
+  const { fileX, fileXPath, setFileX, dirty, lastDeletion, deletionCount } = useAppState();
   const [message, setMessage] = useState('');
   const [newSectionKind, setNewSectionKind] = useState('certificate');
   const [libraryOpen, setLibraryOpen] = useState(false);
@@ -49,8 +81,25 @@ export function ArchivePage() {
   const [importRunning, setImportRunning] = useState(false);
   const [choiceOpen, setChoiceOpen] = useState(false);
   const [pendingImport, setPendingImport] = useState<FileX | null>(null);
+  // Raised each time the naming card should take the keyboard.
+  const [nameRequest, setNameRequest] = useState(0);
+  const askForName = () => {
+    setMessage(NAME_FIRST);
+    setNameRequest((count) => count + 1);
+  };
+  const guard = useUnsavedGuard({ onMessage: setMessage, onNeedName: askForName });
+  const [shownNameRequest, setShownNameRequest] = useState(false);
+  if (nameRequested !== shownNameRequest) {
+    setShownNameRequest(nameRequested);
+    if (nameRequested) askForName();
+  }
+  useEffect(() => {
+    if (nameRequested) onNameRequestAnswered?.();
+  }, [nameRequested, onNameRequestAnswered]);
   // An import ends after awaits: it asks this, not its render's `fileX`, whether an archive is open.
   const openArchiveNow = useRef(fileX);
+  // Set by "停止": whatever the import yields afterwards is dropped.
+  const importStopped = useRef(false);
   useEffect(() => {
     openArchiveNow.current = fileX;
   }, [fileX]);
@@ -59,6 +108,8 @@ export function ArchivePage() {
     const commit = async (edit: ArchiveEdit) => {
       try {
         await archivePage.edit(edit);
+        // A deletion shows its own line with "撤销" instead of an older message.
+        if (edit.kind.startsWith('delete')) setMessage('');
       } catch (error) {
         setMessage(messageOf(error, ''));
         throw error;
@@ -84,6 +135,33 @@ export function ArchivePage() {
       (error: unknown) => setMessage(messageOf(error, '保存失败')),
     );
   };
+
+  const undoDeletion = () => {
+    archivePage.undoDeletion().then(
+      (outcome) => setMessage(outcome.message),
+      (error: unknown) => setMessage(messageOf(error, '撤销失败')),
+    );
+  };
+
+  // The keys of the page: saving and taking back a deletion. Read through a ref, so the
+  // listener stays one while the handlers change with every render.
+  const keys = useRef({ save, undoDeletion, canUndo: false });
+  useEffect(() => {
+    keys.current = { save, undoDeletion, canUndo: lastDeletion !== null };
+  });
+  useEffect(() => {
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (isSaveKey(event)) {
+        event.preventDefault();
+        keys.current.save();
+      } else if (isUndoKey(event) && keys.current.canUndo) {
+        event.preventDefault();
+        keys.current.undoDeletion();
+      }
+    };
+    window.addEventListener('keydown', onKeyDown);
+    return () => window.removeEventListener('keydown', onKeyDown);
+  }, []);
 
   const nameAndSave = () => {
     archivePage.nameAndSave(pendingName).then(
@@ -112,30 +190,55 @@ export function ArchivePage() {
     setMessage('已根据导入简历新建档案（请命名后保存）。');
   };
 
-  const runImport = async () => {
+  // "导入", with the file the user picks, or one the desktop asked to open.
+  const runImport = async (chooseFile: () => Promise<PickedImportFile | null>) => {
     setImportRunning(true);
     setMessage('');
+    importStopped.current = false;
     try {
-      const file = await importing.pickFile();
+      const file = await chooseFile();
       if (file === null) return;
       const archive = await importing.load(file);
-      if (openArchiveNow.current === null) {
+      if (importStopped.current) {
+        setMessage(IMPORT_STOPPED);
+      } else if (openArchiveNow.current === null) {
         await importAsNew(archive);
       } else {
         setPendingImport(archive);
         setChoiceOpen(true);
       }
     } catch (error) {
-      setMessage(messageOf(error, IMPORT_FAILED));
+      setMessage(importStopped.current ? IMPORT_STOPPED : messageOf(error, IMPORT_FAILED));
     } finally {
       setImportRunning(false);
     }
   };
 
+  const stopImport = () => {
+    importStopped.current = true;
+    void importing.stop().catch(() => undefined);
+  };
+
+  // An archive of the library opens as "打开" in the library dialog does; any other file is
+  // imported, so nothing is written into the archives folder until the user saves.
+  useOpenFileRequests((request: OpenFileRequest) => {
+    if ('archiveName' in request) {
+      archiveLibraryFlows.open(request.archiveName).then(
+        (opened) => openArchive(opened.archive, opened.name),
+        (error: unknown) => setMessage(messageOf(error, '打开失败')),
+      );
+      return;
+    }
+    const { path, name, kind } = request;
+    void runImport(() =>
+      kind === null ? Promise.reject(new Error('')) : Promise.resolve({ path, name, kind }),
+    );
+  });
+
   // Writes the open, named archive as "保存" does, without a message of its own.
-  const saveBeforeImport = async (name: string) => {
+  const saveBeforeImport = async () => {
     const outcome = await archivePage.save();
-    if (outcome.message !== `已保存：${name}`) throw new Error(outcome.message);
+    if (!outcome.ok) throw new Error(outcome.message);
   };
 
   const applyImportChoice = async (choice: ImportChoice, imported: FileX) => {
@@ -152,7 +255,7 @@ export function ArchivePage() {
         setChoiceOpen(true);
         return;
       }
-      await saveBeforeImport(fileXPath);
+      await saveBeforeImport();
     }
     await importAsNew(imported);
   };
@@ -180,16 +283,32 @@ export function ArchivePage() {
   return (
     <section className="archive-page">
       <header className="archive-head">
-        <h1 className="archive-heading">
-          档案{fileXPath !== null && <span className="archive-name">{` · ${fileXPath}`}</span>}
-        </h1>
+        <div className="archive-title">
+          <h1 className="archive-heading">
+            档案{fileXPath !== null && <span className="archive-name">{` · ${fileXPath}`}</span>}
+          </h1>
+          {fileX !== null && dirty && (
+            <span className="archive-unsaved" title="有未保存的更改（Ctrl+S 保存）">
+              未保存
+            </span>
+          )}
+        </div>
         <div className="archive-toolbar">
           <button type="button" onClick={() => setLibraryOpen(true)}>
             打开
           </button>
-          <button type="button" disabled={importRunning} onClick={() => void runImport()}>
+          <button
+            type="button"
+            disabled={importRunning}
+            onClick={() => void runImport(importing.pickFile)}
+          >
             {importRunning ? '导入中…' : '导入'}
           </button>
+          {importRunning && (
+            <button type="button" onClick={stopImport}>
+              停止
+            </button>
+          )}
           <button type="button" disabled={fileX === null} onClick={exportJsonResume}>
             导出 JSON Resume
           </button>
@@ -203,12 +322,21 @@ export function ArchivePage() {
           {message}
         </div>
       )}
+      {lastDeletion !== null && (
+        <div className="notice archive-banner archive-undo" aria-live="polite" key={deletionCount}>
+          <span>{`已删除「${lastDeletion}」`}</span>
+          <button type="button" className="button-small" onClick={undoDeletion}>
+            撤销
+          </button>
+        </div>
+      )}
       {fileX === null ? (
         <div className="card archive-empty">请打开一个档案文件。</div>
       ) : (
         <div className="archive-cards">
           {fileXPath === null && (
             <NamingCard
+              focusRequest={nameRequest}
               pendingName={pendingName}
               onPendingNameChange={setPendingName}
               onNameAndSave={nameAndSave}
@@ -240,7 +368,9 @@ export function ArchivePage() {
         open={libraryOpen}
         onClose={() => setLibraryOpen(false)}
         onOpenArchive={openArchive}
+        confirmLeave={guard.confirmLeave}
       />
+      {guard.dialog}
       <ImportChoiceDialog
         open={choiceOpen}
         archiveLabel={archiveLabelOf(fileX, fileXPath)}

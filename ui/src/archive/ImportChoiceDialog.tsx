@@ -1,9 +1,11 @@
+import { ChoiceButtons } from '../app/ChoiceButtons';
+import type { Choice } from '../app/ChoiceButtons';
 import { Dialog } from '../app/Dialog';
 
 /** What to do with an imported archive while another archive is open. */
 export type ImportChoice = 'save_then_new' | 'discard_then_new' | 'merge' | 'cancel';
 
-const CHOICES: { choice: ImportChoice; label: string; primary?: boolean }[] = [
+const CHOICES: Choice<ImportChoice>[] = [
   { choice: 'save_then_new', label: '新建并保存当前档案', primary: true },
   { choice: 'discard_then_new', label: '新建并不保存当前档案' },
   { choice: 'merge', label: '合并入当前档案' },
@@ -28,18 +30,7 @@ export function ImportChoiceDialog({ open, archiveLabel, onChoose }: ImportChoic
       <p className="import-choice-text">
         当前已打开档案「{archiveLabel === '' ? '未命名' : archiveLabel}」。请选择如何处理导入内容：
       </p>
-      <div className="import-choices">
-        {CHOICES.map(({ choice, label, primary }) => (
-          <button
-            key={choice}
-            type="button"
-            className={primary === true ? 'button-primary' : undefined}
-            onClick={() => onChoose(choice)}
-          >
-            {label}
-          </button>
-        ))}
-      </div>
+      <ChoiceButtons choices={CHOICES} onChoose={onChoose} />
     </Dialog>
   );
 }

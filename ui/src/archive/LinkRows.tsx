@@ -51,9 +51,7 @@ export function LinkRows({ links, editor }: LinkRowsProps) {
             className="icon-button button-danger"
             aria-label="删除链接"
             disabled={rows.length === 1}
-            onClick={() =>
-              editor.apply({ kind: 'links', links: rows.filter((_, at) => at !== index) })
-            }
+            onClick={() => editor.apply({ kind: 'deleteLink', index })}
           >
             ×
           </button>

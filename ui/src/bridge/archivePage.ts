@@ -8,6 +8,7 @@ export type ProfileField =
 export type ArchiveEdit =
   | { kind: 'profileField'; field: ProfileField; value: string }
   | { kind: 'links'; links: ProfileLink[] }
+  | { kind: 'deleteLink'; index: number }
   | { kind: 'sectionTitle'; sectionId: string; title: string }
   | { kind: 'addSection'; sectionType: string }
   | { kind: 'moveSection'; from: number; to: number }
@@ -26,14 +27,22 @@ export type ArchiveEdit =
       final: boolean;
     };
 
-export interface SaveOutcome {
+/**
+ * What a flow of the core did: "done", "refused" (the input or the situation did not allow it)
+ * or "failed" (the files could not be written), with the line to show. Decide by `kind`.
+ */
+export interface FlowOutcome {
+  ok: boolean;
+  kind: 'done' | 'refused' | 'failed';
   message: string;
+}
+
+export interface SaveOutcome extends FlowOutcome {
   /** The archive has no name yet: the library dialog should open. */
   openLibrary: boolean;
 }
 
-export interface NameAndSaveOutcome {
-  message: string;
+export interface NameAndSaveOutcome extends FlowOutcome {
   clearPendingName: boolean;
 }
 
@@ -44,6 +53,8 @@ export const archivePage = {
   openArchive: (archive: FileX, name: string) =>
     host.call<{ message: string }>('archivePage.openArchive', { archive, name }),
   save: () => host.call<SaveOutcome>('archivePage.save'),
+  /** Takes back the newest deletion of a section, an item or a link. */
+  undoDeletion: () => host.call<FlowOutcome>('archivePage.undoDeletion'),
   /** Null when no archive is open. */
   nameAndSave: (name: string) =>
     host.call<NameAndSaveOutcome | null>('archivePage.nameAndSave', { name }),

@@ -7,6 +7,12 @@ export interface HostEvents {
   agentEvent: Record<string, unknown>;
   /** The agent asks the page to export the resume: `{ id, name }`, answered through the bridge. */
   exportRequest: Record<string, unknown>;
+  /** The desktop asks to open a file: an `OpenFileRequest` (bridge/desktop.ts). */
+  openFile: Record<string, unknown>;
+  /** A PDF export ended: `{ id, … }`, see `ExportOutcome`. */
+  exportFinished: Record<string, unknown>;
+  /** The window was asked to close and the user chose to save an archive without a name. */
+  nameArchive: Record<string, unknown>;
 }
 export type HostEventType = keyof HostEvents;
 export type HostListener<K extends HostEventType> = (payload: HostEvents[K]) => void;
@@ -31,6 +37,9 @@ const PAYLOAD_MEMBER: Record<HostEventType, string> = {
   state: 'changes',
   agentEvent: 'event',
   exportRequest: 'request',
+  openFile: 'request',
+  exportFinished: 'result',
+  nameArchive: 'request',
 };
 
 function isRecord(value: unknown): value is Record<string, unknown> {

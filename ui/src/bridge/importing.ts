@@ -20,6 +20,8 @@ export const importing = {
   /** The file as an archive: read directly (.resumex) or converted by the model. */
   load: (file: PickedImportFile) =>
     host.call<FileX>('import.load', { path: file.path, kind: file.kind }),
+  /** Stops the import under way: its `load` rejects with "已停止导入。". */
+  stop: () => host.call<null>('import.stop'),
   /** Makes the imported archive the current one, without a name; gives the name to offer. */
   openAsNew: (archive: FileX) =>
     host.call<{ pendingName: string }>('import.openAsNew', { archive }),

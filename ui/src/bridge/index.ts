@@ -3,11 +3,29 @@ export type { AppInfo } from './services';
 export { appInfo, host, openInBrowser } from './services';
 export type { OpenedArchive, StoragePathsOutcome } from './archive';
 export { archiveLibrary, archiveLibraryFlows, archiveModel, settings } from './archive';
-export type { ArchiveEdit, NameAndSaveOutcome, ProfileField, SaveOutcome } from './archivePage';
+export type {
+  ArchiveEdit,
+  FlowOutcome,
+  NameAndSaveOutcome,
+  ProfileField,
+  SaveOutcome,
+} from './archivePage';
 export { archivePage } from './archivePage';
-export type { Diagnostic, ExportAnswer, SendOutcome, ThemePreset } from './resume';
-export { agent, imageWork, resumeModel, themePresets } from './resume';
+export type {
+  Diagnostic,
+  ExportAnswer,
+  ExportOutcome,
+  FitMeasurement,
+  FitStep,
+  SendOutcome,
+  ThemePreset,
+} from './resume';
+export { agent, imageWork, pdfExport, resumeModel, themePresets } from './resume';
 export type { ImportKind, PickedImportFile } from './importing';
 export { importing } from './importing';
+export type { OpenFileRequest } from './desktop';
+export { desktop } from './desktop';
+export type { ResumeListing, StoredResumeRow } from './resumeLibrary';
+export { resumeLibrary } from './resumeLibrary';
 export type { ExportedFile } from './exporting';
 export { exporting } from './exporting';

@@ -57,7 +57,47 @@ export interface Diagnostic {
   message: string;
 }
 
+/** What the page measured for a squeezed theme, with the real paginator. */
+export interface FitMeasurement {
+  level: number;
+  pages: number;
+  /** The height the content needs, against the height of one page, in px. */
+  used: number;
+  capacity: number;
+}
+
+/** The core's next step of "压缩到一页": measure a theme, apply a change, or refuse. */
+export type FitStep =
+  { measure: { level: number; theme: Theme } } | { apply: Theme } | { refuse: string };
+
 export const resumeModel = {
   /** The findings of the resume check for `document`, in the order the check makes them. */
   diagnose: (document: unknown) => host.call<Diagnostic[]>('resume.diagnose', { document }),
+  /** The next step of the search for a theme that fits `theme`'s resume onto one page. */
+  fitOnePage: (theme: Theme, measured: FitMeasurement[]) =>
+    host.call<FitStep>('resume.fitOnePage', { theme, measured }),
+};
+
+/**
+ * How an export ended, as the core reports it once the file is written and read back: the
+ * file and its folder with the check's verdict, or a cancelled dialog, or a failure.
+ */
+export interface ExportOutcome {
+  id: number;
+  cancelled?: boolean;
+  file?: string;
+  folder?: string;
+  passed?: boolean;
+  /** What a reader of the file would lose, one line each ("第 2 页：3 个词无法提取"). */
+  problems?: string[];
+  /** "导出检查通过", or the problems joined by "；". */
+  summary?: string;
+  error?: string;
+}
+
+export const pdfExport = {
+  /** Hands the core the text of each preview page before printing; resolves with the export's id. */
+  expect: (pages: string[]) => host.call<{ id: number }>('pdfExport.expect', { pages }),
+  /** Opens the folder of a finished export in the system's file manager. */
+  openFolder: (id: number) => host.call<null>('pdfExport.openFolder', { id }),
 };

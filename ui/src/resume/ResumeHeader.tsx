@@ -1,4 +1,7 @@
+import { Fragment } from 'react';
+
 import { AvatarImage } from './AvatarImage';
+import { EditableText } from './EditableText';
 import { ExternalLink } from './inline';
 import { textOf } from './model';
 import type { ResumeDocument } from './types';
@@ -7,16 +10,24 @@ export type AvatarPosition = 'left' | 'right' | 'top';
 
 const CONTACT_FIELDS = ['phone', 'email', 'city', 'gender', 'birthday', 'politicalStatus'];
 
-/** The non-empty contact fields in their fixed order, joined by middle dots. */
-export function contactLine(profile: Record<string, unknown>): string {
-  return CONTACT_FIELDS.map((field) => textOf(profile[field]))
-    .filter((text) => text !== '')
-    .join(' · ');
-}
-
 /** A profile link's target: web addresses as they are, anything else gets https:// in front. */
 export function profileLinkTarget(url: string): string {
   return /^https?:\/\//i.test(url) ? url : `https://${url}`;
+}
+
+/** The non-empty contact fields in their fixed order, joined by middle dots, each editable. */
+function ContactLine({ profile }: { profile: Record<string, unknown> }) {
+  const shown = CONTACT_FIELDS.filter((field) => textOf(profile[field]) !== '');
+  return (
+    <div className="rv-contact">
+      {shown.map((field, index) => (
+        <Fragment key={field}>
+          {index > 0 && ' · '}
+          <EditableText target={{ kind: 'profile', field }} text={textOf(profile[field])} />
+        </Fragment>
+      ))}
+    </div>
+  );
 }
 
 function LinkRow({ links }: { links: unknown }) {
@@ -27,9 +38,13 @@ function LinkRow({ links }: { links: unknown }) {
         const label = textOf(link?.['label']);
         const url = textOf(link?.['url']);
         if (label === '' && url === '') return null;
+        const part = label !== '' ? 'label' : 'url';
         return (
           <ExternalLink key={index} href={profileLinkTarget(url)}>
-            {label !== '' ? label : url}
+            <EditableText
+              target={{ kind: 'link', index, part }}
+              text={label !== '' ? label : url}
+            />
           </ExternalLink>
         );
       })}
@@ -55,8 +70,12 @@ export function ResumeHeader({ document, avatarPosition, measuring = false }: Re
       {avatarPosition === 'left' && avatar}
       <div className="rv-header-text">
         {avatarPosition === 'top' && avatar}
-        <h1 className="rv-name">{name !== '' ? name : '姓名'}</h1>
-        <div className="rv-contact">{contactLine(profile)}</div>
+        <h1 className="rv-name">
+          <EditableText target={{ kind: 'profile', field: 'name' }} text={name}>
+            {name !== '' ? name : '姓名'}
+          </EditableText>
+        </h1>
+        <ContactLine profile={profile} />
         <LinkRow links={profile['links']} />
       </div>
       {avatarPosition === 'right' && avatar}

@@ -5,8 +5,13 @@ import { SyncedInput, SyncedTextArea } from '../app/SyncedField';
 import { ResumeAgentPanel } from '../agent/ResumeAgentPanel';
 import { ArchiveLibraryDialog } from '../archive/ArchiveLibraryDialog';
 import type { FileX } from '../archive/types';
+import { ExportBanner, useExportOutcome } from './ExportBanner';
+import { FitToOnePage } from './FitToOnePage';
+import { useUnsavedGuard } from '../archive/unsavedGuard';
+import type { StoredResumeRow } from '../bridge';
 import { JsonEditorCard } from './JsonEditorCard';
 import { ResumeEditCard } from './ResumeEditCard';
+import { ResumeLibraryDialog } from './ResumeLibraryDialog';
 import { ResumePreview } from './ResumePreview';
 import { ThemePresetDialog } from './ThemePresetDialog';
 import './resume-page.css';
@@ -33,6 +38,23 @@ export function ResumePage() {
   const [libraryOpen, setLibraryOpen] = useState(false);
   const [presetsOpen, setPresetsOpen] = useState(false);
   const [jsonOpen, setJsonOpen] = useState(false);
+  const [exportOutcome, dismissExportOutcome] = useExportOutcome();
+  const [pageCount, setPageCount] = useState(1);
+  const [resumesOpen, setResumesOpen] = useState(false);
+  // Unsaved archive edits are asked about before another archive replaces them; an unnamed
+  // archive is named on the archive page.
+  const guard = useUnsavedGuard({
+    onMessage: (message) => void state.pushAgentEvent({ type: 'status', message }),
+    onNeedName: () =>
+      void state.pushAgentEvent({
+        type: 'status',
+        message: '当前档案尚未命名，请先在档案页命名并保存。',
+      }),
+  });
+  const confirmArchiveChange = (row: StoredResumeRow) =>
+    row.archiveName === null || row.archiveName === state.fileXPath
+      ? Promise.resolve(true)
+      : guard.confirmLeave();
 
   // The archive becomes current on both pages; the resume is rebuilt in the template in use.
   const openArchive = async (archive: FileX, name: string) => {
@@ -48,7 +70,12 @@ export function ResumePage() {
 
   return (
     <section className="page page-b resume-page">
-      <h1 className="page-header">简历</h1>
+      <header className="resume-page-head no-print">
+        <h1 className="page-header">简历</h1>
+        <button type="button" onClick={() => setResumesOpen(true)}>
+          简历库
+        </button>
+      </header>
       <div className="page-b-grid">
         <aside className="part-a card no-print">
           <div className="current-archive">
@@ -79,6 +106,9 @@ export function ResumePage() {
           <ResumeAgentPanel />
         </aside>
         <div className="part-b">
+          {exportOutcome !== null && (
+            <ExportBanner outcome={exportOutcome} onDismiss={dismissExportOutcome} />
+          )}
           <ResumeEditCard
             jsonOpen={jsonOpen}
             onToggleJson={() => setJsonOpen((open) => !open)}
@@ -90,9 +120,20 @@ export function ResumePage() {
               onReplace={(document) => void state.replaceResumeDocument(document)}
             />
           )}
+          {resume !== null && (
+            <FitToOnePage
+              resume={resume}
+              pages={pageCount}
+              onApply={(theme) => state.patchResume({ op: 'set_theme', theme })}
+            />
+          )}
           <div className="preview-wrap">
             {resume !== null ? (
-              <ResumePreview document={resume} />
+              <ResumePreview
+                document={resume}
+                onPatch={(patch) => void state.patchResume(patch)}
+                onPagesChange={setPageCount}
+              />
             ) : (
               <div className="card resume-empty">打开档案并生成后，预览将显示在此</div>
             )}
@@ -103,7 +144,14 @@ export function ResumePage() {
         open={libraryOpen}
         onClose={() => setLibraryOpen(false)}
         onOpenArchive={(archive, name) => void openArchive(archive, name)}
+        confirmLeave={guard.confirmLeave}
       />
+      <ResumeLibraryDialog
+        open={resumesOpen}
+        onClose={() => setResumesOpen(false)}
+        confirmArchiveChange={confirmArchiveChange}
+      />
+      {guard.dialog}
       {resume !== null && (
         <ThemePresetDialog
           open={presetsOpen}

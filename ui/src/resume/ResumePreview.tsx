@@ -1,12 +1,16 @@
 import { useLayoutEffect, useMemo, useRef, useState } from 'react';
 
+import { EditingContext } from './EditableText';
+import type { PageEditing } from './EditableText';
+import { editKey, patchForEdit } from './editing';
+
 import { isCompactSection, visibleSections } from './model';
-import { mergeBlocksIntoGroups, planPages, splitIntoBlocks } from './pagination';
+import { contentHeight, mergeBlocksIntoGroups, planPages, splitIntoBlocks } from './pagination';
 import type { Block, Measurement, PagePlan } from './pagination';
 import { ResumeHeader } from './ResumeHeader';
 import { avatarPositionOf, hasSideColumn, PageElement, ResumeSheet } from './ResumeSheet';
 import { SectionView } from './SectionView';
-import type { ResumeDocument } from './types';
+import type { ResumeDocument, ResumePatch } from './types';
 import './resume.css';
 
 // 297 mm at 96 px per inch, in whole pixels; used when the engine reports no height.
@@ -50,6 +54,25 @@ function measure(root: HTMLElement): Measurement {
   };
 }
 
+/** How a document fits: its page count, and the height it needs against one page's. */
+export interface PageFit {
+  pages: number;
+  used: number;
+  capacity: number;
+}
+
+/** Measures a document drawn in a measuring area (see `MeasuringProbe`). */
+function fitOf(root: HTMLElement, document: ResumeDocument): PageFit {
+  const blocks = blockListsOf(document);
+  const sideColumn = hasSideColumn(document.layout.templateId);
+  const measurement = measure(root);
+  return {
+    pages: planPages(sideColumn, blocks.all, blocks.main, measurement).length,
+    used: contentHeight(sideColumn, blocks.all, blocks.main, measurement),
+    capacity: measurement.capacity,
+  };
+}
+
 /** The header as the template shows it, for measuring its height. */
 function MeasuredHeader({ document }: { document: ResumeDocument }) {
   const templateId = document.layout.templateId;
@@ -78,10 +101,71 @@ function MeasuringArea({ document, blocks }: { document: ResumeDocument; blocks:
 }
 
 /**
+ * Editing in place on the preview pages: which text is open (on which page, since the side
+ * column repeats on every page), and each finished edit turned into one patch.
+ */
+function usePreviewEditing(
+  document: ResumeDocument,
+  onPatch: ((patch: ResumePatch) => void) | undefined,
+): (page: number) => PageEditing | null {
+  const [open, setOpen] = useState<{ page: number; key: string } | null>(null);
+  return (page) => {
+    if (onPatch === undefined) return null;
+    return {
+      editingKey: open?.page === page ? open.key : null,
+      start: (target) => setOpen({ page, key: editKey(target) }),
+      finish: (target, text, next) => {
+        const patch = text === null ? null : patchForEdit(document, target, text);
+        if (patch !== null) onPatch(patch);
+        // Enter in a bullet with text opens a new bullet after it.
+        if (next && target.kind === 'bullet' && text !== null && text.trim() !== '') {
+          const after = { ...target, bullet: target.bullet + 1, insert: true };
+          setOpen({ page, key: editKey(after) });
+        } else setOpen(null);
+      },
+    };
+  };
+}
+
+/**
+ * Draws a document off screen once, as the preview measures it, and reports how it fits: a
+ * way to try a theme with the real paginator without showing it. Give it a new key to measure
+ * again.
+ */
+export function MeasuringProbe({
+  document,
+  onMeasured,
+}: {
+  document: ResumeDocument;
+  onMeasured: (fit: PageFit) => void;
+}) {
+  const root = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    if (root.current !== null) onMeasured(fitOf(root.current, document));
+    // One measurement per probe: the caller keys a probe for each document.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+  return (
+    <div className="rv-measure-root" aria-hidden="true" ref={root}>
+      <MeasuringArea document={document} blocks={blockListsOf(document).all} />
+    </div>
+  );
+}
+
+interface ResumePreviewProps {
+  document: ResumeDocument;
+  /** Given, the texts on the pages can be edited in place, each edit one patch. */
+  onPatch?: (patch: ResumePatch) => void;
+  /** Hears the page count after every packing. */
+  onPagesChange?: (pages: number) => void;
+}
+
+/**
  * The resume as a column of A4 pages, exactly as it prints. Each change of the document is
  * measured off screen and repacked before the browser paints, so no unpaginated frame shows.
  */
-export function ResumePreview({ document }: { document: ResumeDocument }) {
+export function ResumePreview({ document, onPatch, onPagesChange }: ResumePreviewProps) {
+  const editingOn = usePreviewEditing(document, onPatch);
   const blocks = useMemo(() => blockListsOf(document), [document]);
   const [plan, setPlan] = useState<PagePlan>([[]]);
   const measuringRoot = useRef<HTMLDivElement>(null);
@@ -89,8 +173,10 @@ export function ResumePreview({ document }: { document: ResumeDocument }) {
 
   useLayoutEffect(() => {
     if (measuringRoot.current === null) return;
-    setPlan(planPages(sideColumn, blocks.all, blocks.main, measure(measuringRoot.current)));
-  }, [blocks, sideColumn]);
+    const next = planPages(sideColumn, blocks.all, blocks.main, measure(measuringRoot.current));
+    setPlan(next);
+    onPagesChange?.(next.length);
+  }, [blocks, sideColumn, onPagesChange]);
 
   const pageBlocks = sideColumn ? blocks.main : blocks.all;
   const sideGroups = mergeBlocksIntoGroups(blocks.side);
@@ -102,13 +188,14 @@ export function ResumePreview({ document }: { document: ResumeDocument }) {
       {plan.map((indices, pageIndex) => {
         const onPage = indices.flatMap((index) => pageBlocks[index] ?? []);
         return (
-          <ResumeSheet
-            key={pageIndex}
-            document={document}
-            pageIndex={pageIndex}
-            groups={mergeBlocksIntoGroups(onPage)}
-            sideGroups={sideGroups}
-          />
+          <EditingContext.Provider key={pageIndex} value={editingOn(pageIndex)}>
+            <ResumeSheet
+              document={document}
+              pageIndex={pageIndex}
+              groups={mergeBlocksIntoGroups(onPage)}
+              sideGroups={sideGroups}
+            />
+          </EditingContext.Provider>
         );
       })}
     </div>

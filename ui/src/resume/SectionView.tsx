@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 
+import { EditableText } from './EditableText';
 import { ItemView } from './ItemView';
 import type { ResumeSection } from './types';
 
@@ -11,7 +12,16 @@ export interface SectionGroup {
 
 function ItemsOf({ group }: { group: SectionGroup }): ReactNode {
   const { type } = group.section;
-  const items = group.items.map((item, index) => <ItemView key={index} type={type} item={item} />);
+  const { id, items: sectionItems = [] } = group.section;
+  // Items keep their place in the whole section, so an edit finds them on any page.
+  const items = group.items.map((item, index) => (
+    <ItemView
+      key={index}
+      type={type}
+      item={item}
+      at={{ sectionId: id, item: sectionItems.indexOf(item) }}
+    />
+  ));
   if (type === 'summary') return <div className="rv-summary">{items}</div>;
   if (type === 'skill') return <div className="rv-skills">{items}</div>;
   if (type === 'language' || type === 'interest')
@@ -23,7 +33,12 @@ function ItemsOf({ group }: { group: SectionGroup }): ReactNode {
 export function SectionView({ group }: { group: SectionGroup }) {
   return (
     <section className="rv-section" data-type={group.section.type}>
-      <h2 className="rv-section-title">{group.section.title}</h2>
+      <h2 className="rv-section-title">
+        <EditableText
+          target={{ kind: 'sectionTitle', sectionId: group.section.id }}
+          text={group.section.title}
+        />
+      </h2>
       <ItemsOf group={group} />
     </section>
   );

@@ -93,7 +93,7 @@ function collectStyleSheets(source: Document): string {
  */
 function buildPrintDocument(source: Document, preview: Element, title: string): string {
   const pages = preview.cloneNode(true) as Element;
-  pages.querySelectorAll('.rv-measure-root').forEach((area) => area.remove());
+  pages.querySelectorAll('.rv-measure-root, [data-no-export]').forEach((area) => area.remove());
   return [
     '<!DOCTYPE html>',
     '<html>',
@@ -147,14 +147,32 @@ async function printInWindow(
   return 'print-window';
 }
 
+/** The preview container on screen; rejects with "未找到简历预览" when there is none. */
+function previewElement(): HTMLElement {
+  const preview = document.getElementById(PREVIEW_ID);
+  if (preview === null) throw new Error(NO_PREVIEW);
+  return preview;
+}
+
+/**
+ * The text each page of the preview shows, in document order: what a reader of the printed
+ * file should get back. Editing aids (marked `data-no-export`) are not part of it.
+ */
+export function previewPageTexts(): string[] {
+  return [...previewElement().querySelectorAll(':scope > .rv-page')].map((page) => {
+    const copy = page.cloneNode(true) as Element;
+    copy.querySelectorAll('[data-no-export]').forEach((aid) => aid.remove());
+    return copy.textContent ?? '';
+  });
+}
+
 /**
  * Prints the resume preview on screen to PDF through the platform's print dialog, from a window
  * of its own or, when no window can be opened, from the main view. Rejects with "未找到简历预览"
  * when no preview is on screen.
  */
 export async function exportResumePdf(name: string): Promise<ExportResult> {
-  const preview = document.getElementById(PREVIEW_ID);
-  if (preview === null) throw new Error(NO_PREVIEW);
+  const preview = previewElement();
   const title = sanitizePdfFileName(name === '' ? DEFAULT_TITLE : name);
   const markup = buildPrintDocument(document, preview, title);
   const printWindow = window.open('', '_blank', 'width=900,height=1000');

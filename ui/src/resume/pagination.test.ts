@@ -1,6 +1,12 @@
 import { describe, expect, it } from 'vitest';
 
-import { mergeBlocksIntoGroups, packPages, planPages, splitIntoBlocks } from './pagination';
+import {
+  contentHeight,
+  mergeBlocksIntoGroups,
+  packPages,
+  planPages,
+  splitIntoBlocks,
+} from './pagination';
 import type { ResumeSection } from './types';
 
 function section(id: string, type: string, itemCount: number): ResumeSection {
@@ -92,5 +98,25 @@ describe('planPages', () => {
     ]);
     const plan = planPages(false, all, all, { capacity: 1000, headerHeight: 300, blockHeights });
     expect(plan).toEqual([[0, 1], [2]]);
+  });
+});
+
+describe('contentHeight', () => {
+  it('adds the header and every packed block, as the packing counts them', () => {
+    const exp = section('exp', 'experience', 2);
+    const all = splitIntoBlocks([exp]);
+    const measurement = {
+      capacity: 1000,
+      headerHeight: 100,
+      blockHeights: new Map([
+        ['exp-0', 0.2],
+        ['exp-1', 899],
+      ]),
+    };
+    expect(contentHeight(false, all, all, measurement)).toBe(1000);
+    expect(planPages(false, all, all, measurement)).toEqual([[0, 1]]);
+    measurement.blockHeights.set('exp-1', 900);
+    expect(contentHeight(false, all, all, measurement)).toBe(1001);
+    expect(planPages(false, all, all, measurement)).toHaveLength(2);
   });
 });

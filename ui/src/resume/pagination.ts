@@ -74,6 +74,22 @@ export interface Measurement {
 // Stands in for a main block that the measuring area did not report.
 const UNMEASURED_BLOCK_HEIGHT = 40;
 
+/** What is packed: the heights of the packed blocks, and the header's share of later pages. */
+function packingInput(
+  sideColumn: boolean,
+  allBlocks: Block[],
+  mainBlocks: Block[],
+  { headerHeight, blockHeights }: Measurement,
+): { heights: number[]; laterOffset: number } {
+  if (sideColumn) {
+    const heights = mainBlocks.map(
+      (block) => blockHeights.get(block.key) ?? UNMEASURED_BLOCK_HEIGHT,
+    );
+    return { heights, laterOffset: headerHeight };
+  }
+  return { heights: allBlocks.map((block) => blockHeights.get(block.key) ?? 0), laterOffset: 0 };
+}
+
 /**
  * The page plan of a document. With a side column only the main blocks are packed, and the
  * header's height is reserved on every page because the header stands beside them; otherwise
@@ -83,14 +99,25 @@ export function planPages(
   sideColumn: boolean,
   allBlocks: Block[],
   mainBlocks: Block[],
-  { capacity, headerHeight, blockHeights }: Measurement,
+  measurement: Measurement,
 ): PagePlan {
-  if (sideColumn) {
-    const heights = mainBlocks.map(
-      (block) => blockHeights.get(block.key) ?? UNMEASURED_BLOCK_HEIGHT,
-    );
-    return packPages(heights, headerHeight, headerHeight, capacity);
-  }
-  const heights = allBlocks.map((block) => blockHeights.get(block.key) ?? 0);
-  return packPages(heights, headerHeight, 0, capacity);
+  const { heights, laterOffset } = packingInput(sideColumn, allBlocks, mainBlocks, measurement);
+  return packPages(heights, measurement.headerHeight, laterOffset, measurement.capacity);
+}
+
+/**
+ * The height the content would need on a single page: the header and every packed block, each
+ * at least 1 px as the packing counts it. At most the capacity exactly when the plan is one page.
+ */
+export function contentHeight(
+  sideColumn: boolean,
+  allBlocks: Block[],
+  mainBlocks: Block[],
+  measurement: Measurement,
+): number {
+  const { heights } = packingInput(sideColumn, allBlocks, mainBlocks, measurement);
+  return heights.reduce(
+    (sum, height) => sum + (Number.isFinite(height) ? Math.max(height, 1) : 1),
+    measurement.headerHeight,
+  );
 }

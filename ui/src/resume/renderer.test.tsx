@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { renderInline } from './inline';
 import { ItemView } from './ItemView';
-import { contactLine, ResumeHeader } from './ResumeHeader';
+import { ResumeHeader } from './ResumeHeader';
 import { ResumePreview } from './ResumePreview';
 import { ResumeSheet } from './ResumeSheet';
 import type { ResumeDocument, ResumeSection } from './types';
@@ -58,9 +58,13 @@ describe('renderInline', () => {
 
 describe('ResumeHeader', () => {
   it('joins the non-empty contact fields in their fixed order', () => {
-    expect(contactLine({ city: '上海', email: 'a@b.c' })).toBe('a@b.c · 上海');
+    const contactOf = (profile: Record<string, unknown>) =>
+      render(
+        <ResumeHeader document={resume('classic', [], profile)} avatarPosition="right" />,
+      ).container.querySelector('.rv-contact')?.textContent;
+    expect(contactOf({ city: '上海', email: 'a@b.c' })).toBe('a@b.c · 上海');
     expect(
-      contactLine({
+      contactOf({
         politicalStatus: '群众',
         birthday: '1990',
         gender: '女',
@@ -69,7 +73,7 @@ describe('ResumeHeader', () => {
         email: 'e',
       }),
     ).toBe('1 · e · 女 · 1990 · 群众');
-    expect(contactLine({})).toBe('');
+    expect(contactOf({})).toBe('');
   });
 
   it('shows 姓名 without a name and makes profile links https unless already web links', () => {
@@ -110,7 +114,8 @@ describe('ResumeHeader', () => {
 
 describe('ItemView', () => {
   const textOfItem = (type: string, item: Record<string, unknown>) =>
-    render(<ItemView type={type} item={item} />).container.textContent;
+    render(<ItemView type={type} item={item} at={{ sectionId: 's', item: 0 }} />).container
+      .textContent;
 
   it.each([
     ['experience', { company: 'A', title: '' }, 'A —'],

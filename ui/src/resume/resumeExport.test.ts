@@ -2,13 +2,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import type { Diagnostic } from '../bridge';
 import { fakeHost } from '../testHost';
-import { exportResumePdf } from './exportPdf';
+import { exportCheckedPdf } from './checkedExport';
 import { exportFromResumePage } from './resumeExport';
 import type { ResumeDocument } from './types';
 
 // The print itself is another module's concern; here only whether and how it is started.
-vi.mock('./exportPdf', () => ({ exportResumePdf: vi.fn() }));
-const printPreview = vi.mocked(exportResumePdf);
+vi.mock('./checkedExport', () => ({ exportCheckedPdf: vi.fn() }));
+const printPreview = vi.mocked(exportCheckedPdf);
 
 function resumeNamed(name: unknown): ResumeDocument {
   return {
@@ -30,7 +30,7 @@ async function exportWith(resume: ResumeDocument | null, findings: Diagnostic[] 
 
 beforeEach(() => {
   printPreview.mockReset();
-  printPreview.mockResolvedValue('print-window');
+  printPreview.mockResolvedValue({ result: 'print-window', outcome: { id: 1 } });
 });
 
 afterEach(() => {

@@ -1,0 +1,173 @@
+#!/usr/bin/env node
+// How faithfully an exported PDF reads back, through the real program: the sample resume and
+// a three-page one, in every template and every font of the selector. For each export it
+// prints words recalled (%), words out of reading order, pages of the preview against the
+// PDF, links on the pages against link annotations in the file, whether every font is
+// embedded, and seconds per page from the click to the written file (the time the save
+// dialog stood open taken off). The words are compared by the program's own export check
+// (build/bin/bench_fidelity_check) against the text the preview pages show.
+//
+//   node bench/fidelity/fidelity.mjs [--kestrova PATH] [--check PATH] [--keep FOLDER]
+
+import { execFile } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { parseArgs, promisify } from 'node:util';
+
+import { answerFileDialog } from '../../tests/e2e/harness/fileDialog.mjs';
+import { PREVIEW_PAGES } from '../../tests/e2e/harness/resumePage.mjs';
+import { waitFor } from '../../tests/e2e/harness/wait.mjs';
+import { machineLine } from '../preview/figures.mjs';
+import { button, openSampleResume, resizeResume, startProgram } from '../preview/resumePage.mjs';
+
+const run = promisify(execFile);
+const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+
+const TEMPLATES = [
+  ['单栏', 'classic'],
+  ['左轨', 'sidebar'],
+  ['双栏', 'twoColumn'],
+  ['上轨', 'banner'],
+];
+// The font selector's options, by label (ui/src/resume/model.ts).
+const FONTS = ['文鼎 UMing', '水木黑体', '霞鹜晰黑', '粗柳仿新24X'];
+const CLICK_DELAY_MS = 300;
+const BETWEEN_EXPORTS_MS = 1_500;
+
+function readOptions() {
+  const { values } = parseArgs({
+    options: {
+      kestrova: { type: 'string' },
+      check: { type: 'string', default: path.join(repoRoot, 'build/bin/bench_fidelity_check') },
+      keep: { type: 'string' },
+    },
+  });
+  return { binary: values.kestrova, check: path.resolve(values.check), keep: values.keep };
+}
+
+/** The text and the links of every preview page, as the export hands them to the check. */
+function previewFigures(page) {
+  return page.$$eval(PREVIEW_PAGES, (sheets) => ({
+    pages: sheets.map((sheet) => sheet.textContent),
+    links: sheets.reduce((sum, sheet) => sum + sheet.querySelectorAll('a[href]').length, 0),
+  }));
+}
+
+/** Chooses the font `label` in the theme controls' font selector. */
+async function chooseFont(page, label) {
+  await page.$$eval(
+    'select',
+    (selects, wanted) => {
+      for (const select of selects) {
+        const option = [...select.options].find((candidate) => candidate.text === wanted);
+        if (option === undefined) continue;
+        const setValue = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set;
+        setValue.call(select, option.value);
+        select.dispatchEvent(new Event('change', { bubbles: true }));
+      }
+    },
+    label,
+  );
+  await page.evaluate(() => document.fonts.ready.then(() => undefined));
+}
+
+/** One export through "导出 PDF"; the program's seconds, dialog time taken off. */
+async function exportOnce(app, file) {
+  await app.page.evaluate((delay) => {
+    setTimeout(() => {
+      window.kestrovaBenchClickedAt = Date.now();
+      [...document.querySelectorAll('button')].find((b) => b.textContent === '导出 PDF').click();
+    }, delay);
+  }, CLICK_DELAY_MS);
+  let dialogMs = 0;
+  let writtenAt = 0;
+  await app.whileDetached(async () => {
+    const shownAt = Date.now();
+    await answerFileDialog(app, '导出 PDF', file);
+    dialogMs = Date.now() - shownAt;
+    writtenAt = await waitFor(
+      () => {
+        try {
+          return statSync(file).size > 0 ? statSync(file).mtimeMs : null;
+        } catch {
+          return null;
+        }
+      },
+      { timeout: 120_000, message: `${file} to be written` },
+    );
+    await new Promise((resolve) => setTimeout(resolve, BETWEEN_EXPORTS_MS));
+  });
+  const clickedAt = await app.page.evaluate(() => window.kestrovaBenchClickedAt);
+  return (writtenAt - clickedAt - dialogMs) / 1000;
+}
+
+async function measureExport(app, options, folder, name) {
+  const preview = await previewFigures(app.page);
+  const file = path.join(folder, `${name}.pdf`);
+  const seconds = await exportOnce(app, file);
+  const pagesFile = path.join(folder, `${name}.json`);
+  writeFileSync(pagesFile, JSON.stringify({ pages: preview.pages }));
+  const { stdout } = await run(options.check, [file, pagesFile]);
+  const check = JSON.parse(stdout);
+  const annotations = (
+    readFileSync(file)
+      .toString('latin1')
+      .match(/\/URI\s*\(/g) ?? []
+  ).length;
+  return {
+    recalled: (100 * (check.words - check.lostWords)) / Math.max(check.words, 1),
+    orderErrors: check.outOfOrder,
+    pages: `${preview.pages.length} / ${check.pdfPages}`,
+    links: `${preview.links} / ${annotations}`,
+    fontsEmbedded: check.unembeddedFonts.length === 0 ? 'yes' : check.unembeddedFonts.join(', '),
+    secondsPerPage: seconds / check.pdfPages,
+  };
+}
+
+async function main() {
+  const options = readOptions();
+  const loadAtStart = os.loadavg()[0];
+  const folder = options.keep ?? mkdtempSync(path.join(os.tmpdir(), 'kestrova-fidelity-'));
+  const { app, stop } = await startProgram(options.binary);
+  const rows = [];
+  try {
+    const sample = await openSampleResume(app.page);
+    for (const [resumeName, pages] of [
+      ['sample', 0],
+      ['long', 3],
+    ]) {
+      if (pages > 0) await resizeResume(app.page, sample, pages);
+      for (const [label, templateId] of TEMPLATES) {
+        await app.page.click(button(label));
+        await app.page.waitForSelector(`${PREVIEW_PAGES}.rv-template-${templateId}`);
+        for (const [fontIndex, font] of FONTS.entries()) {
+          await chooseFont(app.page, font);
+          const name = `${resumeName}-${templateId}-${fontIndex}`;
+          const figures = await measureExport(app, options, folder, name);
+          rows.push({ resume: resumeName, template: templateId, font, ...figures });
+          console.error(`${name}: ${JSON.stringify(figures)}`);
+        }
+      }
+    }
+  } finally {
+    await stop();
+    if (options.keep === undefined) rmSync(folder, { recursive: true, force: true });
+  }
+  console.log(machineLine(loadAtStart));
+  console.log(
+    '| resume | template | font | words recalled | order errors | pages preview/PDF | links page/PDF | fonts embedded | s/page |',
+  );
+  console.log('| --- | --- | --- | --- | --- | --- | --- | --- | --- |');
+  for (const row of rows) {
+    console.log(
+      `| ${row.resume} | ${row.template} | ${row.font} | ${row.recalled.toFixed(1)}% | ${row.orderErrors} | ${row.pages} | ${row.links} | ${row.fontsEmbedded} | ${row.secondsPerPage.toFixed(2)} |`,
+    );
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exitCode = 1;
+});

@@ -1,0 +1,65 @@
+#include "pdf_exports.hpp"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QThreadPool>
+#include <QUrl>
+
+#include "methods/method_args.hpp"
+#include "resume/pdf_export.hpp"
+
+namespace kestrova::host {
+
+int PdfExports::expect(std::vector<std::string> previewPages) {
+    m_pending.emplace(++m_lastId, std::move(previewPages));
+    return m_lastId;
+}
+
+void PdfExports::finish(const QString& path, bool success) {
+    if (!m_pending) {
+        return;  // a print that no export of the page started
+    }
+    auto [id, previewPages] = std::move(*m_pending);
+    m_pending.reset();
+    if (path.isEmpty() || !success) {
+        // A failed write is also shown in the host's own message box.
+        Json result = {{"id", id}};
+        result[path.isEmpty() ? "cancelled" : "error"] =
+            path.isEmpty() ? Json(true) : Json("PDF 写入失败：" + path.toStdString());
+        m_sendEvent({{"type", "exportFinished"}, {"result", result}});
+        return;
+    }
+    m_files[id] = path;
+    const PdfInfo info = pdfInfoFor(m_core.state().resume(), m_core.state().targetRole());
+    // Reading a PDF back takes a moment per page: not on the window's thread.
+    QThreadPool::globalInstance()->start(
+        [this, id, info, file = path.toStdString(), pages = std::move(previewPages)] {
+            Json result = exportOutcomeToJson(finishPdfExport(file, info, pages));
+            result["id"] = id;
+            m_sendEvent({{"type", "exportFinished"}, {"result", std::move(result)}});
+        });
+}
+
+bool PdfExports::openFolder(int id) const {
+    const auto file = m_files.find(id);
+    return file != m_files.end() &&
+           QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file->second).absolutePath()));
+}
+
+void addPdfExportMethods(BridgeMethodTable& table, PdfExports& exports) {
+    table["pdfExport.expect"] = {[&exports](const Json& args) {
+        return Json{{"id", exports.expect(previewPagesFromJson(args))}};
+    }};
+    table["pdfExport.openFolder"] = {[&exports](const Json& args) {
+        const Json& id = anyArg(args, "id");
+        if (!id.is_number_integer()) {
+            throw UserError("请求参数无效：id");
+        }
+        if (!exports.openFolder(id.get<int>())) {
+            throw UserError("无法打开所在文件夹");
+        }
+        return Json(nullptr);
+    }};
+}
+
+}  // namespace kestrova::host

@@ -1,0 +1,48 @@
+import { host, pdfExport } from '../bridge';
+import type { ExportOutcome } from '../bridge';
+import { exportResumePdf, previewPageTexts } from './exportPdf';
+import type { ExportResult } from './exportPdf';
+
+/** A print, and what the core found once the file was written and read back. */
+export interface CheckedExport {
+  result: ExportResult;
+  outcome: ExportOutcome;
+}
+
+/** Resolves with the core's report on export `id`; `stop` gives up listening. */
+function awaitOutcome(id: number) {
+  let stop = () => undefined as void;
+  const outcome = new Promise<ExportOutcome>((resolve) => {
+    stop = host.on('exportFinished', (report) => {
+      if (report['id'] !== id) return;
+      stop();
+      resolve(report as unknown as ExportOutcome);
+    });
+  });
+  return { outcome, stop };
+}
+
+/**
+ * Exports the preview to PDF and waits for the core's check of the written file: the core
+ * gets the text of every page first, so it can tell what a reader of the file would lose.
+ * Rejects with "未找到简历预览" when no preview is on screen.
+ */
+export async function exportCheckedPdf(name: string): Promise<CheckedExport> {
+  const pages = previewPageTexts();
+  const { id } = await pdfExport.expect(pages);
+  const finished = awaitOutcome(id);
+  try {
+    const result = await exportResumePdf(name);
+    return { result, outcome: await finished.outcome };
+  } catch (error) {
+    finished.stop();
+    throw error;
+  }
+}
+
+/** An export's outcome as one line, for the agent: the file and the check's verdict. */
+export function exportOutcomeLine(outcome: ExportOutcome): string {
+  if (outcome.cancelled === true) return '已取消导出';
+  if (outcome.error !== undefined) return outcome.error;
+  return `已导出：${outcome.file ?? ''}；${outcome.summary ?? ''}`;
+}
