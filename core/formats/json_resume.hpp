@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "import/import_errors.hpp"
 #include "resume/resume_document.hpp"
 #include "util/json.hpp"
 #include "util/time.hpp"
@@ -12,10 +13,6 @@
 // in "x-kestrova" members (allowed by the schema), so an archive comes back from its own
 // export unchanged, and what a JSON Resume holds beyond the archive becomes a custom section.
 namespace kestrova {
-
-/// What the user reads when a .json file is no JSON Resume.
-inline constexpr std::string_view NOT_JSON_RESUME_MESSAGE =
-    "导入失败，该 JSON 文件不是 JSON Resume 简历。";
 
 /// Whether a parsed value looks like a JSON Resume: a JSON object holding `basics` as an
 /// object or one of the schema's lists (work, volunteer, education, awards, certificates,
@@ -30,8 +27,7 @@ bool isJsonResume(const Json& value);
 /// missing end date after a start date becomes "至今". volunteer and references become
 /// custom sections "志愿经历" and "推荐人"; every other member with a value and no place
 /// in the archive becomes a line of the custom section "其他信息", so nothing is dropped.
-/// Empty lists give no section. Throws ImportResumeError(NOT_JSON_RESUME_MESSAGE) when
-/// isJsonResume says no.
+/// Empty lists give no section. Throws NotJsonResumeError when isJsonResume says no.
 Json archiveFromJsonResume(const Json& resume, const Clock& clock);
 
 /// The archive as a JSON Resume valid against the published schema (draft-07, schema 1.0):

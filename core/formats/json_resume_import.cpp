@@ -300,7 +300,7 @@ bool isJsonResume(const Json& value) {
 
 Json archiveFromJsonResume(const Json& resume, const Clock& clock) {
     if (!isJsonResume(resume)) {
-        throw ImportResumeError(std::string(NOT_JSON_RESUME_MESSAGE));
+        throw NotJsonResumeError();
     }
     Leftovers leftovers;
     Json profile = profileOf(objectMember(resume, "basics"), leftovers);

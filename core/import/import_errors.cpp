@@ -73,10 +73,11 @@ std::string importErrorMessage(const std::exception& failure) {
     if (dynamic_cast<const ImportLlmError*>(&failure) != nullptr) {
         return std::string(IMPORT_LLM_MESSAGE);
     }
+    if (dynamic_cast<const NotJsonResumeError*>(&failure) != nullptr) {
+        return std::string(NOT_JSON_RESUME_MESSAGE);
+    }
     if (dynamic_cast<const ImportResumeError*>(&failure) != nullptr) {
-        // IMPORT_RESUME_MESSAGE unless the refusal names its reason (a .json that is no
-        // JSON Resume).
-        return failure.what();
+        return std::string(IMPORT_RESUME_MESSAGE);
     }
     return std::string(isLlmFailure(failure.what()) ? IMPORT_LLM_MESSAGE : IMPORT_RESUME_MESSAGE);
 }
