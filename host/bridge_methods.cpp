@@ -12,6 +12,7 @@ BridgeMethodTable makeBridgeMethods(AppCore& core) {
     addResumeMethods(table, core);
     addResumeLibraryMethods(table, core);
     addAgentMethods(table, core);
+    addExportMethods(table, core);
     return table;
 }
 

@@ -18,5 +18,6 @@ void addImportMethods(BridgeMethodTable& table, AppCore& core);
 void addResumeMethods(BridgeMethodTable& table, AppCore& core);
 void addResumeLibraryMethods(BridgeMethodTable& table, AppCore& core);
 void addAgentMethods(BridgeMethodTable& table, AppCore& core);
+void addExportMethods(BridgeMethodTable& table, AppCore& core);
 
 }  // namespace kestrova::host

@@ -1,15 +1,14 @@
 #include "print_to_pdf.hpp"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWebEngineSettings>
+
+#include "save_dialog.hpp"
 
 namespace kestrova::host {
 
@@ -26,22 +25,6 @@ void reportPrinted(const QString& path, bool success) {
     }
 }
 
-QString proposedPdfPath(const QString& title) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists()) {
-        folder = QDir::homePath();
-    }
-    const QString name = title.trimmed().isEmpty() ? QStringLiteral("简历") : title.trimmed();
-    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
-}
-
-QString withPdfSuffix(QString path) {
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-        path += QStringLiteral(".pdf");
-    }
-    return path;
-}
-
 void markPrinting(QWebEnginePage* page, bool printing) {
     if (auto* printPage = qobject_cast<PrintPage*>(page)) {
         printPage->setPrinting(printing);
@@ -55,9 +38,9 @@ void askAndPrint(QPointer<QWebEnginePage> page) {
         return;
     }
     markPrinting(page, true);
-    const QString chosen =
-        QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("导出 PDF"),
-                                     proposedPdfPath(page->title()), QStringLiteral("PDF (*.pdf)"));
+    const QString chosen = askSavePath(
+        {QStringLiteral("导出 PDF"), QStringLiteral("PDF (*.pdf)"), QStringLiteral(".pdf")},
+        page->title());
     if (page.isNull()) {
         return;
     }
@@ -67,7 +50,7 @@ void askAndPrint(QPointer<QWebEnginePage> page) {
         return;
     }
     const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-    page->printToPdf(withPdfSuffix(chosen), a4);
+    page->printToPdf(chosen, a4);
 }
 
 }  // namespace

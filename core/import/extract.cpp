@@ -21,6 +21,7 @@ constexpr KindEnding kKindEndings[] = {
     {".resumex", ImportKind::Resumex},
     {".docx", ImportKind::Docx},
     {".pdf", ImportKind::Pdf},
+    {".json", ImportKind::JsonResume},
 };
 
 // ASCII lower-casing is enough: no other character lower-cases to a letter of these
@@ -47,6 +48,8 @@ std::string_view importKindName(ImportKind kind) {
             return "docx";
         case ImportKind::Pdf:
             return "pdf";
+        case ImportKind::JsonResume:
+            return "json";
     }
     return "pdf";
 }

@@ -12,14 +12,15 @@
 namespace kestrova {
 
 /// The kinds of file an import accepts.
-enum class ImportKind { Resumex, Docx, Pdf };
+enum class ImportKind { Resumex, Docx, Pdf, JsonResume };
 
 /// The kind's name as the interface and the picked-file record write it: "resumex",
-/// "docx" or "pdf".
+/// "docx", "pdf" or "json".
 std::string_view importKindName(ImportKind kind);
 
 /// The import kind of a file, from its name alone (the content is not inspected): the
-/// name, lower-cased, ending in ".resumex", ".docx" or ".pdf", tested in that order.
+/// name, lower-cased, ending in ".resumex", ".docx", ".pdf" or ".json" (a JSON Resume),
+/// tested in that order.
 /// Any other name (.doc, .txt, no extension) gives nothing.
 std::optional<ImportKind> importKindOf(std::string_view fileName);
 

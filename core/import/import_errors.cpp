@@ -73,6 +73,9 @@ std::string importErrorMessage(const std::exception& failure) {
     if (dynamic_cast<const ImportLlmError*>(&failure) != nullptr) {
         return std::string(IMPORT_LLM_MESSAGE);
     }
+    if (dynamic_cast<const NotJsonResumeError*>(&failure) != nullptr) {
+        return std::string(NOT_JSON_RESUME_MESSAGE);
+    }
     if (dynamic_cast<const ImportResumeError*>(&failure) != nullptr) {
         return std::string(IMPORT_RESUME_MESSAGE);
     }

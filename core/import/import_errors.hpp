@@ -27,6 +27,16 @@ public:
         : UserError(text) {}
 };
 
+/// A .json file to import that is no JSON Resume.
+inline constexpr std::string_view NOT_JSON_RESUME_MESSAGE =
+    "导入失败，该 JSON 文件不是 JSON Resume 简历。";
+
+/// The input is JSON but no JSON Resume: an invalid resume that names its reason.
+class NotJsonResumeError : public ImportResumeError {
+public:
+    NotJsonResumeError() : ImportResumeError(std::string(NOT_JSON_RESUME_MESSAGE)) {}
+};
+
 /// The model could not be asked; carries IMPORT_LLM_MESSAGE unless given another text.
 class ImportLlmError : public UserError {
 public:
@@ -43,7 +53,8 @@ bool isLlmFailure(const std::exception& failure);
 bool isLlmFailure(std::string_view message);
 
 /// The text the user sees for any failure of an import: IMPORT_LLM_MESSAGE for an
-/// ImportLlmError, IMPORT_RESUME_MESSAGE for an ImportResumeError, and for anything else
+/// ImportLlmError, NOT_JSON_RESUME_MESSAGE for a NotJsonResumeError, IMPORT_RESUME_MESSAGE
+/// for any other ImportResumeError, and for anything else
 /// the model-failure text when isLlmFailure says so, else the invalid-resume text.
 std::string importErrorMessage(const std::exception& failure);
 

@@ -46,8 +46,8 @@ Result<Json> loadUnlessStopped(const std::filesystem::path& path, ImportKind kin
                                const ExtractLimits& limits, const CancelFlag& stop) {
     try {
         const std::string bytes = readImportBytes(path, limits.maxFileBytes);
-        Json archive = kind == ImportKind::Resumex
-                           ? parseResumexImport(bytes)
+        Json archive = kind == ImportKind::Resumex      ? parseResumexImport(bytes)
+                       : kind == ImportKind::JsonResume ? parseJsonResumeImport(bytes, clock)
                            : convertDocument(bytes, kind, config, clock, limits, stop);
         return Result<Json>::success(renderSafeArchive(std::move(archive)));
     } catch (const std::exception& failure) {
@@ -61,7 +61,8 @@ Result<Json> loadUnlessStopped(const std::filesystem::path& path, ImportKind kin
 Result<Json> loadImportFile(const std::filesystem::path& path, ImportKind kind,
                             const LlmConfig& config, const Clock& clock,
                             const ExtractLimits& limits, CancelFlag stop) {
-    if (kind != ImportKind::Resumex && !isLlmConfigValid(config)) {
+    const bool needsModel = kind == ImportKind::Docx || kind == ImportKind::Pdf;
+    if (needsModel && !isLlmConfigValid(config)) {
         return Result<Json>::failure(std::string(IMPORT_NEEDS_LLM_MESSAGE));
     }
     Result<Json> loaded = loadUnlessStopped(path, kind, config, clock, limits, stop);

@@ -19,7 +19,9 @@
 namespace kestrova {
 
 /// The archive in the file at `path` of the given kind, in the shape the page trusts
-/// (renderSafeArchive: every section id present and unique, lists and texts where they belong). A .resumex file is read with parseResumexImport. A .docx
+/// (renderSafeArchive: every section id present and unique, lists and texts where they
+/// belong). A .resumex file is read with parseResumexImport, a .json file with
+/// parseJsonResumeImport; neither needs the model. A .docx
 /// or PDF file needs a valid `config` (isLlmConfigValid), checked before the file is
 /// touched; its text is extracted within `limits` and converted with convertResumeText.
 /// A file larger than limits.maxFileBytes is refused without being read. Fails with the

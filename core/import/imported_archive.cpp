@@ -4,6 +4,7 @@
 #include <array>
 
 #include "archive/file_x.hpp"
+#include "formats/json_resume.hpp"
 #include "import/import_errors.hpp"
 #include "import/loose_text.hpp"
 #include "util/json_access.hpp"
@@ -44,6 +45,16 @@ Json normalizedItems(Json archive) {
     return archive;
 }
 
+// The JSON of a file's bytes; a leading byte-order mark is dropped (parseJson accepts it)
+// and invalid UTF-8 read as U+FFFD.
+Json parsedImportJson(std::string_view bytes) {
+    Result<Json> parsed = parseJson(toValidUtf8(bytes));
+    if (!parsed.ok()) {
+        throw ImportResumeError();
+    }
+    return std::move(parsed).value();
+}
+
 }  // namespace
 
 Json checkImportedArchive(const Json& value) {
@@ -55,12 +66,15 @@ Json checkImportedArchive(const Json& value) {
 }
 
 Json parseResumexImport(std::string_view bytes) {
-    // parseJson accepts a leading byte-order mark itself.
-    const Result<Json> parsed = parseJson(toValidUtf8(bytes));
-    if (!parsed.ok()) {
-        throw ImportResumeError();
+    return checkImportedArchive(parsedImportJson(bytes));
+}
+
+Json parseJsonResumeImport(std::string_view bytes, const Clock& clock) {
+    const Json value = parsedImportJson(bytes);
+    if (validateFileX(value).ok()) {
+        return checkImportedArchive(value);
     }
-    return checkImportedArchive(parsed.value());
+    return checkImportedArchive(archiveFromJsonResume(value, clock));
 }
 
 std::string importedProfileName(const Json& archive) {

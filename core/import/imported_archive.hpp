@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "util/json.hpp"
+#include "util/time.hpp"
 
 // An archive that comes from outside: a .resumex file or the model's conversion. Both pass
 // the same check before the page sees them.
@@ -22,6 +23,13 @@ Json checkImportedArchive(const Json& value);
 /// mark dropped, invalid sequences read as U+FFFD), parsed as JSON and checked with
 /// checkImportedArchive. Throws ImportResumeError when the text is no JSON or no archive.
 Json parseResumexImport(std::string_view bytes);
+
+/// The archive of a .json file given as bytes: a JSON Resume converted with
+/// archiveFromJsonResume (created at the clock's time), or an archive saved under that
+/// ending, read as parseResumexImport reads it; then checked with checkImportedArchive.
+/// Throws ImportResumeError when the text is no JSON, with NOT_JSON_RESUME_MESSAGE when it
+/// is JSON but neither.
+Json parseJsonResumeImport(std::string_view bytes, const Clock& clock);
 
 /// The name an unnamed imported archive is offered under: the profile's `name` as text,
 /// trimmed; "" when missing or null.

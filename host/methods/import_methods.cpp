@@ -19,7 +19,8 @@ namespace kestrova::host {
 namespace {
 
 const QString kImportFilters = QStringLiteral(
-    "简历/档案 (*.resumex *.docx *.pdf);;档案 (*.resumex);;Word (*.docx);;PDF (*.pdf)");
+    "简历/档案 (*.resumex *.json *.docx *.pdf);;档案 (*.resumex);;JSON Resume (*.json);;"
+    "Word (*.docx);;PDF (*.pdf)");
 
 // The window "main" when it exists, so the dialog sits over it.
 QWidget* mainWindow() {
@@ -48,7 +49,8 @@ ImportKind kindOfFile(const std::string& name) {
 
 // The kind as the page names it ("resumex", "docx", "pdf").
 ImportKind kindNamed(const std::string& name) {
-    for (const ImportKind kind : {ImportKind::Resumex, ImportKind::Docx, ImportKind::Pdf}) {
+    for (const ImportKind kind :
+         {ImportKind::Resumex, ImportKind::Docx, ImportKind::Pdf, ImportKind::JsonResume}) {
         if (importKindName(kind) == name) {
             return kind;
         }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <stdexcept>
 
-#include <zip.h>
 #include <zlib.h>
+
+#include "util/zip_writer.hpp"
 
 namespace kestrova::test {
 namespace {
@@ -128,34 +128,7 @@ std::string makeDeflatedPagePdf(std::string_view operators, std::size_t repeats)
 }
 
 std::string makeZip(const std::vector<std::pair<std::string, std::string>>& parts) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_source_keep(target);  // the archive frees its source on close; the bytes are read after
-    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    if (!archive) {
-        throw std::runtime_error("makeZip: cannot open an archive in memory");
-    }
-    for (const auto& [name, content] : parts) {
-        zip_source_t* part = zip_source_buffer(archive, content.data(), content.size(), 0);
-        if (!part || zip_file_add(archive, name.c_str(), part, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(part);
-            throw std::runtime_error("makeZip: cannot add " + name);
-        }
-    }
-    if (zip_close(archive) != 0) {
-        throw std::runtime_error("makeZip: cannot write the archive");
-    }
-    std::string bytes;
-    zip_source_open(target);
-    zip_source_seek(target, 0, SEEK_END);
-    bytes.resize(static_cast<std::size_t>(zip_source_tell(target)));
-    zip_source_seek(target, 0, SEEK_SET);
-    zip_source_read(target, bytes.data(), bytes.size());
-    zip_source_close(target);
-    zip_source_free(target);
-    zip_error_fini(&error);
-    return bytes;
+    return zipInMemory(parts).value();
 }
 
 std::string withDeclaredSize(std::string zip, std::string_view name, std::uint32_t declaredSize) {

@@ -390,4 +390,27 @@ describe('ArchivePage import', () => {
     await choose('合并入当前档案');
     await waitFor(() => expect(banner()).toBe(expected));
   });
+
+  it('导出 JSON Resume writes the open archive and names the file; a cancelled dialog says nothing', async () => {
+    const answers: unknown[] = [null, { path: '/home/me/示例档案.json' }];
+    const core = fakeHost({
+      'app.state': () => ({ fileX: archiveWith([]), fileXPath: '示例档案' }),
+      'export.jsonResume': () => answers.shift(),
+    });
+    render(
+      <AppStateProvider>
+        <ArchivePage />
+      </AppStateProvider>,
+    );
+    const exportButton = await screen.findByRole('button', { name: '导出 JSON Resume' });
+    await waitFor(() => expect((exportButton as HTMLButtonElement).disabled).toBe(false));
+    fireEvent.click(exportButton);
+    await waitFor(() => expect(core.argsOf('export.jsonResume')).toEqual([{ source: 'archive' }]));
+    expect(screen.queryByRole('status')).toBeNull();
+    fireEvent.click(exportButton);
+    expect(await screen.findByRole('status')).toHaveProperty(
+      'textContent',
+      '已导出：/home/me/示例档案.json',
+    );
+  });
 });

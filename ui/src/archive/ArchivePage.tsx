@@ -2,7 +2,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 
 import { useAppState } from '../app/AppState';
 import { useOpenFileRequests } from '../app/openFileRequests';
-import { archiveLibraryFlows, archivePage, importing } from '../bridge';
+import { archiveLibraryFlows, archivePage, exporting, importing } from '../bridge';
 import type { ArchiveEdit, OpenFileRequest, PickedImportFile } from '../bridge';
 import { BusyIndicator } from '../app/BusyIndicator';
 import { AddSectionBar } from './AddSectionBar';
@@ -184,6 +184,15 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
     );
   };
 
+  const exportJsonResume = () => {
+    exporting.jsonResume('archive').then(
+      (file) => {
+        if (file !== null) setMessage(`已导出：${file.path}`);
+      },
+      (error: unknown) => setMessage(messageOf(error, '导出失败')),
+    );
+  };
+
   const importAsNew = async (archive: FileX) => {
     const { pendingName: offeredName } = await importing.openAsNew(archive);
     setCollapsed(new Set());
@@ -310,6 +319,9 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
               停止
             </button>
           )}
+          <button type="button" disabled={fileX === null} onClick={exportJsonResume}>
+            导出 JSON Resume
+          </button>
           <button type="button" className="button-primary" disabled={fileX === null} onClick={save}>
             保存
           </button>

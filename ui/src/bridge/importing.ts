@@ -1,7 +1,7 @@
 import type { FileX } from '../archive/types';
 import { host } from './services';
 
-export type ImportKind = 'resumex' | 'docx' | 'pdf';
+export type ImportKind = 'resumex' | 'docx' | 'pdf' | 'json';
 
 /** A file the user chose to import: its full path, its name and its kind. */
 export interface PickedImportFile {

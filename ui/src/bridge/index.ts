@@ -27,3 +27,5 @@ export type { OpenFileRequest } from './desktop';
 export { desktop } from './desktop';
 export type { ResumeListing, StoredResumeRow } from './resumeLibrary';
 export { resumeLibrary } from './resumeLibrary';
+export type { ExportedFile } from './exporting';
+export { exporting } from './exporting';

@@ -1,10 +1,15 @@
 import { useAppState } from '../app/AppState';
+import { exporting } from '../bridge';
 import { AvatarRow } from './AvatarRow';
 import type { TemplateId } from './model';
 import { exportFromResumePage } from './resumeExport';
 import { TemplateButtons, ThemeRows } from './ThemeControls';
 import type { PatchTheme } from './ThemeControls';
 import type { ResumeDocument } from './types';
+
+function failureText(error: unknown): string {
+  return error instanceof Error && error.message !== '' ? error.message : '导出失败';
+}
 
 interface ResumeEditCardProps {
   jsonOpen: boolean;
@@ -39,8 +44,22 @@ export function ResumeEditCard({ jsonOpen, onToggleJson, onManagePresets }: Resu
       await state.setResume(await state.buildResumeFromFileX(fileX, templateId));
   };
 
-  const exportPdf = () =>
-    exportFromResumePage(resume, (message) => state.pushAgentEvent({ type: 'assistant', message }));
+  const report = (message: string) => state.pushAgentEvent({ type: 'assistant', message });
+  const reportSaved = (file: { path: string } | null) => {
+    if (file !== null) void report(`已导出：${file.path}`);
+  };
+  const exportPdf = () => exportFromResumePage(resume, report);
+  const exportWord = () =>
+    exportFromResumePage(resume, report, async () => reportSaved(await exporting.word()));
+  const exportJsonResume = () =>
+    exporting
+      .jsonResume('resume')
+      .then(reportSaved, (error: unknown) => report(failureText(error)));
+  const copyAsText = () =>
+    exporting.copyMarkdown().then(
+      () => report('已复制为文本（Markdown）'),
+      (error: unknown) => report(failureText(error)),
+    );
 
   return (
     <div className="card theme-panel no-print">
@@ -93,6 +112,25 @@ export function ResumeEditCard({ jsonOpen, onToggleJson, onManagePresets }: Resu
               onClick={() => void exportPdf()}
             >
               导出 PDF
+            </button>
+            <button
+              type="button"
+              className="button-small"
+              title="Word 文件为单栏排版，便于在 Word 中修改"
+              onClick={() => void exportWord()}
+            >
+              导出 Word
+            </button>
+            <button type="button" className="button-small" onClick={() => void exportJsonResume()}>
+              导出 JSON Resume
+            </button>
+            <button
+              type="button"
+              className="button-small"
+              title="以 Markdown 复制简历全文，便于粘贴到网申表单"
+              onClick={() => void copyAsText()}
+            >
+              复制为文本
             </button>
             <button type="button" className="button-small" onClick={onToggleJson}>
               {jsonOpen ? '关闭 JSON' : 'JSON 编辑'}

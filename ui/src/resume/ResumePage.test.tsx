@@ -241,6 +241,48 @@ describe('the editing card with a resume', () => {
     );
   });
 
+  it('导出 Word is refused while the check finds errors, as 导出 PDF is', async () => {
+    const core = renderPage(current, null, {
+      'resume.diagnose': () => [{ level: 'error', message: '姓名为空' }],
+    });
+    fireEvent.click(await screen.findByRole('button', { name: '导出 Word' }));
+    await waitFor(() =>
+      expect(core.argsOf('app.pushAgentEvent')).toEqual([
+        { event: { type: 'assistant', message: '校验失败：姓名为空' } },
+      ]),
+    );
+    expect(core.argsOf('export.word')).toEqual([]);
+  });
+
+  it('the open formats report the written file, nothing when cancelled, and failures', async () => {
+    const written = [{ path: '/tmp/甲.docx' }, null];
+    const core = renderPage(current, null, {
+      'resume.diagnose': () => [],
+      'export.word': () => written.shift(),
+      'export.jsonResume': () => {
+        throw new Error('导出失败：无法写入 /x.json');
+      },
+      'export.copyMarkdown': () => ({ characters: 120 }),
+    });
+    const word = await screen.findByRole('button', { name: '导出 Word' });
+    expect(word.getAttribute('title')).toBe('Word 文件为单栏排版，便于在 Word 中修改');
+    fireEvent.click(word);
+    await waitFor(() => expect(core.argsOf('app.pushAgentEvent')).toHaveLength(1));
+    fireEvent.click(word);
+    await waitFor(() => expect(core.argsOf('export.word')).toHaveLength(2));
+    fireEvent.click(button('导出 JSON Resume'));
+    await waitFor(() => expect(core.argsOf('app.pushAgentEvent')).toHaveLength(2));
+    fireEvent.click(button('复制为文本'));
+    await waitFor(() =>
+      expect(core.argsOf('app.pushAgentEvent').map(({ event }) => event)).toEqual([
+        { type: 'assistant', message: '已导出：/tmp/甲.docx' },
+        { type: 'assistant', message: '导出失败：无法写入 /x.json' },
+        { type: 'assistant', message: '已复制为文本（Markdown）' },
+      ]),
+    );
+    expect(core.argsOf('export.jsonResume')).toEqual([{ source: 'resume' }]);
+  });
+
   it('"读取" in "管理主题" applies the preset through the app state', async () => {
     const core = renderPage(current, null, {
       'themePresets.load': () => [{ name: '夜色', theme: { accentColor: '#222222' } }],

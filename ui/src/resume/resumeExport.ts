@@ -8,12 +8,14 @@ function messageOf(error: unknown): string {
 
 /**
  * "导出 PDF" of the resume page: refuses without a resume or while the check finds errors
- * (warnings do not block), then prints the preview and waits for the check of the file. Each refusal or failure is one line handed
+ * (warnings do not block), then prints the preview and waits for the check of the file, or
+ * hands the name to `write` (the Word export). Each refusal or failure is one line handed
  * to `report`, for the agent log.
  */
 export async function exportFromResumePage(
   resume: ResumeDocument | null,
   report: (message: string) => unknown,
+  write: (name: string) => Promise<unknown> = exportCheckedPdf,
 ): Promise<void> {
   if (resume === null) {
     report('无简历可导出');
@@ -26,8 +28,8 @@ export async function exportFromResumePage(
       return;
     }
     const name = resume.content.profile['name'];
-    // The outcome shows in the export banner, which hears it from the core.
-    await exportCheckedPdf(typeof name === 'string' ? name : '');
+    // A PDF's outcome shows in the export banner, which hears it from the core.
+    await write(typeof name === 'string' ? name : '');
   } catch (error) {
     report(messageOf(error));
   }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "resume/resume_document.hpp"
+#include "util/result.hpp"
+
+namespace kestrova {
+
+/// The resume as a Word document (the bytes of a .docx file), written for editing: one
+/// column whatever the template, the visible text in reading order (resumeBlocks) with
+/// the theme's font (its first family name), sizes, colours, line height and section gap,
+/// A4 with the theme's margins. The name is a "heading 1" paragraph and section titles
+/// "heading 2", so the document outlines; entry dates sit at a right tab; list points use
+/// a bullet list; links are hyperlinks. The header keeps the template's band colour in
+/// "sidebar" and "banner". The document's title and author are the candidate's name.
+/// Fails only when the package cannot be zipped.
+Result<std::string> resumeToDocx(const ResumeDocument& document);
+
+}  // namespace kestrova

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "import/import_errors.hpp"
+#include "resume/resume_document.hpp"
+#include "util/json.hpp"
+#include "util/time.hpp"
+
+// JSON Resume (jsonresume.org), the open format people carry their data between resume tools
+// in. An archive maps onto it kind by kind; what the archive holds beyond the schema travels
+// in "x-kestrova" members (allowed by the schema), so an archive comes back from its own
+// export unchanged, and what a JSON Resume holds beyond the archive becomes a custom section.
+namespace kestrova {
+
+/// Whether a parsed value looks like a JSON Resume: a JSON object holding `basics` as an
+/// object or one of the schema's lists (work, volunteer, education, awards, certificates,
+/// publications, skills, languages, interests, references, projects) as a list.
+bool isJsonResume(const Json& value);
+
+/// An archive (FileX) from a JSON Resume, created and updated at the clock's time.
+/// basics becomes the profile (profiles and url become links, summary the summary section);
+/// each list becomes the section of its kind, in the file's order: work → experience,
+/// education, projects → project, skills → skill (keywords joined), certificates, languages,
+/// awards, publications, interests (keywords joined); highlights become highlights, a
+/// missing end date after a start date becomes "至今". volunteer and references become
+/// custom sections "志愿经历" and "推荐人"; every other member with a value and no place
+/// in the archive becomes a line of the custom section "其他信息", so nothing is dropped.
+/// Empty lists give no section. Throws NotJsonResumeError when isJsonResume says no.
+Json archiveFromJsonResume(const Json& resume, const Clock& clock);
+
+/// The archive as a JSON Resume valid against the published schema (draft-07, schema 1.0):
+/// the reverse of archiveFromJsonResume. Dates become ISO 8601 (2022.09 → 2022-09; "至今"
+/// leaves the end date out); addresses get a scheme and percent-encoding where the schema
+/// wants a URI. Members without a place in the schema (a date no ISO form fits, an
+/// education note, gender, a section's own title) go into "x-kestrova" members beside
+/// them; custom sections go into meta["x-kestrova"].customSections.
+Json jsonResumeFromArchive(const Json& archive);
+
+/// The resume as it shows: its profile and its visible sections in layout order, as
+/// jsonResumeFromArchive writes an archive.
+Json jsonResumeFromResume(const ResumeDocument& document);
+
+}  // namespace kestrova

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "resume/resume_document.hpp"
+
+namespace kestrova {
+
+/// The resume as Markdown, for pasting into web forms: the visible text in reading order
+/// (resumeBlocks): "# name", the contact line, the links as [label](target), "## " before
+/// each section title, entry titles in bold with their dates after " · ", list points as
+/// "- ". Characters Markdown would take for markup are escaped with a backslash. Lines
+/// end in a line feed, blocks of a kind are separated by blank lines.
+std::string resumeToMarkdown(const ResumeDocument& document);
+
+}  // namespace kestrova

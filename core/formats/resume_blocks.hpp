@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "resume/resume_document.hpp"
+
+// The text a resume shows, as the preview draws it, in the order a reader takes it: the
+// header (name, contact line, links), then each visible section whole. The Word and
+// Markdown exports write these blocks; only their looks differ.
+namespace kestrova {
+
+/// A piece of text: plain or bold, and a link when `link` holds its target.
+struct TextRun {
+    std::string text;
+    bool bold = false;
+    std::string link;
+};
+
+enum class BlockKind {
+    Name,          // the candidate's name ("姓名" when empty)
+    Contact,       // phone · email · city · gender · birthday · political status
+    Links,         // the profile's links, one run each
+    SectionTitle,  // a section's heading
+    EntryHead,     // an entry's bold title, with its dates (`aside`) at the right
+    Sub,           // the smaller line under an entry's title
+    Paragraph,     // body text
+    Bullet,        // one point of a list
+};
+
+struct ResumeBlock {
+    BlockKind kind;
+    std::vector<TextRun> runs;
+    /// Text at the right of an EntryHead (dates); empty otherwise.
+    std::vector<TextRun> aside;
+};
+
+/// Text with the renderer's link markup: each "**…**" (no asterisk inside) becomes a link
+/// run whose target is the enclosed text trimmed, with "https://" in front unless it starts
+/// with http:, https: or mailto:. Runs are bold when `bold` is set.
+std::vector<TextRun> inlineRuns(std::string_view text, bool bold = false);
+
+/// Where a profile link points: http(s) addresses as they are, anything else with
+/// "https://" in front.
+std::string profileLinkTarget(std::string_view url);
+
+/// Whether the template draws a side column ("sidebar", "twoColumn").
+bool hasSideColumn(std::string_view templateId);
+
+/// The resume's visible text in reading order: the header, then the visible sections in
+/// layout order (in a template with a side column, the side column's sections first, as
+/// the eye takes the page from left to right), each item as the preview draws it.
+std::vector<ResumeBlock> resumeBlocks(const ResumeDocument& document);
+
+/// The text of runs joined.
+std::string runsText(const std::vector<TextRun>& runs);
+
+}  // namespace kestrova

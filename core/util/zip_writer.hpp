@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "util/result.hpp"
+
+namespace kestrova {
+
+/// A zip archive in memory holding `parts` (name, content) in the given order, compressed
+/// with deflate, names marked UTF-8. Fails only when libzip does.
+Result<std::string> zipInMemory(const std::vector<std::pair<std::string, std::string>>& parts);
+
+}  // namespace kestrova

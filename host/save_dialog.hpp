@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace kestrova::host {
+
+/// What a native save dialog asks for: its title ("导出 Word"), its filter
+/// ("Word (*.docx)") and the suffix every chosen path ends in (".docx").
+struct SaveRequest {
+    QString title;
+    QString filter;
+    QString suffix;
+};
+
+/// Asks where to save a file, proposing "{stem}{suffix}" in the documents folder (the home
+/// folder when there is none); "简历" stands in for a blank stem. Returns the chosen path
+/// with the suffix added when the user left it out, or an empty text when cancelled.
+QString askSavePath(const SaveRequest& request, const QString& stem);
+
+}  // namespace kestrova::host
