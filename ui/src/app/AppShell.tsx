@@ -1,7 +1,6 @@
 import { Suspense, lazy, useCallback, useEffect, useState } from 'react';
 import { NavLink, Route, Routes, useNavigate } from 'react-router-dom';
 
-
 import { useExportRequests } from '../agent/useExportRequests';
 import { host } from '../bridge';
 import { useAppState } from './AppState';

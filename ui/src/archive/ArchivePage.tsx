@@ -350,13 +350,17 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
             <button type="button" onClick={() => setLibraryOpen(true)}>
               新建档案
             </button>
-            <button type="button" disabled={importRunning} onClick={() => void runImport()}>
+            <button
+              type="button"
+              disabled={importRunning}
+              onClick={() => void runImport(importing.pickFile)}
+            >
               导入简历
             </button>
           </div>
           <p className="archive-empty-hint">
-            示例档案展示各类板块的写法；新建档案在档案库中命名；导入可读取 PDF、Word 或 .resumex
-            文件。
+            示例档案展示各类板块的写法；新建档案在档案库中命名；导入可读取 PDF、Word、.resumex 或
+            JSON Resume 文件。
           </p>
         </div>
       ) : (
