@@ -431,7 +431,9 @@ TEST(ToolAppStateHostTest, ContextAndEventSinkUseTheState) {
     EXPECT_EQ(context.jd, " JD ");
     EXPECT_EQ(context.targetCompany, "公司");
     EXPECT_EQ(context.targetRole, "岗位");
-    EXPECT_EQ(context.fileXJson, "{\n  \"profile\": {\n    \"name\": \"李雷\"\n  }\n}");
+    // The state keeps archives in the shape the page trusts: a sections list is added.
+    EXPECT_EQ(context.fileXJson,
+              "{\n  \"profile\": {\n    \"name\": \"李雷\"\n  },\n  \"sections\": []\n}");
 
     agentLogSink(state)(messageEvent("status", "准备处理需求"));
     ASSERT_EQ(state.agentLog().size(), 1u);

@@ -28,7 +28,8 @@ TEST_F(AppStateTest, StartsEmptyWithTheDefaultModelSettingsAndTheme) {
     EXPECT_EQ(snapshot["editorTheme"], defaultTheme());
     snapshot.erase("editorTheme");
     EXPECT_EQ(serializeJson(snapshot, 0),
-              R"({"fileX":null,"fileXPath":null,"jd":"","targetCompany":"","targetRole":"",)"
+              R"({"fileX":null,"fileXPath":null,"dirty":false,"lastDeletion":null,)"
+              R"("deletionCount":0,"jd":"","targetCompany":"","targetRole":"",)"
               R"("resume":null,"canUndo":false,"llm":{"baseUrl":"https://api.deepseek.com",)"
               R"("model":"deepseek-chat","hasApiKey":false,"usable":false},"agentLog":[],"agentBusy":false,"seq":0})");
 }
@@ -54,7 +55,7 @@ TEST_F(AppStateTest, SetFileXKeepsTheNameWhenNoneIsGivenAndClearsItForNull) {
         serializeJson(heard[0], 0),
         R"({"fileX":{"schemaVersion":"1.0","profile":{},"sections":[]},"fileXPath":"简历A"})");
     EXPECT_EQ(serializeJson(heard[1], 0),
-              R"({"fileX":{"schemaVersion":"2","profile":{},"sections":[]}})")
+              R"({"dirty":true,"fileX":{"schemaVersion":"2","profile":{},"sections":[]}})")
         << "only the members that changed";
     EXPECT_EQ(serializeJson(heard[2], 0),
               R"({"fileX":{"schemaVersion":"1.0","profile":{},"sections":[]},"fileXPath":null})");

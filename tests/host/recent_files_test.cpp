@@ -101,7 +101,8 @@ TEST_F(RecentFilesTest, UsingAFileAgainCountsOnAndKeepsOtherProgramsEntries) {
 
     EXPECT_EQ(application("file:///tmp/a.resumex", "Kestrova").attribute("count"), "2");
     EXPECT_EQ(application("file:///home/user/notes.txt", "gedit").attribute("count"), "3");
-    EXPECT_EQ(listText().count("<bookmark href=\"file:///tmp/a.resumex\""), 1);
+    // One bookmark for the file (QDom writes attributes in no fixed order).
+    EXPECT_EQ(listText().count("href=\"file:///tmp/a.resumex\""), 1);
 }
 
 TEST_F(RecentFilesTest, AListThatCannotBeReadIsLeftAsItIs) {
