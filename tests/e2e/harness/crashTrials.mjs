@@ -64,7 +64,7 @@ const navLink = (text) => `xpath///nav//a[normalize-space(.)="${text}"]`;
 /** Opens the sample through the resume page's "+", which also builds its resume. */
 async function openSampleWithResume(page) {
   await page.click(navLink('简历'));
-  await page.click(button('打开档案'));
+  await (await page.waitForSelector(button('打开档案'))).click();
   const dialog = await page.waitForSelector('[role="dialog"]');
   const nameCell = await dialog.waitForSelector(`::-p-text(${SAMPLE})`);
   const row = await nameCell.evaluateHandle((element) => element.closest('li'));

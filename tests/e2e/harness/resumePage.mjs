@@ -4,15 +4,17 @@ export const button = (name) => `::-p-aria(${name}[role="button"])`;
 /** The pages of the resume preview. */
 export const PREVIEW_PAGES = '#resume-print-root > .rv-page';
 
-/** Goes to the page named `text` in the navigation bar. */
+/** Goes to the page named `text` in the navigation bar, and waits until it is drawn (the
+ * resume page loads after the first screen). */
 export async function clickNavLink(page, text) {
   const link = await page.waitForSelector(`xpath///nav//a[normalize-space(.)="${text}"]`);
   await link.click();
+  await page.waitForFunction(() => (document.querySelector('main')?.childElementCount ?? 0) > 0);
 }
 
 /** Opens the archive `name` through the resume page's "+" and the library dialog. */
 export async function openArchiveFromPlus(page, name) {
-  await page.click(button('打开档案'));
+  await (await page.waitForSelector(button('打开档案'))).click();
   const dialog = await page.waitForSelector('[role="dialog"]');
   const nameCell = await dialog.waitForSelector(`::-p-text(${name})`);
   const row = await nameCell.evaluateHandle((element) => element.closest('li'));
