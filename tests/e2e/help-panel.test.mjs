@@ -7,6 +7,8 @@ import { TEST_TIMEOUT, assertEventually, launchApp } from './harness/index.mjs';
 const DIALOG = '[role="dialog"]';
 const HELP_BUTTON = 'nav button[aria-label="帮助"]';
 const CREDENTIAL_STORE_UNAVAILABLE = '无法保存 API Key：系统凭据存储不可用';
+const KEY_FOR_THIS_RUN_ONLY =
+  'API Key 未能存入系统凭据存储，只在本次运行中有效：关闭 Kestrova 后需要重新填写。请启动系统的密钥服务后再次保存。';
 
 const button = (name) => `::-p-aria(${name}[role="button"])`;
 
@@ -97,7 +99,10 @@ test(
     await retype(page, 'API Key', 'sk-test-key');
     await (await saveButtonOf(page, 'LLM 配置')).click();
     // The test display has no desktop session, so there is no credential store to keep the key.
-    await assertEventually(() => formMessages(page), [CREDENTIAL_STORE_UNAVAILABLE]);
+    await assertEventually(() => formMessages(page), [
+      CREDENTIAL_STORE_UNAVAILABLE,
+      KEY_FOR_THIS_RUN_ONLY,
+    ]);
 
     await page.click(button('字体'));
     await first.saveScreenshot('help-panel-light');

@@ -175,7 +175,7 @@ test(
 
     // The resume page opens the file as stored and draws it.
     await clickNavLink(page, '简历');
-    await openArchiveFromPlus(page, '坏档案');
+    await openArchiveFromPlus(page, '坏档案', { discardUnsaved: true });
     await assertEventually(() => previewTitles(page), ['教育经历', '项目经历', '{"x":1}']);
     assert.deepEqual(await failureNotices(page), []);
   },

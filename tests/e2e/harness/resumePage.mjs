@@ -12,13 +12,15 @@ export async function clickNavLink(page, text) {
   await page.waitForFunction(() => (document.querySelector('main')?.childElementCount ?? 0) > 0);
 }
 
-/** Opens the archive `name` through the resume page's "+" and the library dialog. */
-export async function openArchiveFromPlus(page, name) {
+/** Opens the archive `name` through the resume page's "+" and the library dialog;
+ * `discardUnsaved` answers "不保存" when the open archive has unsaved edits. */
+export async function openArchiveFromPlus(page, name, { discardUnsaved = false } = {}) {
   await (await page.waitForSelector(button('打开档案'))).click();
   const dialog = await page.waitForSelector('[role="dialog"]');
   const nameCell = await dialog.waitForSelector(`::-p-text(${name})`);
   const row = await nameCell.evaluateHandle((element) => element.closest('li'));
   await (await row.$(button('打开'))).click();
+  if (discardUnsaved) await (await page.waitForSelector(button('不保存'))).click();
   await page.waitForSelector('[role="dialog"]', { hidden: true });
 }
 
