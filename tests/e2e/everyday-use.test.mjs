@@ -47,9 +47,6 @@ test(
   'interface text is drawn from outlines at small sizes, like the outline-only copy of its face',
   {
     timeout: TEST_TIMEOUT,
-    // Turning embedded bitmaps off through fontconfig does not reach the web engine's text
-    // yet: the interface still draws UMing's bitmap strikes. Open until that is solved.
-    skip: 'outline glyphs for the interface face are not in place yet',
   },
   async () => {
     const app = await launchApp();
