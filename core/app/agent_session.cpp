@@ -169,14 +169,14 @@ Result<std::string> AgentSession::requestExport() {
 }
 
 void AgentSession::answerExport(int id, Result<std::string> answer) {
-    {
-        const std::lock_guard lock(m_exportMutex);
-        const auto pending = m_pendingExports.find(id);
-        if (pending == m_pendingExports.end()) {
-            return;  // an answer after the wait gave up, or for no request at all
-        }
-        pending->second = std::move(answer);
+    // Notified under the lock: once the waiting run sees the answer it may end and the session
+    // go away, which must not happen while this thread is still inside notify_all.
+    const std::lock_guard lock(m_exportMutex);
+    const auto pending = m_pendingExports.find(id);
+    if (pending == m_pendingExports.end()) {
+        return;  // an answer after the wait gave up, or for no request at all
     }
+    pending->second = std::move(answer);
     m_exportAnswered.notify_all();
 }
 
