@@ -9,6 +9,8 @@
 #include "archive/archive_edits.hpp"
 #include "archive/document_shape.hpp"
 #include "archive/file_x.hpp"
+#include "import/imported_archive.hpp"
+#include "import/merge_review.hpp"
 #include "util/json_access.hpp"
 #include "util/text.hpp"
 
@@ -163,6 +165,29 @@ Json undoArchiveDeletionFlow(AppCore& core) {
 Json openArchiveOnPage(AppCore& core, const Json& archive, const std::string& name) {
     core.state().setFileX(archive, name);
     return Json{{"message", "已打开：" + name}};
+}
+
+Json openImportedAsNew(AppState& state, const Json& archive, const Clock& clock) {
+    state.setFileX(touchArchive(renderSafeArchive(archive), clock), std::nullopt);
+    return Json{{"pendingName", importedProfileName(archive)}};
+}
+
+Result<Json> reviewImportMerge(const AppState& state, const Json& imported) {
+    const Json current = state.fileX();
+    if (!current.is_object()) {
+        return Result<Json>::failure(std::string(IMPORT_NO_ARCHIVE_MESSAGE));
+    }
+    return Result<Json>::success(importReviewJson(planImportMerge(current, imported)));
+}
+
+Result<Json> mergeReviewedImport(AppState& state, const Json& imported,
+                                 const std::set<std::string>& acceptedIds, const Clock& clock) {
+    const Json current = state.fileX();
+    if (!current.is_object()) {
+        return Result<Json>::failure(std::string(IMPORT_NO_ARCHIVE_MESSAGE));
+    }
+    state.setFileX(applyImportMerge(current, imported, acceptedIds, clock));
+    return Result<Json>::success(nullptr);
 }
 
 Json saveCurrentArchive(AppCore& core) {

@@ -4,14 +4,10 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <set>
-#include <string>
-#include <string_view>
 #include <vector>
 
-#include "agent/llm_client.hpp"
-#include "agent/llm_config.hpp"
-#include "app/app_state.hpp"
+#include "llm/llm_client.hpp"
+#include "llm/llm_config.hpp"
 #include "import/extract.hpp"
 #include "util/json.hpp"
 #include "util/result.hpp"
@@ -53,25 +49,5 @@ private:
     bool m_closed = false;
     std::vector<std::weak_ptr<std::atomic<bool>>> m_running;
 };
-
-/// Import as new: `archive`, repaired by renderSafeArchive and touched with `clock`, becomes
-/// the current archive of `state` without a name (nothing is written to disk). Returns
-/// {"pendingName": importedProfileName(archive)}, the name the page offers for saving.
-Json openImportedAsNew(AppState& state, const Json& archive, const Clock& clock);
-
-/// The message of a merge asked for while no archive is open.
-inline constexpr std::string_view IMPORT_NO_ARCHIVE_MESSAGE = "当前没有打开的档案，无法合并。";
-
-/// What merging `imported` into the current archive of `state` would add, as the page's
-/// review dialog reads it (importReviewJson of planImportMerge). Changes nothing. Fails
-/// with IMPORT_NO_ARCHIVE_MESSAGE when no archive is open.
-Result<Json> reviewImportMerge(const AppState& state, const Json& imported);
-
-/// The merge the user confirmed: the current archive of `state` becomes applyImportMerge of
-/// it, `imported` and the accepted entry ids, in one edit (the name stays, the archive has
-/// unsaved changes); the value is null. Fails with IMPORT_NO_ARCHIVE_MESSAGE when no
-/// archive is open.
-Result<Json> mergeReviewedImport(AppState& state, const Json& imported,
-                                 const std::set<std::string>& acceptedIds, const Clock& clock);
 
 }  // namespace kestrova

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "app/archive_flows.hpp"
 #include "bridge_methods.hpp"
 #include "import/extract.hpp"
 #include "import/import_errors.hpp"

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.hpp"
+#include "app/archive_flows.hpp"
 #include "archive/file_x.hpp"
 #include "archive/sample_archive.hpp"
-#include "import/import_flow.hpp"
 #include "import/merge.hpp"
 #include "import/merge_review.hpp"
 #include "support/assertions.hpp"
