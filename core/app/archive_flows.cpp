@@ -10,6 +10,7 @@
 #include "archive/document_shape.hpp"
 #include "archive/file_x.hpp"
 #include "import/imported_archive.hpp"
+#include "import/merge_review.hpp"
 #include "util/json_access.hpp"
 #include "util/text.hpp"
 
@@ -169,6 +170,24 @@ Json openArchiveOnPage(AppCore& core, const Json& archive, const std::string& na
 Json openImportedAsNew(AppState& state, const Json& archive, const Clock& clock) {
     state.setFileX(touchArchive(renderSafeArchive(archive), clock), std::nullopt);
     return Json{{"pendingName", importedProfileName(archive)}};
+}
+
+Result<Json> reviewImportMerge(const AppState& state, const Json& imported) {
+    const Json current = state.fileX();
+    if (!current.is_object()) {
+        return Result<Json>::failure(std::string(IMPORT_NO_ARCHIVE_MESSAGE));
+    }
+    return Result<Json>::success(importReviewJson(planImportMerge(current, imported)));
+}
+
+Result<Json> mergeReviewedImport(AppState& state, const Json& imported,
+                                 const std::set<std::string>& acceptedIds, const Clock& clock) {
+    const Json current = state.fileX();
+    if (!current.is_object()) {
+        return Result<Json>::failure(std::string(IMPORT_NO_ARCHIVE_MESSAGE));
+    }
+    state.setFileX(applyImportMerge(current, imported, acceptedIds, clock));
+    return Result<Json>::success(nullptr);
 }
 
 Json saveCurrentArchive(AppCore& core) {

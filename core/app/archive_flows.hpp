@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,21 @@ Json openArchiveOnPage(AppCore& core, const Json& archive, const std::string& na
 /// the current archive of `state` without a name (nothing is written to disk). Returns
 /// {"pendingName": importedProfileName(archive)}, the name the page offers for saving.
 Json openImportedAsNew(AppState& state, const Json& archive, const Clock& clock);
+
+/// The message of a merge asked for while no archive is open.
+inline constexpr std::string_view IMPORT_NO_ARCHIVE_MESSAGE = "当前没有打开的档案，无法合并。";
+
+/// What merging `imported` into the current archive of `state` would add, as the page's
+/// review dialog reads it (importReviewJson of planImportMerge). Changes nothing. Fails
+/// with IMPORT_NO_ARCHIVE_MESSAGE when no archive is open.
+Result<Json> reviewImportMerge(const AppState& state, const Json& imported);
+
+/// The merge the user confirmed: the current archive of `state` becomes applyImportMerge of
+/// it, `imported` and the accepted entry ids, in one edit (the name stays, the archive has
+/// unsaved changes); the value is null. Fails with IMPORT_NO_ARCHIVE_MESSAGE when no
+/// archive is open.
+Result<Json> mergeReviewedImport(AppState& state, const Json& imported,
+                                 const std::set<std::string>& acceptedIds, const Clock& clock);
 
 /// Outcomes of the page flows below carry {"ok", "kind", "message"}: kind "done" when the
 /// flow did what was asked, "refused" when the input or the situation did not allow it,

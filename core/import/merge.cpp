@@ -46,23 +46,21 @@ bool sameLink(const Json& a, const Json& b) {
 
 // The links of the merged profile; nothing when they stay as they were.
 std::optional<Json> mergedLinks(const Json& current, const Json& imported) {
-    Json fromImport = filledLinks(imported);
-    if (fromImport.empty()) {
+    if (filledLinks(imported).empty()) {
         return std::nullopt;
     }
     Json merged = filledLinks(current);
-    if (merged.empty()) {
-        return fromImport;
-    }
-    const Json kept = merged;
-    for (const Json& link : fromImport) {
-        const bool known = std::any_of(kept.begin(), kept.end(),
-                                       [&link](const Json& old) { return sameLink(old, link); });
-        if (!known) {
-            merged.push_back(link);
-        }
+    for (const std::size_t index : linksAddedByMerge(current, imported)) {
+        merged.push_back(imported[index]);
     }
     return merged;
+}
+
+// Whether the merge takes the imported profile member `key`: any but the links, where the
+// current value is blank as text and the imported one is not.
+bool fillsProfileField(const Json& current, const std::string& key, const Json& value) {
+    return key != "links" && isBlank(memberText(findMember(current, key))) &&
+           !isBlank(memberText(&value));
 }
 
 Json nonEmptyItems(const Json& items) {
@@ -73,20 +71,6 @@ Json nonEmptyItems(const Json& items) {
         }
     }
     return kept;
-}
-
-// The section an imported one joins: for custom, the custom section of the same title; for
-// any other kind, the first section of that kind.
-Json* partnerOf(Json& sections, const Json& importedSection) {
-    const std::string type = textMember(importedSection, "type");
-    const bool custom = type == "custom";
-    for (Json& section : sections) {
-        if (section.is_object() && textMember(section, "type") == type &&
-            (!custom || textMember(section, "title") == textMember(importedSection, "title"))) {
-            return &section;
-        }
-    }
-    return nullptr;
 }
 
 bool holdsOneEmptyItem(const Json& items) {
@@ -113,8 +97,8 @@ Json mergedSections(const Json& current, const Json& imported) {
         if (!importedSection.is_object()) {
             continue;
         }
-        if (Json* partner = partnerOf(sections, importedSection)) {
-            joinSection(*partner, importedSection);
+        if (const auto partner = mergePartnerIndex(sections, importedSection)) {
+            joinSection(sections[*partner], importedSection);
             continue;
         }
         Json appended = importedSection;
@@ -145,11 +129,54 @@ Json mergedCustomSectionTypes(const Json& current, const Json& imported) {
 
 }  // namespace
 
+std::vector<std::size_t> linksAddedByMerge(const Json& currentLinks, const Json& importedLinks) {
+    std::vector<std::size_t> added;
+    if (!importedLinks.is_array()) {
+        return added;
+    }
+    const Json known = filledLinks(currentLinks);
+    for (std::size_t index = 0; index < importedLinks.size(); ++index) {
+        const Json& link = importedLinks[index];
+        const bool seen = std::any_of(known.begin(), known.end(),
+                                      [&link](const Json& old) { return sameLink(old, link); });
+        if (isFilledLink(link) && !seen) {
+            added.push_back(index);
+        }
+    }
+    return added;
+}
+
+std::optional<std::size_t> mergePartnerIndex(const Json& sections, const Json& importedSection) {
+    const std::string type = textMember(importedSection, "type");
+    const bool custom = type == "custom";
+    for (std::size_t index = 0; index < sections.size(); ++index) {
+        const Json& section = sections[index];
+        if (section.is_object() && textMember(section, "type") == type &&
+            (!custom || textMember(section, "title") == textMember(importedSection, "title"))) {
+            return index;
+        }
+    }
+    return std::nullopt;
+}
+
 bool isEmptyItem(const Json& item) {
     if (!item.is_object()) {
         return isBlankValue(item);
     }
     return std::all_of(item.begin(), item.end(), isBlankValue);
+}
+
+std::vector<std::string> profileFieldsFilledByMerge(const Json& current, const Json& imported) {
+    std::vector<std::string> filled;
+    if (!imported.is_object()) {
+        return filled;
+    }
+    for (const auto& [key, value] : imported.items()) {
+        if (fillsProfileField(current, key, value)) {
+            filled.push_back(key);
+        }
+    }
+    return filled;
 }
 
 Json mergeProfile(const Json& current, const Json& imported) {
@@ -164,7 +191,7 @@ Json mergeProfile(const Json& current, const Json& imported) {
                     mergedLinks(listMember(merged, "links"), importedLinks)) {
                 merged["links"] = std::move(*links);
             }
-        } else if (isBlank(memberText(findMember(merged, key))) && !isBlank(memberText(&value))) {
+        } else if (fillsProfileField(merged, key, value)) {
             merged[key] = value;
         }
     }

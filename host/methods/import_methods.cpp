@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/archive_flows.hpp"
@@ -12,7 +14,7 @@
 #include "import/extract.hpp"
 #include "import/import_errors.hpp"
 #include "import/import_flow.hpp"
-#include "import/merge.hpp"
+#include "import/merge_review.hpp"
 #include "methods/method_args.hpp"
 
 namespace kestrova::host {
@@ -84,6 +86,20 @@ Json loadImport(AppCore& core, const Json& args) {
                                        core.host().clock(), {}, core.imports().begin()));
 }
 
+// The entry ids the user left checked in the merge review: a list of texts.
+std::set<std::string> acceptedIdsArg(const Json& args) {
+    const Json& ids = anyArg(args, "accepted");
+    const auto isText = [](const Json& id) { return id.is_string(); };
+    if (!ids.is_array() || !std::all_of(ids.begin(), ids.end(), isText)) {
+        throw UserError("请求参数无效：accepted");
+    }
+    std::set<std::string> accepted;
+    for (const Json& id : ids) {
+        accepted.insert(id.get<std::string>());
+    }
+    return accepted;
+}
+
 }  // namespace
 
 void addImportMethods(BridgeMethodTable& table, AppCore& core) {
@@ -98,9 +114,18 @@ void addImportMethods(BridgeMethodTable& table, AppCore& core) {
     table["import.openAsNew"] = {[&core](const Json& args) {
         return openImportedAsNew(core.state(), objectArg(args, "archive"), core.host().clock());
     }};
-    table["import.merge"] = {[&core](const Json& args) {
-        return mergeImportedArchive(objectArg(args, "current"), objectArg(args, "imported"),
-                                    core.host().clock());
+    // What "合并入当前档案" would add to the open archive, for the user to review; changes nothing.
+    table["import.reviewMerge"] = {[&core](const Json& args) {
+        return valueOrThrow(reviewImportMerge(core.state(), objectArg(args, "imported")));
+    }};
+    // The imported archive as it would open as new, listed for the user before it does.
+    table["import.summarize"] = {[](const Json& args) {
+        return importReviewJson(summarizeImport(objectArg(args, "imported")));
+    }};
+    // The reviewed merge: only the entries the user kept checked, in one edit.
+    table["import.applyMerge"] = {[&core](const Json& args) {
+        return valueOrThrow(mergeReviewedImport(core.state(), objectArg(args, "imported"),
+                                                acceptedIdsArg(args), core.host().clock()));
     }};
 }
 

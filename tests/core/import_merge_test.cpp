@@ -1,13 +1,13 @@
 // Merging an imported archive into the open one: empty items, the profile with its links,
 // and the sections' matching rules.
 #include <ostream>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "archive/file_x.hpp"
 #include "import/merge.hpp"
+#include "support/assertions.hpp"
 #include "support/case_name.hpp"
 #include "support/fixed_clock.hpp"
 #include "util/json.hpp"
@@ -16,12 +16,6 @@ namespace kestrova {
 namespace {
 
 constexpr const char* kNow = "2026-07-21T08:30:00.000Z";
-
-bool isUuid(const Json& id) {
-    static const std::regex uuid(
-        "[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
-    return id.is_string() && std::regex_match(id.get<std::string>(), uuid);
-}
 
 // ---------------------------------------------------------------------------------------
 // isEmptyItem
@@ -167,7 +161,7 @@ TEST_F(ImportMergeArchive, IntoABlankArchiveReplacesTheEmptyDefaultItemsButNotTh
                                                 R"({"category":"语言","items":"C++"}])"));
     EXPECT_EQ(sections[5], blank["sections"][5]);
     // A kind the archive lacks comes at the end, whole, under a new id.
-    EXPECT_TRUE(isUuid(sections[6]["id"])) << sections[6]["id"];
+    EXPECT_TRUE(test::isUuidV4(sections[6]["id"])) << sections[6]["id"];
     EXPECT_NE(sections[6]["id"], "i5");
     Json appended = sections[6];
     appended["id"] = "i5";
@@ -213,7 +207,7 @@ TEST_F(ImportMergeArchive, CustomSectionsJoinOnlyASectionOfExactlyTheSameTitle) 
               Json::parse(R"([{"leftBold":""},{"leftBold":"A"},{"leftBold":"B"}])"));
     EXPECT_EQ(sections[1]["items"], Json::parse(R"([{"leftBold":""},{"leftBold":"X"}])"));
     EXPECT_EQ(sections[2]["title"], " 作品");
-    EXPECT_TRUE(isUuid(sections[2]["id"]));
+    EXPECT_TRUE(test::isUuidV4(sections[2]["id"]));
     EXPECT_EQ(sections[2]["items"],
               Json::parse(R"([{"leftBold":""},{"leftBold":"C"},{"leftBold":"D"}])"));
 }

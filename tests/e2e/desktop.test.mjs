@@ -15,6 +15,7 @@ import {
   launchApp,
   waitFor,
 } from './harness/index.mjs';
+import { confirmImportAsNew } from './harness/importReview.mjs';
 import { waitForExit } from './harness/processes.mjs';
 import { button } from './harness/resumePage.mjs';
 
@@ -93,6 +94,7 @@ test(
     // nothing is written into the archives folder.
     await page.click(`${NAV_SELECTOR} a[href="#/generate"]`);
     await startAgainAndExpectHandOver(context, app, [outsideFile]);
+    await confirmImportAsNew(page, { timeout: 15_000 });
     await assertEventually(() => bannerText(page), IMPORTED_AS_NEW, { timeout: 15_000 });
     assert.equal(await pendingName(page), '外部档案');
     assert.deepEqual(readdirSync(archivesFolder(app)), ['示例档案.resumex']);
@@ -130,6 +132,7 @@ test(
     await killed.close({ keepFolders: true }).catch(() => undefined);
 
     const app = await launchApp({ folders: killed.folders, args: [outsideFile] });
+    await confirmImportAsNew(app.page, { timeout: 15_000 });
     await assertEventually(() => bannerText(app.page), IMPORTED_AS_NEW, { timeout: 15_000 });
     assert.equal(await pendingName(app.page), '外部档案');
   },

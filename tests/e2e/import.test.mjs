@@ -7,6 +7,7 @@ import { fileURLToPath } from 'node:url';
 import { makeTemporaryFolder, removeTemporaryFolder } from './harness/cleanup.mjs';
 import { TEST_TIMEOUT, answerFileDialog, assertEventually, launchApp } from './harness/index.mjs';
 import { BINARY, setModelAddress, startFakeModel, textAnswer } from './harness/fakeModel.mjs';
+import { confirmImportAsNew, importReviewDialog } from './harness/importReview.mjs';
 import { button } from './harness/resumePage.mjs';
 
 const REPOSITORY = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -16,6 +17,8 @@ const RESUME_DOCX = join(CORPUS, 'resume-libreoffice-cv.docx');
 const RESUME_PDF = join(CORPUS, 'resume-libreoffice-cv.pdf');
 
 const IMPORTED_AS_NEW = '已根据导入简历新建档案（请命名后保存）。';
+const MERGED = '已将导入内容合并入当前档案。';
+const SCHEME_BUTTON = 'nav button[aria-label="切换日夜间"]';
 
 function bannerText(page) {
   return page.$eval('main [role="status"]', (banner) => banner.textContent).catch(() => null);
@@ -48,7 +51,8 @@ async function openSampleArchive(page) {
 async function chooseInDialog(page, choice) {
   const dialog = await page.waitForSelector('[role="dialog"]');
   await (await dialog.waitForSelector(button(choice))).click();
-  await page.waitForSelector('[role="dialog"]', { hidden: true });
+  // The review of the import may take its place at once.
+  await page.waitForFunction((element) => !element.isConnected, {}, dialog);
 }
 
 /** The scripted model on a free loopback port, answering each request with the next answer. */
@@ -87,6 +91,7 @@ test(
 
     await setModelAddress(page, model.baseUrl);
     await importFile(app, RESUME_DOCX);
+    await confirmImportAsNew(page);
     await assertEventually(() => bannerText(page), IMPORTED_AS_NEW, { timeout: 30_000 });
     assert.equal(await pendingName(page), 'Joe Bloggs');
     assert.equal(await heading(page), '档案');
@@ -98,7 +103,9 @@ test(
     assert.match(JSON.parse(model.requests()[1].body).messages[1].content, /Joe Bloggs/);
     assert.match(await dialog.evaluate((element) => element.textContent), /「Joe Bloggs」/);
     await chooseInDialog(page, '合并入当前档案');
-    await assertEventually(() => bannerText(page), '已将导入内容合并入当前档案。');
+    const review = await importReviewDialog(page, '合并导入内容');
+    await (await review.waitForSelector(button('合并选中内容'))).click();
+    await assertEventually(() => bannerText(page), MERGED);
     // Each imported item came twice into its section; the two sections kept apart.
     await assertEventually(
       () => page.$$eval('input[aria-label="板块标题"]', (fields) => fields.length),
@@ -145,6 +152,7 @@ test(
 
     await importFile(app, file);
     await chooseInDialog(page, '新建并不保存当前档案');
+    await confirmImportAsNew(page);
     await assertEventually(() => bannerText(page), IMPORTED_AS_NEW);
     assert.equal(await heading(page), '档案');
     assert.equal(await pendingName(page), '林晓雯');
@@ -192,5 +200,132 @@ test(
       ),
       sectionsBefore,
     );
+  },
+);
+
+// What the scripted model reads out of the CV for the merge review: a field the sample lacks,
+// a link, items for three sections the sample has, and a custom section it has not.
+const reviewedArchive = {
+  schemaVersion: '1.0',
+  profile: {
+    name: 'Joe Bloggs',
+    wechat: 'joebloggs',
+    links: [{ label: 'GitHub', url: 'github.com/joebloggs' }],
+  },
+  sections: [
+    { type: 'education', title: '教育', items: [{ school: 'LID University', degree: 'BSc' }] },
+    {
+      type: 'experience',
+      title: '工作',
+      items: [
+        { company: 'Anytown Ltd', title: 'Engineer', start: '2019.07' },
+        { company: 'Sometown Co', title: 'Intern' },
+      ],
+    },
+    { type: 'custom', title: '开源贡献', items: [{ leftBold: 'kestrel-lib' }] },
+  ],
+  customSectionTypes: [],
+};
+
+/** The values of the archive page's text fields named `label` ("公司", "学校"…). */
+function fieldValues(page, label) {
+  return page.$$eval(`::-p-aria(${label}[role="textbox"])`, (fields) =>
+    fields.map((field) => field.value),
+  );
+}
+
+function sectionTitles(page) {
+  return page.$$eval('input[aria-label="板块标题"]', (fields) =>
+    fields.map((field) => field.value),
+  );
+}
+
+function unsavedMark(page) {
+  return page.$('.archive-unsaved').then((mark) => mark !== null);
+}
+
+/** Clicks the box of the review's row or group that shows `text`. */
+async function uncheck(dialog, text) {
+  const row = await (
+    await dialog.waitForSelector(`::-p-text(${text})`)
+  ).evaluateHandle((element) => element.closest('label, header').querySelector('input'));
+  assert.equal(await row.evaluate((box) => box.checked), true);
+  await row.click();
+  assert.equal(await row.evaluate((box) => box.checked), false);
+}
+
+test(
+  'merging a .docx shows what it adds; going back changes nothing; only the checked entries are merged',
+  { timeout: 2 * TEST_TIMEOUT },
+  async (context) => {
+    const model = await startFakeModel([answerWith(reviewedArchive), answerWith(reviewedArchive)]);
+    context.after(() => model.stop());
+    const app = await launchApp({ binary: BINARY });
+    const { page } = app;
+    await setModelAddress(page, model.baseUrl);
+    await openSampleArchive(page);
+    const before = {
+      companies: await fieldValues(page, '公司'),
+      schools: await fieldValues(page, '学校'),
+      titles: await sectionTitles(page),
+    };
+    assert.equal(await unsavedMark(page), false);
+
+    // Looked at, then left: the archive stays as it was, with nothing unsaved.
+    await importFile(app, RESUME_DOCX);
+    await chooseInDialog(page, '合并入当前档案');
+    let review = await importReviewDialog(page, '合并导入内容');
+    const rows = await review.$$eval('.import-review-group', (groups) =>
+      groups.map((group) => group.innerText.replace(/\s+/g, ' ').trim()),
+    );
+    assert.deepEqual(rows, [
+      '基本信息 1/1 wechat joebloggs',
+      '链接 1/1 GitHub github.com/joebloggs',
+      '教育经历 1/1 LID University BSc',
+      '工作经历 2/2 Anytown Ltd Engineer · 2019.07 Sometown Co Intern',
+      '开源贡献 新板块 1/1 kestrel-lib',
+    ]);
+    assert.match(await review.evaluate((element) => element.innerText), /已选 6 \/ 6 项/);
+    assert.equal(
+      await page.evaluate(() => document.activeElement?.closest('[role="dialog"]') !== null),
+      true,
+      'the focus is in the dialog',
+    );
+    await app.saveScreenshot('import-review-light');
+    await (await review.waitForSelector(button('返回'))).click();
+    await chooseInDialog(page, '取消导入');
+    await assertEventually(() => bannerText(page), '已取消导入。');
+    assert.deepEqual(
+      {
+        companies: await fieldValues(page, '公司'),
+        schools: await fieldValues(page, '学校'),
+        titles: await sectionTitles(page),
+      },
+      before,
+    );
+    assert.equal(await unsavedMark(page), false);
+
+    // In the dark scheme, one item and the new section unchecked, the rest merged.
+    await page.click(SCHEME_BUTTON);
+    await page.waitForSelector('html[data-theme="dark"]');
+    await importFile(app, RESUME_DOCX);
+    await chooseInDialog(page, '合并入当前档案');
+    review = await importReviewDialog(page, '合并导入内容');
+    await uncheck(review, 'Sometown Co');
+    await uncheck(review, '开源贡献');
+    assert.match(await review.evaluate((element) => element.innerText), /已选 4 \/ 6 项/);
+    await app.saveScreenshot('import-review-dark');
+    await (await review.waitForSelector(button('合并选中内容'))).click();
+
+    await assertEventually(() => bannerText(page), MERGED);
+    assert.equal(model.requests().length, 2);
+    assert.deepEqual(await fieldValues(page, '公司'), [...before.companies, 'Anytown Ltd']);
+    assert.deepEqual(await fieldValues(page, '学校'), [...before.schools, 'LID University']);
+    assert.deepEqual(await sectionTitles(page), before.titles);
+    const urls = await page.$$eval('input[placeholder="URL"]', (fields) =>
+      fields.map((field) => field.value),
+    );
+    assert.deepEqual(urls.slice(-1), ['github.com/joebloggs']);
+    assert.equal(await unsavedMark(page), true);
   },
 );

@@ -9,6 +9,7 @@ import { promisify } from 'node:util';
 import { makeTemporaryFolder, removeTemporaryFolder } from './harness/cleanup.mjs';
 import { BINARY } from './harness/fakeModel.mjs';
 import { TEST_TIMEOUT, answerFileDialog, assertEventually, launchApp } from './harness/index.mjs';
+import { confirmImportAsNew } from './harness/importReview.mjs';
 import {
   PREVIEW_PAGES,
   button,
@@ -110,6 +111,7 @@ test(
 
     // No model is configured: a JSON Resume needs none.
     await clickAndAnswer(app, '导入', '导入简历', join(SAMPLES, 'every-kind.json'));
+    await confirmImportAsNew(page);
     await assertEventually(() => bannerText(page), '已根据导入简历新建档案（请命名后保存）。');
     assert.equal(
       await page.$eval('input[placeholder="档案名称"]', (field) => field.value),

@@ -1,6 +1,15 @@
 #include "support/assertions.hpp"
 
+#include <regex>
+#include <string>
+
 namespace kestrova::test {
+
+bool isUuidV4(const Json& id) {
+    static const std::regex uuid(
+        "[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    return id.is_string() && std::regex_match(id.get<std::string>(), uuid);
+}
 
 ::testing::AssertionResult throwsUserError(const std::function<void()>& action,
                                            std::string_view expectedText) {

@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "util/json.hpp"
 #include "util/result.hpp"
 
 namespace kestrova::test {
+
+/// Whether `id` is a text holding a random UUID (version 4) in lower case, the form of every
+/// new section and resume id.
+bool isUuidV4(const Json& id);
 
 /// Succeeds when `action` throws UserError whose text is exactly `expectedText`.
 ::testing::AssertionResult throwsUserError(const std::function<void()>& action,

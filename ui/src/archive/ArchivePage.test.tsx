@@ -194,6 +194,18 @@ describe('ArchivePage with unsaved edits', () => {
 describe('ArchivePage import', () => {
   const imported = { ...archiveWith([]), profile: { ...profile, name: ' 林晓雯 ' } };
   const picked = { path: '/home/u/cv.resumex', name: 'cv.resumex', kind: 'resumex' };
+  const entry = (id: string, title: string) => ({ id, field: '', title, detail: '' });
+  const itemsGroup = (newSectionId: string, ...entries: ReturnType<typeof entry>[]) => ({
+    kind: 'section',
+    title: '工作经历',
+    sectionType: 'experience',
+    newSectionId,
+    entries,
+  });
+  const summary = { groups: [itemsGroup('section:0', entry('item:0:0', '字节'))] };
+  const mergeReview = {
+    groups: [itemsGroup('', entry('item:0:0', '字节'), entry('item:0:1', '阿里'))],
+  };
 
   /**
    * Draws the page over a core whose state starts as given and changes when a handler calls
@@ -214,6 +226,8 @@ describe('ArchivePage import', () => {
         emit({ fileX: archive, fileXPath: null });
         return { pendingName: '林晓雯' };
       },
+      'import.summarize': () => summary,
+      'import.reviewMerge': () => mergeReview,
       ...handlers,
     });
     vi.spyOn(host, 'on').mockImplementation((type, listener) => {
@@ -279,15 +293,31 @@ describe('ArchivePage import', () => {
     expect(core.argsOf('import.openAsNew')).toEqual([]);
   });
 
-  it('with no archive open imports as new: unnamed, the name offered, the message shown', async () => {
+  it('with no archive open shows what the import holds, then imports it as new: unnamed, the name offered', async () => {
     const core = renderImport({ fileX: null, fileXPath: null }, {});
     await startImport();
+
+    const review = await screen.findByRole('dialog', { name: '导入内容预览' });
+    expect(core.argsOf('import.summarize')).toEqual([{ imported }]);
+    expect(within(review).getByText('字节')).toBeTruthy();
+    expect(core.argsOf('import.openAsNew')).toEqual([]);
+    await choose('新建档案');
 
     expect(await screen.findByPlaceholderText('档案名称')).toHaveProperty('value', '林晓雯');
     expect(banner()).toBe('已根据导入简历新建档案（请命名后保存）。');
     expect(core.argsOf('import.load')).toEqual([{ path: picked.path, kind: 'resumex' }]);
     expect(core.argsOf('import.openAsNew')).toEqual([{ archive: imported }]);
     expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  it('取消导入 in the summary ends the import with nothing opened', async () => {
+    const core = renderImport({ fileX: null, fileXPath: null }, {});
+    await startImport();
+    await choose('取消导入');
+
+    await waitFor(() => expect(banner()).toBe('已取消导入。'));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(core.argsOf('import.openAsNew')).toEqual([]);
   });
 
   it.each([
@@ -337,6 +367,7 @@ describe('ArchivePage import', () => {
       expect(banner()).toBe('当前档案尚未命名，无法先保存；请先命名保存或选择「新建并不保存」。'),
     );
     await choose('新建并不保存当前档案');
+    await choose('新建档案');
 
     await waitFor(() => expect(banner()).toBe('已根据导入简历新建档案（请命名后保存）。'));
     expect(core.argsOf('import.openAsNew')).toEqual([{ archive: imported }]);
@@ -352,6 +383,10 @@ describe('ArchivePage import', () => {
     });
     await startImport();
     await choose('新建并保存当前档案');
+    // Nothing is written while the user looks at what the import holds.
+    await screen.findByRole('dialog', { name: '导入内容预览' });
+    expect(core.argsOf('archivePage.save')).toEqual([]);
+    await choose('新建档案');
     await waitFor(() => expect(banner()).toBe('已根据导入简历新建档案（请命名后保存）。'));
     expect(core.calls.map(([method]) => method).slice(-2)).toEqual([
       'archivePage.save',
@@ -361,33 +396,57 @@ describe('ArchivePage import', () => {
     saved = { ok: false, kind: 'failed', message: '保存失败' };
     await startImport();
     await choose('新建并保存当前档案');
+    await choose('新建档案');
     await waitFor(() => expect(banner()).toBe('保存失败。'));
     expect(core.argsOf('import.openAsNew')).toHaveLength(1);
   });
 
-  it('merges into the open archive, keeping its name', async () => {
-    const merged = { ...archiveWith([]), profile: { ...profile, name: '合并后' } };
-    const core = renderImport(named, { 'import.merge': () => merged, 'app.setFileX': () => null });
+  it('merges into the open archive only what the user left checked, keeping its name', async () => {
+    const core = renderImport(named, { 'import.applyMerge': () => null });
     await startImport();
     await choose('合并入当前档案');
+
+    const review = await screen.findByRole('dialog', { name: '合并导入内容' });
+    expect(core.argsOf('import.reviewMerge')).toEqual([{ imported }]);
+    fireEvent.click(within(review).getByRole('checkbox', { name: '阿里' }));
+    await choose('合并选中内容');
 
     await waitFor(() => expect(banner()).toBe('已将导入内容合并入当前档案。'));
-    expect(core.argsOf('import.merge')).toEqual([{ current: named.fileX, imported }]);
-    expect(core.argsOf('app.setFileX')).toEqual([{ archive: merged }]);
+    expect(core.argsOf('import.applyMerge')).toEqual([{ imported, accepted: ['item:0:0'] }]);
+    expect(screen.queryByRole('dialog')).toBeNull();
   });
 
-  it.each([
-    ['合并失败。', '合并失败。'],
-    ['档案名无效', '档案名无效。'],
-    ['', '导入处理失败。'],
-  ])('shows the failed choice "%s" as "%s"', async (message, expected) => {
-    renderImport(named, {
-      'import.merge': () => {
-        throw new Error(message);
-      },
-    });
+  it('返回 in the merge review goes back to the choice with the same import, merging nothing', async () => {
+    const core = renderImport(named, { 'import.applyMerge': () => null });
     await startImport();
     await choose('合并入当前档案');
+    await choose('返回');
+
+    expect(await screen.findByRole('dialog', { name: '导入简历' })).toBeTruthy();
+    await choose('合并入当前档案');
+    await screen.findByRole('dialog', { name: '合并导入内容' });
+    fireEvent.keyDown(window, { key: 'Escape' });
+    await choose('取消导入');
+
+    await waitFor(() => expect(banner()).toBe('已取消导入。'));
+    expect(core.argsOf('import.reviewMerge')).toEqual([{ imported }, { imported }]);
+    expect(core.argsOf('import.applyMerge')).toEqual([]);
+  });
+
+  const failing = (message: string) => () => {
+    throw new Error(message);
+  };
+
+  it.each([
+    ['import.applyMerge', '合并失败。', '合并失败。'],
+    ['import.applyMerge', '档案名无效', '档案名无效。'],
+    ['import.applyMerge', '', '导入处理失败。'],
+    ['import.reviewMerge', '当前没有打开的档案，无法合并。', '当前没有打开的档案，无法合并。'],
+  ])('shows a failure of %s "%s" as "%s"', async (method, message, expected) => {
+    renderImport(named, { 'import.applyMerge': () => null, [method]: failing(message) });
+    await startImport();
+    await choose('合并入当前档案');
+    if (method === 'import.applyMerge') await choose('合并选中内容');
     await waitFor(() => expect(banner()).toBe(expected));
   });
 

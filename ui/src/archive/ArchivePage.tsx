@@ -3,13 +3,15 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { useAppState } from '../app/AppState';
 import { useOpenFileRequests } from '../app/openFileRequests';
 import { archiveLibraryFlows, archivePage, exporting, importing } from '../bridge';
-import type { ArchiveEdit, OpenFileRequest, PickedImportFile } from '../bridge';
+import type { ArchiveEdit, ImportReview, OpenFileRequest, PickedImportFile } from '../bridge';
 import { BusyIndicator } from '../app/BusyIndicator';
 import { AddSectionBar } from './AddSectionBar';
 import type { ArchiveEditor } from './archiveEditor';
 import { ArchiveLibraryDialog } from './ArchiveLibraryDialog';
 import { ImportChoiceDialog } from './ImportChoiceDialog';
 import type { ImportChoice } from './ImportChoiceDialog';
+import { ImportReviewDialog } from './ImportReviewDialog';
+import type { ImportReviewMode } from './ImportReviewDialog';
 import { NamingCard } from './NamingCard';
 import { ProfileCard } from './ProfileCard';
 import { ReorderList } from './ReorderList';
@@ -61,6 +63,15 @@ function archiveLabelOf(fileX: FileX | null, fileXPath: string | null): string {
   return typeof name === 'string' ? name : '';
 }
 
+/** An imported archive shown to the user before it is taken in. */
+interface PendingReview {
+  imported: FileX;
+  review: ImportReview;
+  mode: ImportReviewMode;
+  /** The choice that led here; null when no archive was open, so there was none to make. */
+  choice: ImportChoice | null;
+}
+
 interface ArchivePageProps {
   /** The window's close asked for a name: the user chose "保存" for an archive without one. */
   nameRequested?: boolean;
@@ -74,7 +85,7 @@ interface ArchivePageProps {
  * action in its banner.
  */
 export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: ArchivePageProps) {
-  const { fileX, fileXPath, setFileX, dirty, lastDeletion, deletionCount } = useAppState();
+  const { fileX, fileXPath, dirty, lastDeletion, deletionCount } = useAppState();
   const [message, setMessage] = useState('');
   const [newSectionKind, setNewSectionKind] = useState('certificate');
   const [libraryOpen, setLibraryOpen] = useState(false);
@@ -83,6 +94,7 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
   const [importRunning, setImportRunning] = useState(false);
   const [choiceOpen, setChoiceOpen] = useState(false);
   const [pendingImport, setPendingImport] = useState<FileX | null>(null);
+  const [pendingReview, setPendingReview] = useState<PendingReview | null>(null);
   // Raised each time the naming card should take the keyboard.
   const [nameRequest, setNameRequest] = useState(0);
   const askForName = () => {
@@ -200,6 +212,12 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
     setMessage('已根据导入简历新建档案（请命名后保存）。');
   };
 
+  // Importing as new shows what the archive holds before it replaces the open one.
+  const showSummary = async (imported: FileX, choice: ImportChoice | null) => {
+    const review = await importing.summarize(imported);
+    setPendingReview({ imported, review, mode: 'new', choice });
+  };
+
   // "导入", with the file the user picks, or one the desktop asked to open.
   const runImport = async (chooseFile: () => Promise<PickedImportFile | null>) => {
     setImportRunning(true);
@@ -212,7 +230,7 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
       if (importStopped.current) {
         setMessage(IMPORT_STOPPED);
       } else if (openArchiveNow.current === null) {
-        await importAsNew(archive);
+        await showSummary(archive, null);
       } else {
         setPendingImport(archive);
         setChoiceOpen(true);
@@ -253,21 +271,53 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
 
   const applyImportChoice = async (choice: ImportChoice, imported: FileX) => {
     if (choice === 'merge' && fileX !== null) {
-      await setFileX(await importing.merge(fileX, imported));
+      const review = await importing.reviewMerge(imported);
+      setPendingReview({ imported, review, mode: 'merge', choice });
+      return;
+    }
+    if (choice === 'save_then_new' && fileX !== null && fileXPath === null) {
+      setMessage('当前档案尚未命名，无法先保存；请先命名保存或选择「新建并不保存」。');
+      setPendingImport(imported);
+      setChoiceOpen(true);
+      return;
+    }
+    await showSummary(imported, choice);
+  };
+
+  // The user confirmed the review: the checked entries are merged, or the archive opens as new.
+  const takeReviewedImport = async (
+    { imported, mode, choice }: PendingReview,
+    accepted: string[],
+  ) => {
+    if (mode === 'merge') {
+      await importing.applyMerge(imported, accepted);
       setCollapsed(new Set());
       setMessage('已将导入内容合并入当前档案。');
       return;
     }
-    if (choice === 'save_then_new' && fileX !== null) {
-      if (fileXPath === null) {
-        setMessage('当前档案尚未命名，无法先保存；请先命名保存或选择「新建并不保存」。');
-        setPendingImport(imported);
-        setChoiceOpen(true);
-        return;
-      }
-      await saveBeforeImport();
-    }
+    if (choice === 'save_then_new' && fileX !== null) await saveBeforeImport();
     await importAsNew(imported);
+  };
+
+  const confirmReview = (accepted: string[]) => {
+    const pending = pendingReview;
+    setPendingReview(null);
+    if (pending === null) return;
+    takeReviewedImport(pending, accepted).catch((error: unknown) =>
+      setMessage(choiceFailureText(error)),
+    );
+  };
+
+  // Back from the review: to the choice it came from, or, without one, the import ends.
+  const leaveReview = () => {
+    const pending = pendingReview;
+    setPendingReview(null);
+    if (pending === null || pending.choice === null) {
+      setMessage('已取消导入。');
+      return;
+    }
+    setPendingImport(pending.imported);
+    setChoiceOpen(true);
   };
 
   const chooseImport = (choice: ImportChoice) => {
@@ -407,6 +457,15 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
         archiveLabel={archiveLabelOf(fileX, fileXPath)}
         onChoose={chooseImport}
       />
+      {pendingReview !== null && (
+        <ImportReviewDialog
+          review={pendingReview.review}
+          mode={pendingReview.mode}
+          backLabel={pendingReview.choice === null ? '取消导入' : '返回'}
+          onConfirm={confirmReview}
+          onBack={leaveReview}
+        />
+      )}
     </section>
   );
 }

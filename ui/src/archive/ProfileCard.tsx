@@ -15,6 +15,11 @@ const PROFILE_FIELDS: readonly { field: ProfileField; label: string }[] = [
   { field: 'politicalStatus', label: '政治面貌' },
 ];
 
+/** The label of a profile field; a field the card does not show goes by its own name. */
+export function profileFieldLabel(field: string): string {
+  return PROFILE_FIELDS.find((entry) => entry.field === field)?.label ?? field;
+}
+
 interface ProfileCardProps {
   profile: Profile;
   editor: ArchiveEditor;

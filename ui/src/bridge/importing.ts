@@ -10,6 +10,32 @@ export interface PickedImportFile {
   kind: ImportKind;
 }
 
+/** One thing an import adds: a profile field, a link or an item (see ImportReview). */
+export interface ImportReviewEntry {
+  /** Stable for the same imported archive; what the merge is told to keep. */
+  id: string;
+  /** The profile field it fills ("email"); "" for links and items. */
+  field: string;
+  title: string;
+  detail: string;
+}
+
+/** The entries that land in one place: the profile, the links or one section. */
+export interface ImportReviewGroup {
+  kind: 'profile' | 'links' | 'section';
+  /** The section's title; "" for profile and links. */
+  title: string;
+  sectionType: string;
+  /** A section added whole: its own id; "" when the items join a section already there. */
+  newSectionId: string;
+  entries: ImportReviewEntry[];
+}
+
+/** What an import adds, as the core lists it, in the order of the archive. */
+export interface ImportReview {
+  groups: ImportReviewGroup[];
+}
+
 /**
  * Importing an outside file into the archive page. Each call rejects with the exact message the
  * page shows.
@@ -25,7 +51,11 @@ export const importing = {
   /** Makes the imported archive the current one, without a name; gives the name to offer. */
   openAsNew: (archive: FileX) =>
     host.call<{ pendingName: string }>('import.openAsNew', { archive }),
-  /** The current archive with the imported one merged in; changes no state. */
-  merge: (current: FileX, imported: FileX) =>
-    host.call<FileX>('import.merge', { current, imported }),
+  /** What merging into the open archive would add; changes nothing. */
+  reviewMerge: (imported: FileX) => host.call<ImportReview>('import.reviewMerge', { imported }),
+  /** The imported archive as it would open as new; changes nothing. */
+  summarize: (imported: FileX) => host.call<ImportReview>('import.summarize', { imported }),
+  /** Merges only the entries with the `accepted` ids into the open archive, in one edit. */
+  applyMerge: (imported: FileX, accepted: readonly string[]) =>
+    host.call<null>('import.applyMerge', { imported, accepted }),
 };

@@ -21,7 +21,13 @@ export type {
   ThemePreset,
 } from './resume';
 export { agent, imageWork, pdfExport, resumeModel, systemFonts, themePresets } from './resume';
-export type { ImportKind, PickedImportFile } from './importing';
+export type {
+  ImportKind,
+  ImportReview,
+  ImportReviewEntry,
+  ImportReviewGroup,
+  PickedImportFile,
+} from './importing';
 export { importing } from './importing';
 export type { OpenFileRequest } from './desktop';
 export { desktop } from './desktop';
