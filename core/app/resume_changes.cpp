@@ -1,6 +1,7 @@
 #include "app/resume_changes.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "resume/resume_diff.hpp"
@@ -48,8 +49,9 @@ Json resumeChangesSince(const AppState& state, const Json& since) {
     ResumeDocument base = nullptr;
     if (id == kLastRun) {
         base = state.lastRunBase();
-    } else if (id.is_number_unsigned() && id.get<std::size_t>() < versions.size()) {
-        base = versions[id.get<std::size_t>()];
+    } else if (id.is_number_integer() && id.get<std::int64_t>() >= 0 &&
+               static_cast<std::size_t>(id.get<std::int64_t>()) < versions.size()) {
+        base = versions[static_cast<std::size_t>(id.get<std::int64_t>())];
     }
     if (base.is_null()) {
         return nullptr;

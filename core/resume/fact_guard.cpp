@@ -118,6 +118,18 @@ std::vector<std::string> splitSkills(std::string_view text) {
     return skills;
 }
 
+/// A degree written with its usual tail ("硕士研究生", "本科学历") is the degree itself.
+bool holdsDegreeOf(const ArchiveFacts& facts, std::string_view name) {
+    static constexpr std::string_view kDegreeTails[] = {"研究生", "学位", "学历"};
+    const std::string key = factMatchKey(name);
+    for (const std::string_view tail : kDegreeTails) {
+        if (key.size() > tail.size() && key.ends_with(tail) &&
+            facts.holdsName(key.substr(0, key.size() - tail.size())))
+            return true;
+    }
+    return false;
+}
+
 /// Walks a resume and reports what the archive does not hold.
 class ClaimChecker {
 public:
@@ -199,7 +211,7 @@ private:
     void checkName(std::string_view kind, const std::string& text, const std::string& name) {
         if (kind == "skill" && utf16Length(factMatchKey(name)) > kLongestSkillName)
             return;
-        if (m_facts.holdsName(name))
+        if (m_facts.holdsName(name) || (kind == "title" && holdsDegreeOf(m_facts, name)))
             return;
         std::string claim = trim(name);
         const std::size_t at = text.find(claim);

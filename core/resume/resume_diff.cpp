@@ -6,7 +6,8 @@
 #include <map>
 #include <set>
 #include <string>
-#include <utility>
+#include <string_view>
+#include <vector>
 
 #include "resume/diagnostics.hpp"
 #include "util/json_access.hpp"
@@ -57,61 +58,79 @@ void appendSpan(std::vector<DiffSpan>& spans, DiffSpan::Change change, const std
     }
 }
 
-/// The entries of two lists paired by a longest common subsequence, weighted by how alike
-/// each pair is; pairs below `threshold` never match. Pairs of (before, after) indices.
-template <typename Similarity>
-std::vector<std::pair<std::size_t, std::size_t>> alignEntries(std::size_t beforeCount,
-                                                              std::size_t afterCount,
-                                                              Similarity similarity,
-                                                              double threshold) {
-    std::vector<std::vector<double>> best(beforeCount + 1, std::vector<double>(afterCount + 1));
-    std::vector<std::vector<double>> alike(beforeCount, std::vector<double>(afterCount));
-    for (std::size_t i = 0; i < beforeCount; ++i) {
-        for (std::size_t j = 0; j < afterCount; ++j)
-            alike[i][j] = similarity(i, j);
+/// The words of a text without its white space, counted: what two entries are compared by.
+struct WordBag {
+    std::map<std::string, int> counts;
+    std::size_t total = 0;
+
+    explicit WordBag(std::string_view text) {
+        for (const std::string& word : diffWords(text)) {
+            if (kindOf(decodeUtf8(word, 0).codePoint) == WordKind::Space)
+                continue;
+            ++counts[word];
+            ++total;
+        }
     }
-    for (std::size_t i = beforeCount; i-- > 0;) {
-        for (std::size_t j = afterCount; j-- > 0;) {
+
+    /// The share of words two texts have in common (Dice's coefficient).
+    double similarity(const WordBag& other) const {
+        if (total + other.total == 0)
+            return 1.0;
+        std::size_t common = 0;
+        for (const auto& [word, count] : counts) {
+            if (const auto found = other.counts.find(word); found != other.counts.end())
+                common += static_cast<std::size_t>(std::min(count, found->second));
+        }
+        return 2.0 * static_cast<double>(common) / static_cast<double>(total + other.total);
+    }
+};
+
+/// How the entries of two lists pair up.
+struct Alignment {
+    std::map<std::size_t, std::size_t> counterpartOf;  ///< new entry → its old entry
+    std::vector<bool> paired;                          ///< old entry → has a new counterpart
+};
+
+/// The entries of two lists paired by a longest common subsequence, weighted by how alike
+/// each pair is; entries less alike than kSameEntrySimilarity never pair.
+Alignment alignTexts(const std::vector<std::string>& before,
+                     const std::vector<std::string>& after) {
+    const std::size_t rows = before.size();
+    const std::size_t columns = after.size();
+    std::vector<WordBag> bagsAfter;
+    for (const std::string& text : after)
+        bagsAfter.emplace_back(text);
+    std::vector<std::vector<double>> alike(rows, std::vector<double>(columns));
+    for (std::size_t i = 0; i < rows; ++i) {
+        const WordBag bag(before[i]);
+        for (std::size_t j = 0; j < columns; ++j)
+            alike[i][j] = bag.similarity(bagsAfter[j]);
+    }
+    const auto pairs = [&](std::size_t i, std::size_t j) {
+        return alike[i][j] >= kSameEntrySimilarity;
+    };
+    std::vector<std::vector<double>> best(rows + 1, std::vector<double>(columns + 1));
+    for (std::size_t i = rows; i-- > 0;) {
+        for (std::size_t j = columns; j-- > 0;) {
             double score = std::max(best[i + 1][j], best[i][j + 1]);
-            if (alike[i][j] >= threshold)
+            if (pairs(i, j))
                 score = std::max(score, best[i + 1][j + 1] + alike[i][j]);
             best[i][j] = score;
         }
     }
-    std::vector<std::pair<std::size_t, std::size_t>> pairs;
-    for (std::size_t i = 0, j = 0; i < beforeCount && j < afterCount;) {
-        if (alike[i][j] >= threshold && best[i][j] == best[i + 1][j + 1] + alike[i][j]) {
-            pairs.emplace_back(i++, j++);
+    Alignment alignment{{}, std::vector<bool>(rows)};
+    for (std::size_t i = 0, j = 0; i < rows && j < columns;) {
+        if (pairs(i, j) && best[i][j] == best[i + 1][j + 1] + alike[i][j]) {
+            alignment.counterpartOf[j] = i;
+            alignment.paired[i++] = true;
+            ++j;
         } else if (best[i + 1][j] >= best[i][j + 1]) {
             ++i;
         } else {
             ++j;
         }
     }
-    return pairs;
-}
-
-/// The share of words two texts have in common (Dice's coefficient over word counts).
-double similarityOf(const std::string& a, const std::string& b) {
-    std::map<std::string, int> counts;
-    std::size_t total = 0;
-    for (const std::string& word : diffWords(a)) {
-        if (kindOf(decodeUtf8(word, 0).codePoint) == WordKind::Space)
-            continue;
-        ++counts[word];
-        ++total;
-    }
-    std::size_t common = 0;
-    for (const std::string& word : diffWords(b)) {
-        if (kindOf(decodeUtf8(word, 0).codePoint) == WordKind::Space)
-            continue;
-        ++total;
-        if (auto found = counts.find(word); found != counts.end() && found->second > 0) {
-            --found->second;
-            ++common;
-        }
-    }
-    return total == 0 ? 1.0 : 2.0 * static_cast<double>(common) / static_cast<double>(total);
+    return alignment;
 }
 
 /// A member's value as the preview shows it: a text, a number in JavaScript's form, else "".
@@ -123,7 +142,7 @@ std::string shownText(const Json& value) {
     return {};
 }
 
-/// The texts of an item, one line each, for telling alike items and naming a dropped one.
+/// The texts of an item, one line each, for telling alike items apart.
 std::string itemText(const Json& item, const char* separator) {
     std::string text;
     const auto add = [&](const std::string& part) {
@@ -143,6 +162,21 @@ std::string itemText(const Json& item, const char* separator) {
         }
     }
     return text;
+}
+
+/// How a dropped item is named: its first two texts ("示例研究院 · 研究助理").
+std::string itemLabel(const Json& item) {
+    if (!item.is_object())
+        return shownText(item);
+    std::string label;
+    int parts = 0;
+    for (const auto& [field, value] : item.items()) {
+        const std::string text = shownText(value);
+        if (text.empty() || parts == 2)
+            continue;
+        label += (parts++ > 0 ? " · " : "") + text;
+    }
+    return label;
 }
 
 /// A place in the resume that the diff reports on.
@@ -239,29 +273,19 @@ private:
             textsBefore.push_back(itemText(item, "\n"));
         for (const Json& item : itemsAfter)
             textsAfter.push_back(itemText(item, "\n"));
-        const auto pairs = alignEntries(
-            textsBefore.size(), textsAfter.size(),
-            [&](std::size_t i, std::size_t j) {
-                return similarityOf(textsBefore[i], textsAfter[j]);
-            },
-            kSameEntrySimilarity);
-        std::vector<bool> paired(itemsBefore.size());
-        std::map<std::size_t, std::size_t> counterpart;
-        for (const auto& [i, j] : pairs) {
-            paired[i] = true;
-            counterpart[j] = i;
-        }
+        const Alignment alignment = alignTexts(textsBefore, textsAfter);
         for (std::size_t j = 0; j < itemsAfter.size(); ++j) {
             place.item = static_cast<int>(j);
-            const auto found = counterpart.find(j);
+            const auto found = alignment.counterpartOf.find(j);
             diffFields(place,
-                       found == counterpart.end() ? Json::object() : itemsBefore[found->second],
+                       found == alignment.counterpartOf.end() ? Json::object()
+                                                              : itemsBefore[found->second],
                        itemsAfter[j], {"url"});
         }
         place.item = -1;
         for (std::size_t i = 0; i < itemsBefore.size(); ++i) {
-            if (!paired[i])
-                reportRemoved(place, itemText(itemsBefore[i], " · "));
+            if (!alignment.paired[i])
+                reportRemoved(place, itemLabel(itemsBefore[i]));
         }
     }
 
@@ -298,26 +322,16 @@ private:
             textsBefore.push_back(shownText(entry));
         for (const Json& entry : after)
             textsAfter.push_back(shownText(entry));
-        const auto pairs = alignEntries(
-            textsBefore.size(), textsAfter.size(),
-            [&](std::size_t i, std::size_t j) {
-                return similarityOf(textsBefore[i], textsAfter[j]);
-            },
-            kSameEntrySimilarity);
-        std::vector<bool> paired(textsBefore.size());
-        std::map<std::size_t, std::size_t> counterpart;
-        for (const auto& [i, j] : pairs) {
-            paired[i] = true;
-            counterpart[j] = i;
-        }
+        const Alignment alignment = alignTexts(textsBefore, textsAfter);
         for (std::size_t j = 0; j < textsAfter.size(); ++j) {
-            const auto found = counterpart.find(j);
-            diffText(place, field + "[" + std::to_string(j) + "]",
-                     found == counterpart.end() ? std::string() : textsBefore[found->second],
-                     textsAfter[j]);
+            const auto found = alignment.counterpartOf.find(j);
+            diffText(
+                place, field + "[" + std::to_string(j) + "]",
+                found == alignment.counterpartOf.end() ? std::string() : textsBefore[found->second],
+                textsAfter[j]);
         }
         for (std::size_t i = 0; i < textsBefore.size(); ++i) {
-            if (!paired[i] && !textsBefore[i].empty())
+            if (!alignment.paired[i] && !textsBefore[i].empty())
                 reportRemoved(place, textsBefore[i]);
         }
     }

@@ -364,7 +364,11 @@ TEST_F(AgentSessionTest, ALongSessionStaysFlat) {
         lastBodyPerRequest.push_back(server.requests().back().body.size());
     }
 
-    ASSERT_EQ(logLines().back(), "assistant: 已改好第 29 次");
+    // Each answer is followed by the fact check: a name with a number the archive lacks.
+    const std::vector<std::string> lines = logLines();
+    ASSERT_GE(lines.size(), 2u);
+    ASSERT_EQ(lines[lines.size() - 2], "assistant: 已改好第 29 次");
+    EXPECT_EQ(lines.back(), "factCheck: 事实核对：1 处内容在档案中找不到");
     // The first request also builds the first resume; from the second on, each is alike.
     EXPECT_LE(charactersPerRequest[29], charactersPerRequest[1] + 64);
     // Earlier turns stay within their budget: the body is bounded, whatever the session's length.

@@ -168,7 +168,8 @@ TEST(DiffResumes, ThemeAndTemplateChangesListed) {
         fields.push_back(change["field"].get<std::string>());
         EXPECT_NE(change["before"], change["after"]);
     }
-    EXPECT_EQ(fields, (std::vector<std::string>{"accentColor", "bodySize"}));
+    // In the order the theme holds its members.
+    EXPECT_EQ(fields, (std::vector<std::string>{"bodySize", "accentColor"}));
     EXPECT_EQ(diff["changes"], 3);
     EXPECT_TRUE(diff["texts"].empty());
 }

@@ -91,13 +91,17 @@ test(
     // What the run changed: inserted and removed words in place, the rest listed.
     await switchOn(page, '显示改动');
     await assertEventually(() => marked(page, 'del.rv-removed'), ['协助']);
-    assert.deepEqual(await marked(page, 'ins.rv-inserted'), [' 200 余篇', '主导']);
+    assert.equal((await marked(page, 'ins.rv-inserted')).join(''), ' 200 余篇主导');
+    assert.deepEqual(await marked(page, 'ins.rv-inserted mark.rv-claim'), ['200']);
     const summary = await page.$eval('.review-bar', (bar) => bar.innerText);
     assert.match(summary, /隐藏板块\s*兴趣爱好/);
-    assert.match(summary, /删除\s*示例设计有限公司 · 实习设计师/);
+    assert.match(summary, /删除\s*示例设计有限公司 · 实习设计师\s*工作经历/);
     assert.match(
       await page.$eval('.review-since', (select) => select.selectedOptions[0].textContent),
       /^上次 Agent 运行前/,
+    );
+    await page.$eval('#resume-print-root mark.rv-claim', (claim) =>
+      claim.scrollIntoView({ block: 'center' }),
     );
     await app.saveScreenshot('review-marks-light');
     await page.click('nav button[aria-label="切换日夜间"]');
