@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "agent/agent.hpp"
-#include "agent/app_state_agent.hpp"
+#include "app/app_state_agent.hpp"
 #include "agent/resume_tools.hpp"
 #include "app/app_state.hpp"
 #include "archive/sample_archive.hpp"

@@ -10,9 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include "agent/agent.hpp"
-#include "agent/app_state_agent.hpp"
 #include "agent/resume_tools.hpp"
 #include "app/app_state.hpp"
+#include "app/app_state_agent.hpp"
 #include "archive/sample_archive.hpp"
 #include "resume/fact_guard.hpp"
 #include "resume/resume_diff.hpp"

@@ -50,20 +50,19 @@ add_custom_command(
   COMMENT "Drawing brand.png"
   VERBATIM)
 
-add_custom_command(
-  OUTPUT ${KESTROVA_UI_FONT}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/fonts
-  COMMAND ${FONTTOOLS_PYTHON} ${PROJECT_SOURCE_DIR}/assets/tools/extract_ttc_face.py
-          ${KESTROVA_UMING_TTC} 0 ${KESTROVA_UI_FONT}
-  DEPENDS ${PROJECT_SOURCE_DIR}/assets/tools/extract_ttc_face.py ${KESTROVA_UMING_TTC}
-  COMMENT "Extracting the interface font (AR PL UMing CN)"
-  VERBATIM)
+# Writes face 0 of a TrueType collection as a font file of its own, without its bitmap tables.
+function(kestrova_extract_face collection output description)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/fonts
+    COMMAND ${FONTTOOLS_PYTHON} ${PROJECT_SOURCE_DIR}/assets/tools/extract_ttc_face.py
+            ${collection} 0 ${output}
+    DEPENDS ${PROJECT_SOURCE_DIR}/assets/tools/extract_ttc_face.py ${collection}
+    COMMENT "Extracting ${description}"
+    VERBATIM)
+endfunction()
 
-add_custom_command(
-  OUTPUT ${KESTROVA_SANS_FONT}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/fonts
-  COMMAND ${FONTTOOLS_PYTHON} ${PROJECT_SOURCE_DIR}/assets/tools/extract_ttc_face.py
-          ${KESTROVA_WQY_MICROHEI_TTC} 0 ${KESTROVA_SANS_FONT}
-  DEPENDS ${PROJECT_SOURCE_DIR}/assets/tools/extract_ttc_face.py ${KESTROVA_WQY_MICROHEI_TTC}
-  COMMENT "Extracting the stand-in sans face (WenQuanYi Micro Hei)"
-  VERBATIM)
+kestrova_extract_face(${KESTROVA_UMING_TTC} ${KESTROVA_UI_FONT}
+  "the interface font (AR PL UMing CN)")
+kestrova_extract_face(${KESTROVA_WQY_MICROHEI_TTC} ${KESTROVA_SANS_FONT}
+  "the stand-in sans face (WenQuanYi Micro Hei)")

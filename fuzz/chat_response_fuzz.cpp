@@ -2,7 +2,7 @@
 // rest is the body as the service sent it.
 #include <array>
 
-#include "agent/llm_client.hpp"
+#include "llm/llm_client.hpp"
 #include "fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

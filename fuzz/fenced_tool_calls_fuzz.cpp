@@ -1,5 +1,5 @@
 // parseFencedToolCalls of any answer text, and the accessors of each call it finds.
-#include "agent/llm_client.hpp"
+#include "llm/llm_client.hpp"
 #include "fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -76,6 +76,14 @@ AssetPack::AssetPack(std::string_view blob) {
     }
 }
 
+std::optional<qint64> AssetPack::sizeOf(const QString& path) const {
+    const auto entry = m_entries.constFind(path);
+    if (entry == m_entries.constEnd()) {
+        return std::nullopt;
+    }
+    return entry->originalSize;
+}
+
 std::optional<QByteArray> AssetPack::read(const QString& path) const {
     const auto found = m_entries.constFind(path);
     if (found == m_entries.constEnd()) {

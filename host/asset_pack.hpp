@@ -32,6 +32,10 @@ public:
     /// the pack or its data is damaged.
     std::optional<QByteArray> read(const QString& path) const;
 
+    /// The size of the file at `path` once decompressed, or nothing when it is not in the
+    /// pack: enough to tell whether a copy written earlier is still whole.
+    std::optional<qint64> sizeOf(const QString& path) const;
+
 private:
     struct Entry {
         std::string_view packed;

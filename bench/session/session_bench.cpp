@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "agent/agent_session.hpp"
+#include "app/agent_session.hpp"
 #include "app/app_state.hpp"
 #include "archive/sample_archive.hpp"
 #include "support/fake_chat_server.hpp"

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "agent/llm_client.hpp"
-#include "agent/llm_config.hpp"
+#include "agent/agent_event.hpp"
 #include "agent/skills.hpp"
 #include "agent/tool_registry.hpp"
-#include "app/app_state.hpp"
+#include "llm/llm_client.hpp"
+#include "llm/llm_config.hpp"
 #include "util/result.hpp"
 #include "util/time.hpp"
 
@@ -46,9 +46,6 @@ inline constexpr std::string_view OMITTED_TOOL_RESULT = "（较早的工具结�
 /// EARLIER_TURNS_KEPT most recent ones. A leading system message and the
 /// current request with its steps stay as they are.
 void compactHistory(std::vector<ChatMessage>& history, std::size_t budget);
-
-/// Receives the events of a request as they happen, on the thread running it.
-using AgentEventSink = std::function<void(const AgentEvent& event)>;
 
 /// The application's one agent. Its history outlives requests, so a follow-up request sees
 /// every earlier step; only clearHistory empties it. Requests block the calling thread: run

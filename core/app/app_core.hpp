@@ -1,12 +1,12 @@
 #pragma once
 
-#include "agent/agent_session.hpp"
+#include "app/agent_session.hpp"
 #include "app/app_state.hpp"
-#include "app/host_services.hpp"
+#include "platform/host_services.hpp"
 #include "app/llm_settings.hpp"
 #include "app/resume_keeper.hpp"
 #include "app/resume_store.hpp"
-#include "app/settings_store.hpp"
+#include "platform/settings_store.hpp"
 #include "archive/library.hpp"
 #include "import/import_flow.hpp"
 

@@ -24,10 +24,6 @@ Json llmConfigForPage(const LlmConfig& config) {
                 {"usable", isLlmConfigValid(config)}};
 }
 
-AgentEvent messageEvent(const char* type, std::string message) {
-    return Json{{"type", type}, {"message", std::move(message)}};
-}
-
 std::string windowTitleFor(const Json& archive, const Json& name, bool dirty) {
     if (!archive.is_object()) {
         return "Kestrova";

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "agent/llm_config.hpp"
+#include "agent/agent_event.hpp"
+#include "llm/llm_config.hpp"
 #include "resume/patch.hpp"
 #include "resume/resume_document.hpp"
 #include "resume/theme.hpp"
@@ -20,13 +21,6 @@ namespace kestrova {
 /// core, only whether one is set, and whether the agent can use them.
 /// {"baseUrl", "model", "hasApiKey", "usable"}.
 Json llmConfigForPage(const LlmConfig& config);
-
-/// One entry of the agent log: {"type": "user"|"status"|"assistant"|"error", "message"}
-/// or {"type": "tool", "name", "args", "result"}.
-using AgentEvent = Json;
-
-/// An agent-log entry of one of the message types.
-AgentEvent messageEvent(const char* type, std::string message);
 
 /// The window's title for an archive and its name (a text, or null while it has none):
 /// "Kestrova" without an archive, "{name} — Kestrova" for a saved one and

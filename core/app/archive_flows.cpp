@@ -9,6 +9,7 @@
 #include "archive/archive_edits.hpp"
 #include "archive/document_shape.hpp"
 #include "archive/file_x.hpp"
+#include "import/imported_archive.hpp"
 #include "util/json_access.hpp"
 #include "util/text.hpp"
 
@@ -163,6 +164,11 @@ Json undoArchiveDeletionFlow(AppCore& core) {
 Json openArchiveOnPage(AppCore& core, const Json& archive, const std::string& name) {
     core.state().setFileX(archive, name);
     return Json{{"message", "已打开：" + name}};
+}
+
+Json openImportedAsNew(AppState& state, const Json& archive, const Clock& clock) {
+    state.setFileX(touchArchive(renderSafeArchive(archive), clock), std::nullopt);
+    return Json{{"pendingName", importedProfileName(archive)}};
 }
 
 Json saveCurrentArchive(AppCore& core) {

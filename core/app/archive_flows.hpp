@@ -31,6 +31,11 @@ Json undoArchiveDeletionFlow(AppCore& core);
 /// over (not stamped), with its name. Returns {"message": "已打开：{name}"}.
 Json openArchiveOnPage(AppCore& core, const Json& archive, const std::string& name);
 
+/// Import as new: `archive`, repaired by renderSafeArchive and touched with `clock`, becomes
+/// the current archive of `state` without a name (nothing is written to disk). Returns
+/// {"pendingName": importedProfileName(archive)}, the name the page offers for saving.
+Json openImportedAsNew(AppState& state, const Json& archive, const Clock& clock);
+
 /// Outcomes of the page flows below carry {"ok", "kind", "message"}: kind "done" when the
 /// flow did what was asked, "refused" when the input or the situation did not allow it,
 /// "failed" when the files could not be written; the page decides by `kind`, never by text.

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <optional>
 
-#include "agent/llm_config.hpp"
-#include "app/host_services.hpp"
-#include "app/settings_store.hpp"
+#include "llm/llm_config.hpp"
+#include "platform/host_services.hpp"
+#include "platform/settings_store.hpp"
 #include "util/result.hpp"
 
 namespace kestrova {

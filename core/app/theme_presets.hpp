@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings_store.hpp"
+#include "platform/settings_store.hpp"
 #include "archive/library.hpp"
 #include "util/json.hpp"
 #include "util/result.hpp"

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/host_services.hpp"
-#include "app/settings_store.hpp"
+#include "platform/host_services.hpp"
+#include "platform/settings_store.hpp"
 #include "util/json.hpp"
 #include "util/result.hpp"
 

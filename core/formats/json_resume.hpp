@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "import/import_errors.hpp"
 #include "resume/resume_document.hpp"
 #include "util/json.hpp"
+#include "util/result.hpp"
 #include "util/time.hpp"
 
 // JSON Resume (jsonresume.org), the open format people carry their data between resume tools
@@ -13,6 +13,17 @@
 // in "x-kestrova" members (allowed by the schema), so an archive comes back from its own
 // export unchanged, and what a JSON Resume holds beyond the archive becomes a custom section.
 namespace kestrova {
+
+/// Said of a .json file to import that is no JSON Resume.
+inline constexpr std::string_view NOT_JSON_RESUME_MESSAGE =
+    "导入失败，该 JSON 文件不是 JSON Resume 简历。";
+
+/// The input is JSON but no JSON Resume; an import reports it with its own text (see
+/// importErrorMessage).
+class NotJsonResumeError : public UserError {
+public:
+    NotJsonResumeError() : UserError(std::string(NOT_JSON_RESUME_MESSAGE)) {}
+};
 
 /// Whether a parsed value looks like a JSON Resume: a JSON object holding `basics` as an
 /// object or one of the schema's lists (work, volunteer, education, awards, certificates,

@@ -6,7 +6,6 @@
 #include "archive/file_x.hpp"
 #include "formats/json_resume.hpp"
 #include "formats/json_resume_rules.hpp"
-#include "import/import_errors.hpp"
 #include "util/json_access.hpp"
 #include "util/text.hpp"
 #include "util/uuid.hpp"

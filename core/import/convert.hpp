@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "agent/llm_client.hpp"
-#include "agent/llm_config.hpp"
+#include "llm/llm_client.hpp"
+#include "llm/llm_config.hpp"
 #include "util/json.hpp"
 #include "util/time.hpp"
 

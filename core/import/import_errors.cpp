@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "formats/json_resume.hpp"
 #include "import/loose_text.hpp"
 #include "util/text.hpp"
 

@@ -27,16 +27,6 @@ public:
         : UserError(text) {}
 };
 
-/// A .json file to import that is no JSON Resume.
-inline constexpr std::string_view NOT_JSON_RESUME_MESSAGE =
-    "导入失败，该 JSON 文件不是 JSON Resume 简历。";
-
-/// The input is JSON but no JSON Resume: an invalid resume that names its reason.
-class NotJsonResumeError : public ImportResumeError {
-public:
-    NotJsonResumeError() : ImportResumeError(std::string(NOT_JSON_RESUME_MESSAGE)) {}
-};
-
 /// The model could not be asked; carries IMPORT_LLM_MESSAGE unless given another text.
 class ImportLlmError : public UserError {
 public:

@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "archive/document_shape.hpp"
-#include "archive/file_x.hpp"
 #include "import/convert.hpp"
 #include "import/import_errors.hpp"
 #include "import/imported_archive.hpp"
@@ -96,11 +95,6 @@ void ImportRuns::close() {
         m_closed = true;
     }
     stopAll();
-}
-
-Json openImportedAsNew(AppState& state, const Json& archive, const Clock& clock) {
-    state.setFileX(touchArchive(renderSafeArchive(archive), clock), std::nullopt);
-    return Json{{"pendingName", importedProfileName(archive)}};
 }
 
 }  // namespace kestrova

@@ -6,9 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include "agent/llm_client.hpp"
-#include "agent/llm_config.hpp"
-#include "app/app_state.hpp"
+#include "llm/llm_client.hpp"
+#include "llm/llm_config.hpp"
 #include "import/extract.hpp"
 #include "util/json.hpp"
 #include "util/result.hpp"
@@ -50,10 +49,5 @@ private:
     bool m_closed = false;
     std::vector<std::weak_ptr<std::atomic<bool>>> m_running;
 };
-
-/// Import as new: `archive`, repaired by renderSafeArchive and touched with `clock`, becomes
-/// the current archive of `state` without a name (nothing is written to disk). Returns
-/// {"pendingName": importedProfileName(archive)}, the name the page offers for saving.
-Json openImportedAsNew(AppState& state, const Json& archive, const Clock& clock);
 
 }  // namespace kestrova

@@ -27,7 +27,7 @@ Json parseResumexImport(std::string_view bytes);
 /// The archive of a .json file given as bytes: a JSON Resume converted with
 /// archiveFromJsonResume (created at the clock's time), or an archive saved under that
 /// ending, read as parseResumexImport reads it; then checked with checkImportedArchive.
-/// Throws ImportResumeError when the text is no JSON, with NOT_JSON_RESUME_MESSAGE when it
+/// Throws ImportResumeError when the text is no JSON, NotJsonResumeError (formats) when it
 /// is JSON but neither.
 Json parseJsonResumeImport(std::string_view bytes, const Clock& clock);
 

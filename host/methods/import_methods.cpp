@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/archive_flows.hpp"
 #include "bridge_methods.hpp"
 #include "import/extract.hpp"
 #include "import/import_errors.hpp"

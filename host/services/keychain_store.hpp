@@ -6,7 +6,7 @@
 #include <chrono>
 #include <functional>
 
-#include "app/host_services.hpp"
+#include "platform/host_services.hpp"
 
 namespace QKeychain {
 class Job;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/host_services.hpp"
+#include "platform/host_services.hpp"
 #include "services/keychain_store.hpp"
 #include "util/time.hpp"
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "agent/agent.hpp"
-#include "agent/app_state_agent.hpp"
+#include "app/app_state_agent.hpp"
 #include "agent/resume_tools.hpp"
 #include "app/app_state.hpp"
 #include "support/assertions.hpp"

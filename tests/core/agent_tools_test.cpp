@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "agent/app_state_agent.hpp"
+#include "app/app_state_agent.hpp"
 #include "agent/jd_scanners.hpp"
 #include "agent/resume_tools.hpp"
 #include "agent/tool_registry.hpp"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "agent/app_state_agent.hpp"
+#include "app/app_state_agent.hpp"
 #include "agent/resume_tools.hpp"
 #include "app/app_core.hpp"
 #include "app/archive_flows.hpp"

@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 #include "app/app_state.hpp"
+#include "app/archive_flows.hpp"
 #include "support/assertions.hpp"
 #include "support/fake_chat_server.hpp"
 #include "support/fixed_clock.hpp"

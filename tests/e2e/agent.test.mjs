@@ -58,7 +58,7 @@ test(
 
     await assertEventually(() => previewName(page), '李雷（后端）');
     assert.equal(await sendIsDisabled(page), true, 'the agent is still running');
-    assert.equal(await page.$eval(INPUT, (input) => input.disabled), true);
+    assert.equal(await page.$eval(INPUT, (input) => input.readOnly), true);
     await assertEventually(() => sendIsDisabled(page), false, { timeout: 15_000 });
 
     const rows = await feedRows(page);

@@ -47,9 +47,6 @@ test(
   'interface text is drawn from outlines at small sizes, like the outline-only copy of its face',
   {
     timeout: TEST_TIMEOUT,
-    // Turning embedded bitmaps off through fontconfig does not reach the web engine's text
-    // yet: the interface still draws UMing's bitmap strikes. Open until that is solved.
-    skip: 'outline glyphs for the interface face are not in place yet',
   },
   async () => {
     const app = await launchApp();
@@ -163,7 +160,7 @@ test(
   { timeout: TEST_TIMEOUT },
   async () => {
     const { page } = await launchApp();
-    await (await page.waitForSelector(button("打开示例档案"))).click();
+    await (await page.waitForSelector(button('打开示例档案'))).click();
     await page.waitForSelector('.section-card');
     const titles = () =>
       page.$$eval('.section-card input.section-title', (inputs) =>
@@ -269,7 +266,18 @@ test(
       };
     });
     assert.deepEqual(looks, { icon: true, role: 'alert', differs: true });
-    // Known fault, still open: when the failure row arrives the window scrolls by a few
-    // pixels, so the window's position is checked only for the run that succeeded.
+    // The field had the focus when the request was sent: it has it again, and the window
+    // has not moved for either run.
+    await assertEventually(
+      () =>
+        page.evaluate(
+          (input) => ({
+            focused: document.activeElement === document.querySelector(input),
+            positions: window.windowPositions,
+          }),
+          INPUT,
+        ),
+      { focused: true, positions: [] },
+    );
   },
 );

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/host_services.hpp"
+#include "platform/host_services.hpp"
 #include "support/fixed_clock.hpp"
 #include "support/temp_dir.hpp"
 

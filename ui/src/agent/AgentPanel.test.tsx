@@ -50,6 +50,12 @@ describe('AgentPanel input', () => {
     expect(props.onSend).toHaveBeenCalledTimes(sends);
   });
 
+  it('Enter while a run is busy does not send', () => {
+    const { props } = renderPanel({ busy: true });
+    fireEvent.keyDown(field(), { key: 'Enter' });
+    expect(props.onSend).not.toHaveBeenCalled();
+  });
+
   it('sends an empty field by button and passes typed text to the host', () => {
     const { props } = renderPanel();
     fireEvent.click(sendButton());
@@ -63,9 +69,10 @@ describe('AgentPanel input', () => {
     [true, false],
     [false, true],
     [false, false],
-  ])('busy %s disables field and send; undo follows only canUndo %s', (busy, canUndo) => {
+  ])('busy %s holds field and send; undo follows only canUndo %s', (busy, canUndo) => {
     renderPanel({ busy, canUndo });
-    expect(field().disabled).toBe(busy);
+    expect(field().readOnly).toBe(busy);
+    expect(field().getAttribute('aria-disabled')).toBe(String(busy));
     expect(sendButton().disabled).toBe(busy);
     expect(undoButton().disabled).toBe(!canUndo);
   });

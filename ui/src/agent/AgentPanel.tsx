@@ -199,7 +199,7 @@ export function AgentPanel(props: AgentPanelProps) {
     // Enter that confirms an input method's composition only ends the composition.
     if (event.key !== 'Enter' || event.shiftKey || event.nativeEvent.isComposing) return;
     event.preventDefault();
-    onSend();
+    if (!busy) onSend();
   };
 
   return (
@@ -224,7 +224,10 @@ export function AgentPanel(props: AgentPanelProps) {
           className="agent-input"
           placeholder="输入需求…"
           value={input}
-          disabled={busy}
+          // Read-only rather than disabled while a run is busy: a disabled field loses the
+          // focus, and getting it back at the end of the run scrolled the window to it.
+          readOnly={busy}
+          aria-disabled={busy}
           onChange={(event) => onInputChange(event.target.value)}
           onKeyDown={sendOnEnter}
         />

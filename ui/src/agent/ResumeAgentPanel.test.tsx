@@ -59,7 +59,7 @@ describe('ResumeAgentPanel', () => {
     });
     await settle();
     expect(screen.getByText('已生成。')).toBeTruthy();
-    expect(field().disabled).toBe(true);
+    expect(field().readOnly).toBe(true);
     fireEvent.click(screen.getByRole('button', { name: '回到上一步' }));
     await settle();
     expect(core.argsOf('app.undoResume')).toHaveLength(1);

@@ -95,10 +95,10 @@ describe('accentMix', () => {
 
 describe('resumeFontStack', () => {
   it.each([
-    [fontOptions[0].value, fontOptions[0].value],
+    [fontOptions[0].value, '"AR PL UMing CN", "AR PL UMing", UMing, "Kestrova UMing", serif'],
     [fontOptions[1].value, '"Mizuki Gothic", "水木黑体", "WenQuanYi Micro Hei", sans-serif'],
     [fontOptions[2].value, '"LXGW XiHei CL", "霞鹜晰黑", "WenQuanYi Micro Hei", sans-serif'],
-    [fontOptions[3].value, '"C24X CN", "粗柳仿新24X", "AR PL UMing CN", serif'],
+    [fontOptions[3].value, '"C24X CN", "粗柳仿新24X", "Kestrova UMing", serif'],
     // A list from elsewhere without a generic family is left as it is.
     ['"Some Face"', '"Some Face"'],
   ])('%s draws as %s', (value, stack) => {

@@ -25,7 +25,7 @@ export const fontOptions = [
 /** The faces that ship with the program and stand in for a resume face the system lacks. */
 export const STAND_IN_FACES = {
   'sans-serif': { family: 'WenQuanYi Micro Hei', label: '文泉驿微米黑' },
-  serif: { family: 'AR PL UMing CN', label: '文鼎 UMing' },
+  serif: { family: 'Kestrova UMing', label: '文鼎 UMing' },
 } as const;
 
 /** The quoted family names of a font-family list, in order. */

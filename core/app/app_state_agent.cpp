@@ -1,4 +1,4 @@
-#include "agent/app_state_agent.hpp"
+#include "app/app_state_agent.hpp"
 
 #include <utility>
 

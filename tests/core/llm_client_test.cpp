@@ -11,9 +11,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "agent/llm_client.hpp"
-#include "agent/llm_config.hpp"
-#include "agent/llm_failure.hpp"
+#include "llm/llm_client.hpp"
+#include "llm/llm_config.hpp"
+#include "llm/llm_failure.hpp"
 #include "support/assertions.hpp"
 #include "support/case_name.hpp"
 #include "support/fake_chat_server.hpp"

@@ -1,4 +1,4 @@
-#include "agent/llm_failure.hpp"
+#include "llm/llm_failure.hpp"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,4 @@
-#include "app/settings_store.hpp"
+#include "platform/settings_store.hpp"
 
 #include <system_error>
 #include <utility>

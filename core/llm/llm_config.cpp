@@ -1,4 +1,4 @@
-#include "agent/llm_config.hpp"
+#include "llm/llm_config.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "agent/llm_client.hpp"
+#include "llm/llm_client.hpp"
 
 #include <chrono>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 
 #include <curl/curl.h>
 
-#include "agent/llm_failure.hpp"
+#include "llm/llm_failure.hpp"
 #include "util/text.hpp"
 
 namespace kestrova {

@@ -1,6 +1,6 @@
 // The send action of the agent panel over the shared state, with the agent talking to a
 // scripted chat-completions server through the real client.
-#include "agent/agent_session.hpp"
+#include "app/agent_session.hpp"
 
 #include <algorithm>
 #include <atomic>

@@ -1,10 +1,10 @@
-#include "agent/agent_session.hpp"
+#include "app/agent_session.hpp"
 
 #include <chrono>
 #include <utility>
 
-#include "agent/app_state_agent.hpp"
-#include "agent/llm_config.hpp"
+#include "app/app_state_agent.hpp"
+#include "llm/llm_config.hpp"
 #include "agent/resume_tools.hpp"
 #include "resume/resume_document.hpp"
 #include "util/json_access.hpp"

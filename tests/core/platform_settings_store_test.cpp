@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings_store.hpp"
+#include "platform/settings_store.hpp"
 #include "support/case_name.hpp"
 #include "support/temp_dir.hpp"
 #include "util/file.hpp"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "agent/llm_config.hpp"
+#include "llm/llm_config.hpp"
 #include "support/assertions.hpp"
 #include "support/case_name.hpp"
 #include "util/json.hpp"

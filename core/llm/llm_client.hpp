@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "agent/llm_config.hpp"
+#include "llm/llm_config.hpp"
 #include "util/json.hpp"
 #include "util/result.hpp"
 #include "util/time.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "agent/llm_client.hpp"
+#include "llm/llm_client.hpp"
 #include "util/text.hpp"
 
 namespace kestrova {

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "util/json.hpp"
+  #  include "app/app_state.hpp"
