@@ -1,13 +1,21 @@
 // The fact guard's cost: checking a tailored resume against its archive after an agent run.
 // The sample resume (one page) and a long one (the sample's items three times over, about
 // three pages), each with a few invented claims so the report is not empty. Target: well
-// under 10 ms; set it beside bench_agent's time per step.
+// under 10 ms. Beside it: the word diff of "显示改动" on the same pair, and one agent step
+// (the loop with a model in the same process that answers at once) to compare them with.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "agent/agent.hpp"
+#include "agent/resume_tools.hpp"
+#include "app/app_state.hpp"
+#include "app/app_state_agent.hpp"
 #include "archive/sample_archive.hpp"
 #include "resume/fact_guard.hpp"
+#include "resume/resume_diff.hpp"
 #include "resume/resume_document.hpp"
 #include "util/json.hpp"
 #include "util/time.hpp"
@@ -51,6 +59,53 @@ void checkFacts(benchmark::State& state) {
 }
 
 BENCHMARK(checkFacts)->Arg(1)->Arg(3)->ArgName("copies")->Unit(benchmark::kMicrosecond);
+
+// "显示改动" on the same pair: the resume as built against the tailored copy.
+void diffVersions(benchmark::State& state) {
+    const Json archive = sampleArchive(static_cast<int>(state.range(0)));
+    const Json before = buildResumeFromFileX(archive, "classic", Json(), SystemClock());
+    const Json after = tailored(archive);
+    std::size_t texts = 0;
+    for (auto _ : state) {
+        texts = diffResumes(before, after)["texts"].size();
+        benchmark::DoNotOptimize(texts);
+    }
+    state.counters["changed_texts"] = static_cast<double>(texts);
+}
+
+BENCHMARK(diffVersions)->Arg(1)->Arg(3)->ArgName("copies")->Unit(benchmark::kMicrosecond);
+
+// A model that answers every call at once with the same final text.
+class AnsweringModel final : public ChatService {
+public:
+    Result<ChatChoice> chat(const std::vector<ChatMessage>& messages, const Json& tools) override {
+        benchmark::DoNotOptimize(serializeJson(chatRequestBody("bench", messages, tools), 0));
+        return Result<ChatChoice>::success(ChatChoice{Json{
+            {"index", 0}, {"message", {{"role", "assistant"}, {"content", "已完成。"}}}}});
+    }
+};
+
+// One step of the agent over the sample: the system message, the request body, the answer
+// into the agent log; the scale the check after a run is set against.
+void oneAgentStep(benchmark::State& state) {
+    SystemClock clock;
+    AppState appState(clock);
+    const Json archive = parseJson(SAMPLE_ARCHIVE_TEXT).value();
+    appState.setFileX(archive);
+    appState.setTargetRole("后端工程师");
+    appState.setResume(tailored(archive));
+    ResumeAgent agent(createResumeTools(resumeToolHostFor(appState), clock),
+                      std::make_shared<AnsweringModel>(), clock);
+    for (auto _ : state) {
+        appState.clearAgentLog();
+        agent.clearHistory();
+        Result<std::string> answer =
+            agent.runChat("突出后端经验", agentContextFor(appState), agentLogSink(appState));
+        benchmark::DoNotOptimize(answer);
+    }
+}
+
+BENCHMARK(oneAgentStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kestrova

@@ -25,6 +25,15 @@ std::string currentTemplateOf(const ResumeDocument& resume) {
 
 }  // namespace
 
+AgentEvent factCheckEvent(const Json& claims) {
+    if (!claims.is_array() || claims.empty()) {
+        return nullptr;
+    }
+    return Json{{"type", "factCheck"},
+                {"message", "事实核对：" + std::to_string(claims.size()) + " 处内容在档案中找不到"},
+                {"claims", claims}};
+}
+
 AgentSession::AgentSession(AppState& state, const Clock& clock,
                            std::shared_ptr<std::atomic<bool>> closing, LlmLimits limits)
     : m_state(state), m_clock(clock), m_closing(std::move(closing)), m_limits(limits) {}
@@ -78,6 +87,7 @@ SendOutcome AgentSession::sendRequest(const std::string& input) {
     if (!m_state.beginAgentRun()) {
         return {};
     }
+    m_state.setLastRunBase(m_state.resume());
     if (!message.empty()) {
         startRun([this, message](ResumeAgent& agent, const AgentEventSink& sink) {
             return agent.runChat(message, agentContextFor(m_state), sink);
@@ -136,6 +146,10 @@ void AgentSession::finishRun(const Result<std::string>& outcome, bool errorShown
             messageEvent("assistant", changed ? STOPPED_WITH_CHANGES_MESSAGE : STOPPED_MESSAGE));
     } else if (!outcome.ok() && !errorShown) {
         m_state.pushAgentEvent(messageEvent("error", outcome.error()));
+    }
+    // Whatever the run wrote is checked against the archive the agent read.
+    if (AgentEvent check = factCheckEvent(m_state.factCheck()); !check.is_null()) {
+        m_state.pushAgentEvent(std::move(check));
     }
     m_state.endAgentRun();
 }

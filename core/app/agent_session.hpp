@@ -36,6 +36,11 @@ inline constexpr const char* STOPPED_MESSAGE = "已停止本次请求。";
 inline constexpr const char* STOPPED_WITH_CHANGES_MESSAGE =
     "已停止本次请求。已做的修改可用“回到上一步”逐步撤销。";
 
+/// The feed's row after a run whose resume says what the archive does not hold:
+/// {"type": "factCheck", "message": "事实核对：N 处内容在档案中找不到", "claims": [...]}, the
+/// claims as the state's factCheck lists them. Null when `claims` is empty.
+AgentEvent factCheckEvent(const Json& claims);
+
 class AgentSession {
 public:
     /// Asks the page to export the resume with the candidate's `name`; the page answers

@@ -1,6 +1,7 @@
 #include "app/app_state.hpp"
 
 #include "archive/document_shape.hpp"
+#include "resume/fact_guard.hpp"
 
 namespace kestrova {
 
@@ -62,6 +63,7 @@ Json AppState::snapshot() const {
         {"llm", llmConfigForPage(m_llm)},
         {"agentLog", toJsonList(m_agentLog)},
         {"agentBusy", m_agentBusy},
+        {"factCheck", m_factCheck},
         {"seq", m_sequence}};
 }
 
@@ -267,6 +269,9 @@ void AppState::update(const std::function<void(Json& changes)>& change) {
     const std::lock_guard lock(m_mutex);
     Json changes = Json::object();
     change(changes);
+    if (changes.contains("resume") || changes.contains("fileX")) {
+        refreshFactCheckLocked(changes);
+    }
     if (changes.empty()) {
         return;
     }
@@ -277,6 +282,21 @@ void AppState::update(const std::function<void(Json& changes)>& change) {
     if (m_keeper) {
         m_keeper(changes);
     }
+}
+
+// --- The fact guard's verdict ----------------------------------------------------------
+
+Json AppState::factCheck() const {
+    const std::lock_guard lock(m_mutex);
+    return m_factCheck;
+}
+
+// A fraction of a millisecond for a three-page resume, so it is worked out on every change.
+void AppState::refreshFactCheckLocked(Json& changes) {
+    Json verdict = m_resume.is_object() && m_fileX.is_object()
+                       ? factClaimsToJson(findUnsupportedClaims(m_resume, m_fileX))
+                       : Json::array();
+    setMember(m_factCheck, std::move(verdict), changes, "factCheck");
 }
 
 void AppState::setMember(Json& member, Json value, Json& changes, const char* name) {

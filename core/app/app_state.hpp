@@ -61,8 +61,8 @@ public:
 
     /// Every member in its page form: fileX, fileXPath, dirty, lastDeletion (the title of the
     /// newest deletion that can be taken back, or null), deletionCount, jd,
-    /// targetCompany, targetRole, resume, canUndo, editorTheme, llm, agentLog, agentBusy, and
-    /// "seq", the `sequence` it is current with. The version list and the deleted parts
+    /// targetCompany, targetRole, resume, canUndo, editorTheme, llm, agentLog, agentBusy,
+    /// factCheck, and "seq", the `sequence` it is current with. The version list and the deleted parts
     /// themselves stay here.
     Json snapshot() const;
 
@@ -133,6 +133,18 @@ public:
     void undoResume();
     /// Forgets every version.
     void clearVersionCache();
+    /// The earlier versions, oldest first (copies).
+    std::vector<ResumeDocument> versions() const;
+    /// The resume as it was when the latest agent run started (null before any run), kept so
+    /// the page can show what the run changed.
+    ResumeDocument lastRunBase() const;
+    void setLastRunBase(ResumeDocument document);
+
+    // --- The fact guard's verdict --------------------------------------------------------
+    /// The claims of the current resume that the current archive does not hold
+    /// (factClaimsToJson), worked out again whenever either changes; an empty list without
+    /// a resume or an archive.
+    Json factCheck() const;
 
     // --- The agent log -------------------------------------------------------------------
     std::vector<AgentEvent> agentLog() const;
@@ -159,6 +171,7 @@ private:
     void setEditorThemeLocked(Theme theme, Json& changes);
     void setDirtyLocked(bool dirty, Json& changes);
     void setDeletionsLocked(std::vector<std::pair<Json, std::string>> deletions, Json& changes);
+    void refreshFactCheckLocked(Json& changes);
 
     const Clock& m_clock;
     mutable std::recursive_mutex m_mutex;
@@ -176,6 +189,8 @@ private:
     std::string m_targetRole;
     ResumeDocument m_resume = nullptr;
     std::vector<ResumeDocument> m_versions;
+    ResumeDocument m_lastRunBase = nullptr;
+    Json m_factCheck = Json::array();
     Theme m_editorTheme;
     std::vector<AgentEvent> m_agentLog;
     LlmConfig m_llm = DEFAULT_LLM_CONFIG;

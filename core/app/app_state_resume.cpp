@@ -122,6 +122,21 @@ void AppState::clearVersionCache() {
     });
 }
 
+std::vector<ResumeDocument> AppState::versions() const {
+    const std::lock_guard lock(m_mutex);
+    return m_versions;
+}
+
+ResumeDocument AppState::lastRunBase() const {
+    const std::lock_guard lock(m_mutex);
+    return m_lastRunBase;
+}
+
+void AppState::setLastRunBase(ResumeDocument document) {
+    const std::lock_guard lock(m_mutex);
+    m_lastRunBase = std::move(document);
+}
+
 void AppState::pushVersionLocked(Json& changes) {
     if (m_resume.is_null()) {
         return;

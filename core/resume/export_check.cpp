@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "resume/fact_guard.hpp"
 #include "util/text.hpp"
 
 namespace kestrova {
@@ -13,12 +14,6 @@ namespace {
 // Above this many cells the order of a page's differing middle is not worked out (a page
 // of a resume has a few thousand characters; an identical file needs no cells at all).
 constexpr std::size_t kMaxOrderCells = 16'000'000;
-
-bool isCjk(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
-           (c >= 0x20000 && c <= 0x3FFFF);
-}
 
 // Latin ligatures, presentation forms and the private-use planes: glyphs a reader cannot
 // turn back into the letters the page shows.
@@ -50,7 +45,7 @@ std::vector<std::size_t> wordIndices(std::string_view text, std::size_t& wordCou
             inRun = false;
             continue;
         }
-        if (isCjk(step.codePoint)) {
+        if (isCjkCharacter(step.codePoint)) {
             inRun = false;
             indices.push_back(wordCount++);
             continue;
@@ -210,6 +205,18 @@ std::string exportCheckSummary(const ExportCheck& check) {
         summary += (summary.empty() ? "" : "；") + problem;
     }
     return summary;
+}
+
+std::vector<Diagnostic> exportPreCheck(const ResumeDocument& resume, const Json& archive) {
+    std::vector<Diagnostic> findings = diagnoseResume(resume);
+    if (!archive.is_object())
+        return findings;
+    for (const FactClaim& claim : findUnsupportedClaims(resume, archive)) {
+        const std::string place = claim.sectionTitle.empty() ? "个人信息" : claim.sectionTitle;
+        findings.push_back(
+            {"warn", "待核实：「" + claim.text + "」在档案中找不到（" + place + "）"});
+    }
+    return findings;
 }
 
 }  // namespace kestrova

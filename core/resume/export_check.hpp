@@ -5,9 +5,19 @@
 #include <string_view>
 #include <vector>
 
-// Whether a written PDF reads back as the resume that was on screen: the comparison of the
-// text the preview showed with the text a reader extracts from the file.
+#include "resume/diagnostics.hpp"
+#include "resume/resume_document.hpp"
+#include "util/json.hpp"
+
+// What an export has to tell: before it, the resume's own problems and the claims its archive
+// does not hold; after it, whether the written PDF reads back as the resume that was on
+// screen (the text the preview showed against the text a reader extracts from the file).
 namespace kestrova {
+
+/// The check before an export: diagnoseResume's findings, then one warning for each claim
+/// of the resume that `archive` does not hold ("待核实：「45%」在档案中找不到（工作经历）");
+/// without an archive (an object) only the former. Claims are warnings: the user decides.
+std::vector<Diagnostic> exportPreCheck(const ResumeDocument& resume, const Json& archive);
 
 /// How one page's extracted text compares with the page's visible text. Words are the
 /// units a reader copies: each CJK character alone, else a maximal run of other characters

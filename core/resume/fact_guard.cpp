@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "resume/diagnostics.hpp"
 #include "resume/fact_text.hpp"
@@ -117,6 +118,18 @@ std::vector<std::string> splitSkills(std::string_view text) {
     return skills;
 }
 
+/// A degree written with its usual tail ("硕士研究生", "本科学历") is the degree itself.
+bool holdsDegreeOf(const ArchiveFacts& facts, std::string_view name) {
+    static constexpr std::string_view kDegreeTails[] = {"研究生", "学位", "学历"};
+    const std::string key = factMatchKey(name);
+    for (const std::string_view tail : kDegreeTails) {
+        if (key.size() > tail.size() && key.ends_with(tail) &&
+            facts.holdsName(key.substr(0, key.size() - tail.size())))
+            return true;
+    }
+    return false;
+}
+
 /// Walks a resume and reports what the archive does not hold.
 class ClaimChecker {
 public:
@@ -176,9 +189,9 @@ private:
         checkText(text);
         if (type == "skill" && field == "items") {
             for (const std::string& skill : splitSkills(text))
-                checkName("skill", skill);
+                checkName("skill", text, skill);
         } else if (const std::string_view kind = nameKindOf(type, field); !kind.empty()) {
-            checkName(kind, text);
+            checkName(kind, text, text);
         }
     }
 
@@ -186,25 +199,36 @@ private:
         for (const FactToken& token : scanFactTokens(text)) {
             if (m_facts.holdsToken(token))
                 continue;
-            report(token.kind == FactToken::Kind::Figure ? "figure" : "date",
-                   factSlice(text, token.begin, token.end),
-                   factContext(text, token.begin, token.end, kContextMargin));
+            const std::string claim = factSlice(text, token.begin, token.end);
+            const std::size_t start = utf16Length(factSlice(text, 0, token.begin));
+            report(token.kind == FactToken::Kind::Figure ? "figure" : "date", claim,
+                   factContext(text, token.begin, token.end, kContextMargin),
+                   {start, start + utf16Length(claim)});
         }
     }
 
-    void checkName(std::string_view kind, const std::string& name) {
+    /// A name within the field's `text`.
+    void checkName(std::string_view kind, const std::string& text, const std::string& name) {
         if (kind == "skill" && utf16Length(factMatchKey(name)) > kLongestSkillName)
             return;
-        if (m_facts.holdsName(name))
+        if (m_facts.holdsName(name) || (kind == "title" && holdsDegreeOf(m_facts, name)))
             return;
-        report(std::string(kind), trim(name), utf16Cut(name, kNameContextLength));
+        std::string claim = trim(name);
+        const std::size_t at = text.find(claim);
+        const std::size_t start = at == std::string::npos ? 0 : utf16Length(text.substr(0, at));
+        const std::size_t length = utf16Length(claim);
+        report(std::string(kind), std::move(claim), utf16Cut(name, kNameContextLength),
+               {start, start + length});
     }
 
-    void report(std::string kind, std::string text, std::string context) {
+    void report(std::string kind, std::string text, std::string context,
+                std::pair<std::size_t, std::size_t> span) {
         FactClaim claim = m_place;
         claim.kind = std::move(kind);
         claim.text = std::move(text);
         claim.context = std::move(context);
+        claim.start = span.first;
+        claim.end = span.second;
         m_claims.push_back(std::move(claim));
     }
 
@@ -238,7 +262,9 @@ Json factClaimsToJson(const std::vector<FactClaim>& claims) {
                         {"sectionTitle", claim.sectionTitle},
                         {"item", claim.item},
                         {"field", claim.field},
-                        {"context", claim.context}});
+                        {"context", claim.context},
+                        {"start", claim.start},
+                        {"end", claim.end}});
     }
     return list;
 }

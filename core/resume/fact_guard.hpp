@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct FactClaim {
     std::string field;
     /// The text around the claim, for the user to find it.
     std::string context;
+    /// Where the claim stands in the field's text, in UTF-16 code units (as the page counts
+    /// them): from `start` up to `end`.
+    std::size_t start = 0;
+    std::size_t end = 0;
 };
 
 /// The claims of `resume`'s profile and visible sections that `archive` (a FileX) does not
@@ -39,7 +44,7 @@ struct FactClaim {
 std::vector<FactClaim> findUnsupportedClaims(const ResumeDocument& resume, const Json& archive);
 
 /// The claims as a JSON list of {"kind", "text", "sectionId", "sectionTitle", "item",
-/// "field", "context"} records.
+/// "field", "context", "start", "end"} records.
 Json factClaimsToJson(const std::vector<FactClaim>& claims);
 
 }  // namespace kestrova

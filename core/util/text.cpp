@@ -110,6 +110,12 @@ std::string utf16Cut(std::string_view utf8, std::size_t maxUnits) {
     return std::string(utf8.substr(0, offset));
 }
 
+bool isCjkCharacter(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x3FFFF);
+}
+
 bool isUnicodeSpace(char32_t codePoint) {
     switch (codePoint) {
         case 0x0020:

@@ -32,6 +32,10 @@ std::size_t utf16Length(std::string_view utf8);
 /// are kept as they stand.
 std::string utf16Cut(std::string_view utf8, std::size_t maxUnits);
 
+/// True for a character that CJK text treats as a word of its own: radicals, CJK
+/// punctuation, kana, ideographs, hangul syllables and full-width forms.
+bool isCjkCharacter(char32_t codePoint);
+
 /// True for the white space that JavaScript's String.prototype.trim removes.
 bool isUnicodeSpace(char32_t codePoint);
 

@@ -1,11 +1,13 @@
-// themePresets.* (the themes file), resume.diagnose, resume.fitOnePage, image.* (the avatar's
-// pixel work) and fonts.installed (which resume faces the system has).
+// themePresets.* (the themes file), resume.diagnose (the check before an export),
+// resume.fitOnePage, resume.changeBases and resume.changes ("显示改动"), image.* (the
+// avatar's pixel work) and fonts.installed (which resume faces the system has).
 #include <QFontDatabase>
 
 #include "app/theme_presets.hpp"
 #include "bridge_methods.hpp"
 #include "methods/method_args.hpp"
-#include "resume/diagnostics.hpp"
+#include "app/resume_changes.hpp"
+#include "resume/export_check.hpp"
 #include "resume/fit_page.hpp"
 #include "services/image_work.hpp"
 
@@ -47,8 +49,15 @@ void addResumeMethods(BridgeMethodTable& table, AppCore& core) {
         }
         return installed;
     }};
-    table["resume.diagnose"] = {[](const Json& args) {
-        return diagnosticsToJson(diagnoseResume(objectArg(args, "document")));
+    // The resume's own findings and, as warnings, what the open archive does not hold.
+    table["resume.diagnose"] = {[&core](const Json& args) {
+        return diagnosticsToJson(
+            exportPreCheck(objectArg(args, "document"), core.state().fileX()));
+    }};
+    table["resume.changeBases"] = {
+        [&core](const Json&) { return resumeChangeBases(core.state()); }};
+    table["resume.changes"] = {[&core](const Json& args) {
+        return resumeChangesSince(core.state(), anyArg(args, "since"));
     }};
     // One step of "压缩到一页": what to measure next, what to apply, or why nothing fits.
     table["resume.fitOnePage"] = {[](const Json& args) {

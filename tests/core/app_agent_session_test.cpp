@@ -189,6 +189,46 @@ void waitForRequests(const test::FakeChatServer& server, std::size_t count) {
     }
 }
 
+// The model's answer applying one patch natively.
+ScriptedAnswer patchAnswer(const Json& patch) {
+    const Json args{{"patch", patch}};
+    const Json call{{"id", "p1"},
+                    {"type", "function"},
+                    {"function",
+                     {{"name", "apply_resume_patch"}, {"arguments", serializeJson(args, 0)}}}};
+    const Json message{{"role", "assistant"}, {"content", nullptr}, {"tool_calls", {call}}};
+    return ScriptedAnswer::respond(
+        200, serializeJson(Json{{"choices", {{{"index", 0}, {"message", message}}}}}, 0));
+}
+
+// After each run the resume is checked against the archive: a run that writes a date the
+// archive never held ends with one fact-check row; a run that keeps to the facts adds none.
+TEST_F(AgentSessionTest, ARunEndsWithTheFactCheckWhenItWroteWhatTheArchiveLacks) {
+    state.setTargetRole("后端工程师");
+    server.enqueue(patchAnswer({{"op", "set_profile"}, {"profile", {{"birthday", "1999-03"}}}}));
+    server.enqueue(ScriptedAnswer::reply("已更新"));
+    session.sendRequest("改生日");
+    session.waitUntilIdle();
+
+    const std::vector<AgentEvent> log = state.agentLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back()["type"], "factCheck");
+    EXPECT_EQ(log.back()["message"], "事实核对：1 处内容在档案中找不到");
+    EXPECT_EQ(log.back()["claims"], state.factCheck());
+    EXPECT_EQ(state.factCheck()[0]["text"], "1999-03");
+    EXPECT_EQ(state.factCheck()[0]["field"], "birthday");
+    EXPECT_EQ(state.lastRunBase()["content"]["profile"]["birthday"], "2000-01");
+    EXPECT_EQ(state.snapshot()["factCheck"], state.factCheck());
+
+    // Undoing the change clears the verdict; a run that changes nothing adds no row.
+    state.undoResume();
+    EXPECT_TRUE(state.factCheck().empty());
+    server.enqueue(ScriptedAnswer::reply("无需修改"));
+    session.sendRequest("看看");
+    session.waitUntilIdle();
+    EXPECT_EQ(logLines().back(), "assistant: 无需修改");
+}
+
 TEST_F(AgentSessionTest, StopEndsASlowRunAndKeepsEachChangeAsAnUndoStep) {
     state.setTargetRole("后端工程师");
     state.setResume(state.buildResumeFromFileX(state.fileX(), "classic"));
@@ -324,7 +364,11 @@ TEST_F(AgentSessionTest, ALongSessionStaysFlat) {
         lastBodyPerRequest.push_back(server.requests().back().body.size());
     }
 
-    ASSERT_EQ(logLines().back(), "assistant: 已改好第 29 次");
+    // Each answer is followed by the fact check: a name with a number the archive lacks.
+    const std::vector<std::string> lines = logLines();
+    ASSERT_GE(lines.size(), 2u);
+    ASSERT_EQ(lines[lines.size() - 2], "assistant: 已改好第 29 次");
+    EXPECT_EQ(lines.back(), "factCheck: 事实核对：1 处内容在档案中找不到");
     // The first request also builds the first resume; from the second on, each is alike.
     EXPECT_LE(charactersPerRequest[29], charactersPerRequest[1] + 64);
     // Earlier turns stay within their budget: the body is bounded, whatever the session's length.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/resume_changes.hpp"
 #include "archive/sample_archive.hpp"
 #include "support/fixed_clock.hpp"
 
@@ -31,7 +32,8 @@ TEST_F(AppStateTest, StartsEmptyWithTheDefaultModelSettingsAndTheme) {
               R"({"fileX":null,"fileXPath":null,"dirty":false,"lastDeletion":null,)"
               R"("deletionCount":0,"jd":"","targetCompany":"","targetRole":"",)"
               R"("resume":null,"canUndo":false,"llm":{"baseUrl":"https://api.deepseek.com",)"
-              R"("model":"deepseek-chat","hasApiKey":false,"usable":false},"agentLog":[],"agentBusy":false,"seq":0})");
+              R"("model":"deepseek-chat","hasApiKey":false,"usable":false},"agentLog":[],"agentBusy":false,)"
+              R"("factCheck":[],"seq":0})");
 }
 
 TEST_F(AppStateTest, SetFileXKeepsTheNameWhenNoneIsGivenAndClearsItForNull) {
@@ -287,6 +289,47 @@ TEST_F(ResumeStateTest, TheJsonEditorsDocumentReplacesTheResumeOnlyWithAContent)
     state.replaceResumeDocument(edited);
     EXPECT_EQ(shownName(), "新名字");
     EXPECT_TRUE(state.canUndo());
+}
+
+// The fact guard's verdict follows both the resume and the archive, and is announced.
+TEST_F(ResumeStateTest, TheFactCheckFollowsTheResumeAndTheArchive) {
+    state.setFileX(archive, std::string("示例档案"));
+    EXPECT_TRUE(state.factCheck().empty()) << "the untouched sample holds only its facts";
+    heard.clear();
+
+    state.patchResume(Json{{"op", "set_profile"}, {"profile", {{"birthday", "1999-03"}}}});
+    ASSERT_EQ(state.factCheck().size(), 1u);
+    EXPECT_EQ(state.factCheck()[0]["kind"], "date");
+    EXPECT_EQ(heard.back()["factCheck"], state.factCheck());
+
+    Json widened = archive;
+    widened["profile"]["birthday"] = "1999-03";
+    state.setFileX(widened);
+    EXPECT_TRUE(state.factCheck().empty()) << "the archive now holds the date";
+    EXPECT_EQ(heard.back()["factCheck"], Json::array());
+}
+
+// "显示改动" compares with the resume before the latest run, or with any kept version.
+TEST_F(ResumeStateTest, ChangesSinceTheLastRunOrAChosenVersion) {
+    EXPECT_TRUE(resumeChangesSince(state, nullptr).is_null()) << "nothing to compare with";
+    state.patchResume(renameTo("甲"));
+    state.setLastRunBase(state.resume());
+    state.patchResume(renameTo("乙"));
+
+    const Json bases = resumeChangeBases(state);
+    ASSERT_EQ(bases.size(), 3u);
+    EXPECT_EQ(bases[0]["id"], "lastRun");
+    EXPECT_EQ(bases[1]["id"], 1);  // newest version first
+    EXPECT_EQ(bases[2]["id"], 0);
+
+    const auto nameSpans = [&](const Json& since) {
+        const Json changes = resumeChangesSince(state, since);
+        EXPECT_EQ(changes["diff"]["texts"][0]["field"], "name");
+        return serializeJson(changes["diff"]["texts"][0]["spans"], 0);
+    };
+    EXPECT_EQ(nameSpans(nullptr), R"([{"change":"removed","text":"甲"},{"change":"inserted","text":"乙"}])");
+    EXPECT_EQ(nameSpans(0), R"([{"change":"removed","text":"姓名"},{"change":"inserted","text":"乙"}])");
+    EXPECT_TRUE(resumeChangesSince(state, 7).is_null());
 }
 
 TEST_F(AppStateTest, OnlyOneAgentRunAtATimeAndItsBusyFlagIsAnnounced) {

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <poppler-document.h>
 
+#include "archive/sample_archive.hpp"
 #include "import_fixtures.hpp"
 #include "resume/export_check.hpp"
 #include "resume/pdf_export.hpp"
+#include "resume/resume_document.hpp"
 #include "support/case_name.hpp"
+#include "support/fixed_clock.hpp"
 #include "support/temp_dir.hpp"
 #include "util/file.hpp"
 
@@ -161,6 +164,27 @@ TEST(PdfInfoTest, AFileThatIsNoPdfIsLeftAlone) {
     ASSERT_TRUE(writeFileAtomic(path, "not a pdf").ok());
     EXPECT_FALSE(writePdfInfo(path, {"t", "a"}).ok());
     EXPECT_EQ(readFileBytes(path).value(), "not a pdf");
+}
+
+// --- Before an export ----------------------------------------------------------------
+
+// Claims the archive does not hold are warnings after the resume's own findings; the blank
+// name stays the one error, so only it blocks.
+TEST(ExportPreCheck, ListsUnsupportedClaimsAsWarnings) {
+    const test::FixedClock clock("2026-07-21T00:00:00.000Z");
+    const Json archive = parseJson(SAMPLE_ARCHIVE_TEXT).value();
+    Json resume = buildResumeFromFileX(archive, "classic", nullptr, clock);
+    resume["content"]["profile"]["name"] = "";
+    for (Json& section : resume["content"]["sections"]) {
+        if (section["id"] == "exp-sample")
+            section["items"][0]["highlights"][0] = "整理文献 300 篇";
+    }
+    std::vector<std::string> found;
+    for (const Diagnostic& finding : exportPreCheck(resume, archive))
+        found.push_back(finding.level + " " + finding.message);
+    EXPECT_EQ(found, (std::vector<std::string>{"error 姓名为空",
+                                               "warn 待核实：「300」在档案中找不到（工作经历）"}));
+    EXPECT_EQ(exportPreCheck(resume, nullptr).size(), 1u) << "no archive, no claims";
 }
 
 }  // namespace

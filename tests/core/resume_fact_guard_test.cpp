@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -148,6 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClaimCase{"SchoolInvented", 1, "school", "清华大学", "organisation", "清华大学"},
         ClaimCase{"DegreeInvented", 1, "degree", "硕士", "title", "硕士"},
         ClaimCase{"DegreeOtherCase", 1, "major", "计算机 科学", "", ""},
+        ClaimCase{"DegreeWithItsTail", 1, "degree", "本科学历", "", ""},
+        ClaimCase{"DegreeTailOnAnInventedDegree", 1, "degree", "博士研究生", "title", "博士研究生"},
         // skills: each named skill
         ClaimCase{"SkillsReordered", 2, "items", "python / go", "", ""},
         ClaimCase{"SkillInvented", 2, "items", "Go、Rust", "skill", "Rust"}),
@@ -163,6 +167,9 @@ TEST(FactGuard, GivesThePlaceAndTheTextAroundAClaim) {
     EXPECT_EQ(claims[0].item, 0);
     EXPECT_EQ(claims[0].field, "highlights[0]");
     EXPECT_EQ(claims[0].context, "上线后将接口延迟降低了45%，用户满意");
+    // UTF-16 positions, as the page counts them to mark the claim.
+    EXPECT_EQ(claims[0].start, 11u);
+    EXPECT_EQ(claims[0].end, 14u);
     EXPECT_EQ(factClaimsToJson(claims)[0]["field"], "highlights[0]");
 }
 
@@ -200,6 +207,116 @@ TEST(FactGuard, SampleResumeUntouchedHasNoClaimsAndInventionsAreCaught) {
     }
     EXPECT_EQ(found, (std::vector<std::string>{"organisation:示例互联网集团", "title:高级研究员",
                                                "figure:40%"}));
+}
+
+TEST(FactGuard, PlacesANameWithinItsField) {
+    const std::vector<FactClaim> claims =
+        findUnsupportedClaims(resumeWith(2, "items", "Go、Rust"), archiveWithOneJob());
+    ASSERT_EQ(claims.size(), 1u);
+    EXPECT_EQ(claims[0].field, "items");
+    EXPECT_EQ(claims[0].start, 3u);
+    EXPECT_EQ(claims[0].end, 7u);
+}
+
+// --- Held back: tailored copies of the sample resume with known inventions ----------------
+
+// One change of a tailored copy: a member of an item (a JSON pointer below the item) of the
+// section with id `sectionId`, or of the profile when `sectionId` is empty.
+struct Tailoring {
+    const char* sectionId;
+    int item;
+    const char* pointer;
+    const char* value;
+};
+
+struct TailoredCase {
+    const char* name;
+    std::vector<Tailoring> changes;
+    // Every claim the guard must report, as "kind:text", in reading order.
+    std::vector<std::string> invented;
+};
+
+Json tailoredSample(const Json& archive, const std::vector<Tailoring>& changes) {
+    Json resume = buildResumeFromFileX(archive, "classic", nullptr, kClock);
+    for (const Tailoring& change : changes) {
+        Json* target = &resume["content"]["profile"];
+        for (Json& section : resume["content"]["sections"]) {
+            if (section["id"] == change.sectionId)
+                target = &section["items"][change.item];
+        }
+        (*target)[Json::json_pointer(change.pointer)] = change.value;
+    }
+    return resume;
+}
+
+const std::vector<TailoredCase>& tailoredCases() {
+    static const std::vector<TailoredCase> cases = {
+        {"InflatedImpact",
+         {{"exp-sample", 0, "/highlights/0", "整理文献与实验日志 200 余篇，形成可复用纪要"},
+          {"exp-sample", 0, "/highlights/1", "协助撰写阶段性进展说明，获得导师认可"}},
+         {"figure:200"}},
+        {"LongerStay",
+         {{"exp-sample", 0, "/start", "2024年7月"}, {"exp-sample", 0, "/end", "2025.12"}},
+         {"date:2025.12"}},
+        {"NewEmployerAndTitle",
+         {{"exp-sample", 1, "/company", "示例设计集团"}, {"exp-sample", 1, "/title", "设计主管"}},
+         {"organisation:示例设计集团", "title:设计主管"}},
+        {"UpgradedSchoolAndDegree",
+         {{"edu-sample", 1, "/school", "示例理工大学"}, {"edu-sample", 1, "/degree", "博士"}},
+         {"organisation:示例理工大学", "title:博士"}},
+        {"InventedSkill", {{"skill-sample", 0, "/items", "熟悉、Python"}}, {"skill:Python"}},
+        {"InventedCertificate",
+         {{"cert-sample", 0, "/name", "PMP 项目管理认证"}, {"cert-sample", 0, "/date", "2019"}},
+         {"title:PMP 项目管理认证", "date:2019"}},
+        {"SummaryWithFigures",
+         {{"sum-sample", 0, "/content",
+           "关注某一领域的长期学习者，拥有 3 年研究经验，曾带领五人小组。重视沟通与落地。"}},
+         {"figure:3", "figure:五人"}},
+        {"ProjectClaims",
+         {{"proj-sample", 0, "/highlights/1", "实现预览分页、主题预设与导出 PDF，导出耗时降低 60%"},
+          {"proj-sample", 1, "/role", "项目负责人"}},
+         {"figure:60%", "title:项目负责人"}},
+        {"ProfileCity", {{"", 0, "/birthday", "1998-05"}}, {"date:1998-05"}},
+        // Rewording, other date forms, shortened names: a tailored copy with nothing new.
+        {"RephrasedOnly",
+         {{"exp-sample", 0, "/start", "2024-07"},
+          {"exp-sample", 0, "/end", "2025年3月"},
+          {"exp-sample", 0, "/highlights/0", "系统整理文献与实验日志，沉淀为可复用纪要"},
+          {"exp-sample", 1, "/company", "示例设计"},
+          {"edu-sample", 0, "/degree", "硕士研究生"},
+          {"skill-sample", 3, "/items", "熟练"},
+          {"proj-sample", 0, "/note", "本地档案与简历生成工具，支持模板、主题与 Agent 辅助"}},
+         {}},
+    };
+    return cases;
+}
+
+// Every invention of the held-back set is caught (recall), nothing else is reported (false
+// alarms), and the untouched sample raises nothing. The figures are printed for the record.
+TEST(FactGuard, HeldBackTailoredResumesAreCaughtWithoutFalseAlarms) {
+    const Json archive = parseJson(SAMPLE_ARCHIVE_TEXT).value();
+    const Json untouched = buildResumeFromFileX(archive, "classic", nullptr, kClock);
+    std::size_t invented = 0;
+    std::size_t caught = 0;
+    std::size_t falseAlarms = findUnsupportedClaims(untouched, archive).size();
+    for (const TailoredCase& c : tailoredCases()) {
+        std::vector<std::string> found;
+        for (const FactClaim& claim :
+             findUnsupportedClaims(tailoredSample(archive, c.changes), archive)) {
+            found.push_back(claim.kind + ":" + claim.text);
+        }
+        EXPECT_EQ(found, c.invented) << c.name;
+        invented += c.invented.size();
+        for (const std::string& claim : found) {
+            const bool known =
+                std::find(c.invented.begin(), c.invented.end(), claim) != c.invented.end();
+            (known ? caught : falseAlarms) += 1;
+        }
+    }
+    std::cout << "held-back set: " << caught << "/" << invented << " inventions caught, "
+              << falseAlarms << " false alarms\n";
+    EXPECT_EQ(caught, invented);
+    EXPECT_EQ(falseAlarms, 0u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
+import { factClaim } from '../resume/factClaimFixture';
 import { AgentPanel } from './AgentPanel';
 import type { AgentPanelProps } from './AgentPanel';
 import type { AgentEvent } from './types';
@@ -142,6 +143,37 @@ describe('AgentPanel feed', () => {
     });
     rerender({ events: [...LOG, { type: 'assistant', message: '完成' }] });
     expect(scrollTop).toBe(640);
+  });
+});
+
+describe('AgentPanel fact check', () => {
+  it('shows one closed row that opens to each claim with its kind, place and context', () => {
+    const claims = [
+      factClaim({ context: '接口延迟降低45%，用户满意', start: 6, end: 9 }),
+      factClaim({
+        kind: 'date',
+        text: '1999-03',
+        sectionId: '',
+        sectionTitle: '',
+        item: -1,
+        field: 'birthday',
+        context: '1999-03',
+      }),
+    ];
+    const message = '事实核对：2 处内容在档案中找不到';
+    renderPanel({ events: [...LOG, { type: 'factCheck', message, claims }] });
+    const toggle = screen.getByRole('button', { name: `· ${message} ▸` });
+    expect(toggle.getAttribute('aria-expanded')).toBe('false');
+    expect(document.querySelector('.agent-fact-list')).toBeNull();
+
+    fireEvent.click(toggle);
+    const items = [...document.querySelectorAll('.agent-fact-list li')].map((item) =>
+      [...item.children].map((part) => part.textContent),
+    );
+    expect(items).toEqual([
+      ['数字', '45%', '工作经历 · 第 1 条 · 第 2 点', '接口延迟降低45%，用户满意'],
+      ['日期', '1999-03', '个人信息'],
+    ]);
   });
 });
 

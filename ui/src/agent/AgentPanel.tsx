@@ -3,6 +3,7 @@ import type { KeyboardEvent, ReactNode } from 'react';
 
 import { BusyIndicator } from '../app/BusyIndicator';
 
+import { FactCheckRow } from './FactCheckRow';
 import { buildFeedRows } from './formatLogLine';
 import type { FeedRow } from './formatLogLine';
 import type { AgentEvent } from './types';
@@ -122,6 +123,9 @@ function Feed({ rows, busy }: FeedProps) {
               onToggle={() => toggle(position)}
             />
           );
+        }
+        if (row.kind === 'factCheck') {
+          return <FactCheckRow key={position} text={row.text} claims={row.claims} />;
         }
         if (row.kind === 'answer') {
           return (

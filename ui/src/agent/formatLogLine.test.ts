@@ -1,10 +1,13 @@
 import { describe, expect, it } from 'vitest';
 
+import { factClaim } from '../resume/factClaimFixture';
 import { buildFeedRows, formatLogLine } from './formatLogLine';
 import type { FeedRow } from './formatLogLine';
 import type { AgentEvent } from './types';
 
 const tool = (name: string): AgentEvent => ({ type: 'tool', name, args: {}, result: 'ok' });
+
+const CLAIM = factClaim();
 
 // event, its log line, its feed row (null: no row)
 const CASES: [string, AgentEvent, string | null, FeedRow | null][] = [
@@ -67,6 +70,12 @@ const CASES: [string, AgentEvent, string | null, FeedRow | null][] = [
     { type: 'user', message: '突出项目经验' },
     null,
     { kind: 'user', text: '突出项目经验' },
+  ],
+  [
+    'a fact check has no log line but a row of its own that carries the claims',
+    { type: 'factCheck', message: '事实核对：1 处内容在档案中找不到', claims: [CLAIM] },
+    null,
+    { kind: 'factCheck', text: '事实核对：1 处内容在档案中找不到', claims: [CLAIM] },
   ],
   [
     'an unknown type has neither line nor row',

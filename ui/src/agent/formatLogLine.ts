@@ -1,3 +1,4 @@
+import type { FactClaim } from '../resume/marks';
 import type { AgentEvent } from './types';
 
 /**
@@ -45,11 +46,15 @@ export function formatLogLine(event: AgentEvent): string | null {
   }
 }
 
-/** A row of the agent feed: the user's request, an answer, or one small progress line. */
+/**
+ * A row of the agent feed: the user's request, an answer, one small progress line, or the fact
+ * check after a run, which opens to its list of claims.
+ */
 export type FeedRow =
   | { kind: 'user'; text: string }
   | { kind: 'answer'; text: string }
-  | { kind: 'progress'; text: string; failed?: boolean };
+  | { kind: 'progress'; text: string; failed?: boolean }
+  | { kind: 'factCheck'; text: string; claims: FactClaim[] };
 
 function progressText(line: string): string {
   if (line.startsWith(THINKING)) return DOT + line;
@@ -64,6 +69,9 @@ export function buildFeedRows(events: readonly AgentEvent[]): FeedRow[] {
       rows.push({ kind: 'user', text: event.message });
     } else if (event.type === 'assistant') {
       rows.push({ kind: 'answer', text: event.message });
+    } else if (event.type === 'factCheck') {
+      const claims = Array.isArray(event.claims) ? event.claims : [];
+      rows.push({ kind: 'factCheck', text: event.message, claims });
     } else {
       const line = formatLogLine(event);
       if (line === null) continue;

@@ -1,5 +1,6 @@
 import type { AgentEvent } from '../agent/types';
 import type { FileX } from '../archive/types';
+import type { FactClaim } from '../resume/marks';
 import type { ResumeDocument, Theme } from '../resume/types';
 
 /** The model settings as the page sees them: the key stays in the core. */
@@ -34,6 +35,8 @@ export interface CoreMirror {
   agentLog: AgentEvent[];
   /** An agent run is in progress; no second one can start. */
   agentBusy: boolean;
+  /** What the current resume says that the current archive does not hold. */
+  factCheck: FactClaim[];
   /** The number of the latest core change the mirror holds (the snapshot's, then each event's). */
   seq: number;
 }
@@ -60,6 +63,7 @@ export const EMPTY_CORE_MIRROR: CoreMirror = {
   llm: { baseUrl: '', model: '', hasApiKey: false },
   agentLog: [],
   agentBusy: false,
+  factCheck: [],
   seq: 0,
 };
 

@@ -12,6 +12,8 @@ export type {
 } from './archivePage';
 export { archivePage } from './archivePage';
 export type {
+  ChangeBase,
+  ChangeBaseId,
   Diagnostic,
   ExportAnswer,
   ExportOutcome,

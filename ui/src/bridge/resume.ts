@@ -1,3 +1,4 @@
+import type { ResumeDiff } from '../resume/marks';
 import type { Theme } from '../resume/types';
 import { host } from './services';
 
@@ -83,7 +84,22 @@ export const resumeModel = {
   /** The next step of the search for a theme that fits `theme`'s resume onto one page. */
   fitOnePage: (theme: Theme, measured: FitMeasurement[]) =>
     host.call<FitStep>('resume.fitOnePage', { theme, measured }),
+  /** The versions "显示改动" can compare with, newest first ("lastRun": before the latest run). */
+  changeBases: () => host.call<ChangeBase[]>('resume.changeBases'),
+  /**
+   * What changed in the current resume since `since` (null: the latest run, else the newest
+   * version); null when there is nothing to compare with.
+   */
+  changes: (since: ChangeBaseId | null) =>
+    host.call<{ since: ChangeBaseId; diff: ResumeDiff } | null>('resume.changes', { since }),
 };
+
+/** A version to compare with: the resume before the latest agent run, or a kept version. */
+export type ChangeBaseId = 'lastRun' | number;
+export interface ChangeBase {
+  id: ChangeBaseId;
+  updatedAt: string;
+}
 
 /**
  * How an export ended, as the core reports it once the file is written and read back: the

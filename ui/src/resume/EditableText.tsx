@@ -3,6 +3,7 @@ import type { KeyboardEvent, MouseEvent, ReactNode } from 'react';
 
 import { editKey } from './editing';
 import type { EditTarget } from './editing';
+import { useMarkedText } from './PreviewMarks';
 
 /** Editing on one preview page; absent in the measuring area and in print. */
 export interface PageEditing {
@@ -98,7 +99,7 @@ interface EditableTextProps {
  */
 export function EditableText({ target, text, children }: EditableTextProps) {
   const editing = useContext(EditingContext);
-  const shown = children ?? text;
+  const shown = useMarkedText(target, text) ?? children ?? text;
   if (editing === null) return <>{shown}</>;
   if (editing.editingKey === editKey(target))
     return <TextEditor target={target} text={text} editing={editing} />;

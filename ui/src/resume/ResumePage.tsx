@@ -14,6 +14,7 @@ import { JsonEditorCard } from './JsonEditorCard';
 import { ResumeEditCard } from './ResumeEditCard';
 import { ResumeLibraryDialog } from './ResumeLibraryDialog';
 import { ResumePreview } from './ResumePreview';
+import { usePreviewReview } from './ReviewBar';
 import { ThemePresetDialog } from './ThemePresetDialog';
 import './resume-page.css';
 
@@ -45,6 +46,7 @@ export function ResumePage() {
   const [exportOutcome, dismissExportOutcome] = useExportOutcome();
   const [pageCount, setPageCount] = useState(1);
   const [resumesOpen, setResumesOpen] = useState(false);
+  const review = usePreviewReview(resume, state.factCheck);
   // Unsaved archive edits are asked about before another archive replaces them; an unnamed
   // archive is named on the archive page.
   const guard = useUnsavedGuard({
@@ -132,6 +134,7 @@ export function ResumePage() {
               onApply={(theme) => state.patchResume({ op: 'set_theme', theme })}
             />
           )}
+          {review.bar}
           <div className="preview-wrap">
             {resume !== null ? (
               <ViewBoundary message={PREVIEW_FAILED} resetKey={resume}>
@@ -139,6 +142,7 @@ export function ResumePage() {
                   document={resume}
                   onPatch={(patch) => void state.patchResume(patch)}
                   onPagesChange={setPageCount}
+                  marks={review.marks}
                 />
               </ViewBoundary>
             ) : (

@@ -3,6 +3,8 @@ import { useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { EditingContext } from './EditableText';
 import type { PageEditing } from './EditableText';
 import { editKey, patchForEdit } from './editing';
+import type { MarkLookup } from './marks';
+import { PreviewMarksContext } from './PreviewMarks';
 
 import { isCompactSection, visibleSections } from './model';
 import { contentHeight, mergeBlocksIntoGroups, planPages, splitIntoBlocks } from './pagination';
@@ -158,13 +160,20 @@ interface ResumePreviewProps {
   onPatch?: (patch: ResumePatch) => void;
   /** Hears the page count after every packing. */
   onPagesChange?: (pages: number) => void;
+  /** Claims to verify and changes to show on the pages (never in print). */
+  marks?: MarkLookup | null;
 }
 
 /**
  * The resume as a column of A4 pages, exactly as it prints. Each change of the document is
  * measured off screen and repacked before the browser paints, so no unpaginated frame shows.
  */
-export function ResumePreview({ document, onPatch, onPagesChange }: ResumePreviewProps) {
+export function ResumePreview({
+  document,
+  onPatch,
+  onPagesChange,
+  marks = null,
+}: ResumePreviewProps) {
   const editingOn = usePreviewEditing(document, onPatch);
   const blocks = useMemo(() => blockListsOf(document), [document]);
   const [plan, setPlan] = useState<PagePlan>([[]]);
@@ -185,19 +194,21 @@ export function ResumePreview({ document, onPatch, onPagesChange }: ResumePrevie
       <div className="rv-measure-root" aria-hidden="true" ref={measuringRoot}>
         <MeasuringArea document={document} blocks={blocks.all} />
       </div>
-      {plan.map((indices, pageIndex) => {
-        const onPage = indices.flatMap((index) => pageBlocks[index] ?? []);
-        return (
-          <EditingContext.Provider key={pageIndex} value={editingOn(pageIndex)}>
-            <ResumeSheet
-              document={document}
-              pageIndex={pageIndex}
-              groups={mergeBlocksIntoGroups(onPage)}
-              sideGroups={sideGroups}
-            />
-          </EditingContext.Provider>
-        );
-      })}
+      <PreviewMarksContext.Provider value={marks}>
+        {plan.map((indices, pageIndex) => {
+          const onPage = indices.flatMap((index) => pageBlocks[index] ?? []);
+          return (
+            <EditingContext.Provider key={pageIndex} value={editingOn(pageIndex)}>
+              <ResumeSheet
+                document={document}
+                pageIndex={pageIndex}
+                groups={mergeBlocksIntoGroups(onPage)}
+                sideGroups={sideGroups}
+              />
+            </EditingContext.Provider>
+          );
+        })}
+      </PreviewMarksContext.Provider>
     </div>
   );
 }

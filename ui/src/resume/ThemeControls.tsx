@@ -55,6 +55,24 @@ const SPACING: NumberControl[] = [
   { key: 'pageMarginSideMm', label: '侧距', step: 1, unit: 'mm', fallback: 14 },
 ];
 
+const OTHER_LABELS: Readonly<Record<string, string>> = {
+  fontFamily: '字体',
+  avatarSizePx: '头像尺寸',
+  avatarDuotone: '头像双色调',
+  avatarHighlight: '头像高光',
+  avatarShadow: '头像阴影',
+};
+
+/** How a theme field is named where its change is listed ("正文字号", "强调颜色", "行高"). */
+export function themeFieldLabel(key: string): string {
+  const size = TYPE_SIZES.find((control) => control.key === key);
+  if (size !== undefined) return `${size.label}字号`;
+  const colour = COLOURS.find((control) => control.key === key);
+  if (colour !== undefined) return `${colour.label}颜色`;
+  const spacing = SPACING.find((control) => control.key === key);
+  return spacing?.label ?? OTHER_LABELS[key] ?? key;
+}
+
 function numberOr(value: unknown, fallback: number): number {
   return typeof value === 'number' && Number.isFinite(value) ? value : fallback;
 }

@@ -40,7 +40,7 @@ function showPreview() {
     <nav class="app-nav">Kestrova</nav>
     <div id="resume-print-root" class="rv-pages">
       <div class="rv-measure-root"><div class="rv-page">measuring</div></div>
-      <div class="rv-page">第一页</div>
+      <div class="rv-page">第<mark class="rv-claim" data-print-plain="">一</mark><ins class="rv-inserted" data-print-plain="">页</ins><del class="rv-removed" data-no-export="">张</del></div>
       <div class="rv-page">第二页</div>
     </div>`;
 }
@@ -120,6 +120,8 @@ describe('exportResumePdf', () => {
     expect(printed.querySelector('.rv-measure-root')).toBeNull();
     const pages = printed.querySelectorAll('#resume-print-root.rv-pages > .rv-page');
     expect([...pages].map((page) => page.textContent)).toEqual(['第一页', '第二页']);
+    // Review marks on the preview print as plain text; removed text not at all.
+    expect(printed.querySelector('mark, ins, del, [data-print-plain]')).toBeNull();
     // The copy is trimmed, not the preview on screen.
     expect(document.querySelector('#resume-print-root .rv-measure-root')).not.toBeNull();
   });

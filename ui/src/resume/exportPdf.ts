@@ -94,6 +94,10 @@ function collectStyleSheets(source: Document): string {
 function buildPrintDocument(source: Document, preview: Element, title: string): string {
   const pages = preview.cloneNode(true) as Element;
   pages.querySelectorAll('.rv-measure-root, [data-no-export]').forEach((area) => area.remove());
+  // Review marks on the preview (claims to verify, inserted text) print as plain text.
+  pages
+    .querySelectorAll('[data-print-plain]')
+    .forEach((mark) => mark.replaceWith(...Array.from(mark.childNodes)));
   return [
     '<!DOCTYPE html>',
     '<html>',

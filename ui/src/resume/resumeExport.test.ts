@@ -60,12 +60,15 @@ describe('exportFromResumePage', () => {
   it.each([
     ['张三', '张三'],
     [undefined, ''],
-  ])('prints despite warnings, with the name %j as %j', async (name, expected) => {
+  ])('prints despite warnings, saying them, with the name %j as %j', async (name, expected) => {
     const { lines } = await exportWith(resumeNamed(name), [
       { level: 'warn', message: '板块「项目经历」无条目' },
+      { level: 'warn', message: '待核实：「45%」在档案中找不到（工作经历）' },
     ]);
     expect(printPreview).toHaveBeenCalledWith(expected);
-    expect(lines).toEqual([]);
+    expect(lines).toEqual([
+      '导出提示：板块「项目经历」无条目；待核实：「45%」在档案中找不到（工作经历）',
+    ]);
   });
 
   it.each([

@@ -8,7 +8,7 @@ function messageOf(error: unknown): string {
 
 /**
  * "导出 PDF" of the resume page: refuses without a resume or while the check finds errors
- * (warnings do not block), then prints the preview and waits for the check of the file, or
+ * (warnings are reported in one line and do not block), then prints the preview and waits for the check of the file, or
  * hands the name to `write` (the Word export). Each refusal or failure is one line handed
  * to `report`, for the agent log.
  */
@@ -22,11 +22,16 @@ export async function exportFromResumePage(
     return;
   }
   try {
-    const errors = (await resumeModel.diagnose(resume)).filter((entry) => entry.level === 'error');
+    const findings = await resumeModel.diagnose(resume);
+    const errors = findings.filter((entry) => entry.level === 'error');
     if (errors.length > 0) {
       report(`校验失败：${errors.map((entry) => entry.message).join('；')}`);
       return;
     }
+    // Warnings (an empty section, a claim the archive does not hold) are said, not enforced.
+    const warnings = findings.filter((entry) => entry.level === 'warn');
+    if (warnings.length > 0)
+      report(`导出提示：${warnings.map((entry) => entry.message).join('；')}`);
     const name = resume.content.profile['name'];
     // A PDF's outcome shows in the export banner, which hears it from the core.
     await write(typeof name === 'string' ? name : '');

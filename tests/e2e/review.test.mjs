@@ -1,0 +1,118 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import {
+  BINARY,
+  setModelAddress,
+  startFakeModel,
+  textAnswer,
+  toolCallAnswer,
+} from './harness/fakeModel.mjs';
+import { TEST_TIMEOUT, assertEventually, launchApp } from './harness/index.mjs';
+import { button, feedRows, openSampleResume } from './harness/resumePage.mjs';
+
+const FACT_ROW = '事实核对：1 处内容在档案中找不到';
+
+// The sample's first job, tailored: an invented figure, one verb changed. The second job is
+// dropped and the interests are hidden.
+const TAILORED_JOB = {
+  company: '示例研究院',
+  title: '研究助理',
+  start: '2024.07',
+  end: '2025.03',
+  location: '城市',
+  note: '参与示例课题的资料调研、实验记录与阶段性汇报。',
+  highlights: ['整理文献与实验日志 200 余篇，形成可复用纪要', '主导撰写阶段性进展说明'],
+};
+
+const patch = (value) => ['apply_resume_patch', { patch: value }];
+
+/** The texts of the preview pages' elements that match `selector`. */
+function marked(page, selector) {
+  return page.$$eval(`#resume-print-root > .rv-page ${selector}`, (nodes) =>
+    nodes.map((node) => node.textContent),
+  );
+}
+
+/** Presses the review switch whose caption begins with `name`, and waits until it is on. */
+async function switchOn(page, name) {
+  const pressed = (wanted) =>
+    page.waitForFunction(
+      (caption, state) =>
+        [...document.querySelectorAll('.review-bar button')].some(
+          (toggle) =>
+            toggle.textContent.startsWith(caption) && toggle.getAttribute('aria-pressed') === state,
+        ),
+      {},
+      name,
+      wanted,
+    );
+  await pressed('false');
+  await page.$$eval(
+    '.review-bar button',
+    (toggles, caption) => toggles.find((toggle) => toggle.textContent.startsWith(caption)).click(),
+    name,
+  );
+  await pressed('true');
+}
+
+test(
+  'a run that invents a figure ends with the fact check, marked on the preview, and its changes can be shown',
+  { timeout: TEST_TIMEOUT },
+  async (context) => {
+    const model = await startFakeModel([
+      toolCallAnswer([
+        patch({ op: 'set_section_items', sectionId: 'exp-sample', items: [TAILORED_JOB] }),
+        patch({ op: 'toggle_section', sectionId: 'interest-sample', visible: false }),
+      ]),
+      textAnswer('已按岗位调整。'),
+    ]);
+    context.after(() => model.stop());
+    const app = await launchApp({ binary: BINARY });
+    const { page } = app;
+    await setModelAddress(page, model.baseUrl);
+    await openSampleResume(page);
+    assert.equal(await page.$('#resume-print-root mark, #resume-print-root ins'), null);
+
+    await page.type('input[placeholder="输入需求…"]', '突出研究经历');
+    await page.click(button('发送'));
+    await assertEventually(async () => (await feedRows(page)).at(-1), `· ${FACT_ROW} ▸`, {
+      timeout: 20_000,
+    });
+    await page.click(button(`· ${FACT_ROW} ▸`));
+    const claim = await page.$eval('.agent-fact-list li', (item) => item.innerText);
+    assert.match(claim, /数字\s*200\s*工作经历 · 第 1 条 · 第 1 点/);
+
+    // Off by default; on, the invented figure is marked where it stands.
+    assert.deepEqual(await marked(page, 'mark.rv-claim'), []);
+    await switchOn(page, '标出待核实内容');
+    await assertEventually(() => marked(page, 'mark.rv-claim'), ['200']);
+
+    // What the run changed: inserted and removed words in place, the rest listed.
+    await switchOn(page, '显示改动');
+    await assertEventually(() => marked(page, 'del.rv-removed'), ['协助']);
+    assert.equal((await marked(page, 'ins.rv-inserted')).join(''), ' 200 余篇主导');
+    assert.deepEqual(await marked(page, 'ins.rv-inserted mark.rv-claim'), ['200']);
+    const summary = await page.$eval('.review-bar', (bar) => bar.innerText);
+    assert.match(summary, /隐藏板块\s*兴趣爱好/);
+    assert.match(summary, /删除\s*示例设计有限公司 · 实习设计师\s*工作经历/);
+    assert.match(
+      await page.$eval('.review-since', (select) => select.selectedOptions[0].textContent),
+      /^上次 Agent 运行前/,
+    );
+    await page.$eval('#resume-print-root mark.rv-claim', (claim) =>
+      claim.scrollIntoView({ block: 'center' }),
+    );
+    await app.saveScreenshot('review-marks-light');
+    await page.click('nav button[aria-label="切换日夜间"]');
+    await page.waitForSelector('html[data-theme="dark"]');
+    await app.saveScreenshot('review-marks-dark');
+
+    // The verdict lives in the core: a reloaded page still knows the claim.
+    await page.reload();
+    await page.waitForSelector('.review-bar');
+    assert.equal(await page.$eval('.review-count', (count) => count.textContent), '1');
+    await switchOn(page, '标出待核实内容');
+    await assertEventually(() => marked(page, 'mark.rv-claim'), ['200']);
+  },
+);

@@ -1,0 +1,48 @@
+import { createContext, useContext } from 'react';
+import type { ReactNode } from 'react';
+
+import type { EditTarget } from './editing';
+import { markKey, markedRuns } from './marks';
+import type { MarkLookup, MarkedRun } from './marks';
+
+/**
+ * What the preview pages mark: claims to verify and the changes since an earlier version.
+ * Absent in the measuring area, so marks never change the pagination; in print every mark is
+ * plain text again and removed text is left out (`data-print-plain`, `data-no-export`).
+ */
+export const PreviewMarksContext = createContext<MarkLookup | null>(null);
+
+const CLAIM_TITLE = '档案中找不到，请核实';
+
+function MarkedRunView({ run }: { run: MarkedRun }) {
+  const text =
+    run.claim === true ? (
+      <mark className="rv-claim" title={CLAIM_TITLE} data-print-plain="">
+        {run.text}
+      </mark>
+    ) : (
+      run.text
+    );
+  if (run.change === 'inserted')
+    return (
+      <ins className="rv-inserted" data-print-plain="">
+        {text}
+      </ins>
+    );
+  if (run.change === 'removed')
+    return (
+      <del className="rv-removed" data-no-export="">
+        {run.text}
+      </del>
+    );
+  return <>{text}</>;
+}
+
+/** The marked form of a text the preview shows at `target`, or null when it has no marks. */
+export function useMarkedText(target: EditTarget, text: string): ReactNode | null {
+  const lookup = useContext(PreviewMarksContext);
+  const key = lookup === null ? null : markKey(target);
+  const marks = key === null ? undefined : lookup?.get(key);
+  if (marks === undefined) return null;
+  return markedRuns(text, marks).map((run, index) => <MarkedRunView key={index} run={run} />);
+}

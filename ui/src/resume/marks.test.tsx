@@ -1,0 +1,177 @@
+import { render } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
+
+import { factClaim } from './factClaimFixture';
+import { buildMarks, markedRuns } from './marks';
+import type { MarkedRun, ResumeDiff, TextMarks } from './marks';
+import { ResumePreview } from './ResumePreview';
+import { ChangesSummary } from './ReviewBar';
+import type { ResumeDocument } from './types';
+
+// text, its marks, the runs the preview draws
+const RUN_CASES: [string, string, TextMarks, MarkedRun[]][] = [
+  [
+    'a claim is cut out of its text',
+    '延迟降低45%，满意',
+    { claims: [{ start: 4, end: 7 }] },
+    [{ text: '延迟降低' }, { text: '45%', claim: true }, { text: '，满意' }],
+  ],
+  [
+    'a diff shows removed and inserted runs in place',
+    '主导接口设计',
+    {
+      spans: [
+        { change: 'removed', text: '负责' },
+        { change: 'inserted', text: '主导' },
+        { change: 'same', text: '接口设计' },
+      ],
+    },
+    [
+      { text: '负责', change: 'removed' },
+      { text: '主导', change: 'inserted' },
+      { text: '接口设计' },
+    ],
+  ],
+  [
+    'a claim inside inserted text is both, counted on the new text only',
+    '延迟降低45%',
+    {
+      spans: [
+        { change: 'same', text: '延迟降低' },
+        { change: 'removed', text: '30' },
+        { change: 'inserted', text: '45' },
+        { change: 'same', text: '%' },
+      ],
+      claims: [{ start: 4, end: 7 }],
+    },
+    [
+      { text: '延迟降低' },
+      { text: '30', change: 'removed' },
+      { text: '45', change: 'inserted', claim: true },
+      { text: '%', claim: true },
+    ],
+  ],
+  [
+    'a diff of another text (the resume moved on) is not drawn',
+    '已改写',
+    { spans: [{ change: 'inserted', text: '旧的' }] },
+    [{ text: '已改写' }],
+  ],
+];
+
+describe('markedRuns', () => {
+  it.each(RUN_CASES)('%s', (_, text, marks, runs) => {
+    expect(markedRuns(text, marks)).toEqual(runs);
+  });
+});
+
+function resume(): ResumeDocument {
+  return {
+    id: 'r1',
+    content: {
+      profile: { name: '王小明', phone: '13800138000' },
+      sections: [
+        {
+          id: 'exp',
+          type: 'experience',
+          title: '工作经历',
+          visible: true,
+          items: [
+            {
+              company: '示例科技',
+              title: '工程师',
+              start: '2021.07',
+              end: '2023.06',
+              highlights: ['维护接口', '延迟降低45%'],
+            },
+          ],
+        },
+      ],
+    },
+    layout: { templateId: 'classic', sectionOrder: ['exp'] },
+    theme: {},
+    meta: { createdAt: '', updatedAt: '' },
+  };
+}
+
+const CLAIM = factClaim();
+
+function diffWith(texts: ResumeDiff['texts'], more: Partial<ResumeDiff> = {}): ResumeDiff {
+  return {
+    texts,
+    removed: [],
+    sections: [],
+    orderChanged: false,
+    template: null,
+    theme: [],
+    changes: texts.length,
+    ...more,
+  };
+}
+
+function pageText(container: HTMLElement, selector: string) {
+  return [...container.querySelectorAll(`.rv-page ${selector}`)].map((node) => node.textContent);
+}
+
+describe('review marks on the preview', () => {
+  it('marks claims and changes where the core places them, on the pages only', () => {
+    const diff = diffWith([
+      {
+        sectionId: 'exp',
+        item: 0,
+        field: 'company',
+        spans: [
+          { change: 'removed', text: '某' },
+          { change: 'inserted', text: '示例' },
+          { change: 'same', text: '科技' },
+        ],
+      },
+      { sectionId: '', item: -1, field: 'name', spans: [{ change: 'inserted', text: '王小明' }] },
+    ]);
+    const { container } = render(
+      <ResumePreview document={resume()} onPatch={() => {}} marks={buildMarks([CLAIM], diff)} />,
+    );
+    expect(pageText(container, 'mark.rv-claim')).toEqual(['45%']);
+    expect(pageText(container, 'ins.rv-inserted')).toEqual(['王小明', '示例']);
+    expect(pageText(container, 'del.rv-removed')).toEqual(['某']);
+    // Marked texts stay editable in place, and the measuring area has no marks.
+    expect(container.querySelector('.rv-page .rv-editable mark.rv-claim')).not.toBeNull();
+    expect(container.querySelector('.rv-measure-root mark, .rv-measure-root ins')).toBeNull();
+  });
+
+  it('draws nothing extra without marks', () => {
+    const { container } = render(<ResumePreview document={resume()} onPatch={() => {}} />);
+    expect(container.querySelector('mark, ins, del')).toBeNull();
+  });
+});
+
+describe('ChangesSummary', () => {
+  it('lists what the preview cannot show in place', () => {
+    const diff = diffWith([], {
+      sections: [
+        { sectionId: 'proj', title: '项目经历', change: 'hidden' },
+        { sectionId: 'lang', title: '语言能力', change: 'shown' },
+      ],
+      removed: [{ sectionId: 'exp', sectionTitle: '工作经历', text: '示例研究院 · 研究助理' }],
+      template: { before: 'classic', after: 'sidebar' },
+      theme: [{ field: 'accentColor', before: '#111111', after: '#0f766e' }],
+      orderChanged: true,
+      changes: 6,
+    });
+    const { container } = render(<ChangesSummary diff={diff} />);
+    expect([...container.querySelectorAll('li')].map((line) => line.textContent)).toEqual([
+      '隐藏板块项目经历',
+      '显示板块语言能力',
+      '删除示例研究院 · 研究助理工作经历',
+      '顺序板块顺序已调整',
+      '模板单栏 → 左轨',
+      '主题强调颜色：#111111 → #0f766e',
+    ]);
+    expect(container.querySelector('del')?.textContent).toBe('示例研究院 · 研究助理');
+  });
+
+  it('says so when nothing changed', () => {
+    const { container } = render(<ChangesSummary diff={diffWith([])} />);
+    expect(container.textContent).toBe('与所选版本相比没有改动');
+  });
+});

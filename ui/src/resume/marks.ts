@@ -1,0 +1,137 @@
+import type { EditTarget } from './editing';
+
+/** A claim of the resume that its archive does not hold, as the core's fact guard reports it. */
+export interface FactClaim {
+  /** "figure", "date", "organisation", "title" or "skill". */
+  kind: string;
+  text: string;
+  /** "" for the profile. */
+  sectionId: string;
+  sectionTitle: string;
+  /** -1 for the profile. */
+  item: number;
+  /** "company", "highlights[1]", "phone", … */
+  field: string;
+  context: string;
+  /** Where the claim stands in the field's text, in UTF-16 code units. */
+  start: number;
+  end: number;
+}
+
+/** One run of the core's word diff. */
+export interface DiffSpan {
+  change: 'same' | 'inserted' | 'removed';
+  text: string;
+}
+
+/** What changed between two versions of the resume, as the core's diff reports it. */
+export interface ResumeDiff {
+  texts: { sectionId: string; item: number; field: string; spans: DiffSpan[] }[];
+  removed: { sectionId: string; sectionTitle: string; text: string }[];
+  sections: {
+    sectionId: string;
+    title: string;
+    change: 'added' | 'removed' | 'shown' | 'hidden';
+  }[];
+  orderChanged: boolean;
+  template: { before: string; after: string } | null;
+  theme: { field: string; before: unknown; after: unknown }[];
+  changes: number;
+}
+
+/** What the preview marks in one text: the diff's runs, the claims, or both. */
+export interface TextMarks {
+  spans?: DiffSpan[];
+  claims?: { start: number; end: number }[];
+}
+
+/** The marks of the preview's texts, by `markKey`. */
+export type MarkLookup = ReadonlyMap<string, TextMarks>;
+
+/** One piece of a marked text as the preview draws it. */
+export interface MarkedRun {
+  text: string;
+  change?: 'inserted' | 'removed';
+  /** The archive does not hold it. */
+  claim?: boolean;
+}
+
+function keyOf(sectionId: string, item: number, field: string): string {
+  return JSON.stringify([sectionId, item, field]);
+}
+
+/** The key of the text a preview target shows, as the core names places; null for none. */
+export function markKey(target: EditTarget): string | null {
+  switch (target.kind) {
+    case 'profile':
+      return keyOf('', -1, target.field);
+    case 'sectionTitle':
+      return keyOf(target.sectionId, -1, 'title');
+    case 'itemField':
+      return keyOf(target.sectionId, target.item, target.field);
+    case 'bullet':
+      return target.insert === true
+        ? null
+        : keyOf(target.sectionId, target.item, `${target.field}[${target.bullet}]`);
+    case 'link':
+      return null;
+  }
+}
+
+/** The marks of the claims and of the diff's texts, together where both touch one text. */
+export function buildMarks(claims: readonly FactClaim[], diff: ResumeDiff | null): MarkLookup {
+  const marks = new Map<string, TextMarks>();
+  const entry = (key: string) => {
+    const found = marks.get(key);
+    if (found !== undefined) return found;
+    const created: TextMarks = {};
+    marks.set(key, created);
+    return created;
+  };
+  for (const text of diff?.texts ?? []) {
+    entry(keyOf(text.sectionId, text.item, text.field)).spans = text.spans;
+  }
+  for (const claim of claims) {
+    const marked = entry(keyOf(claim.sectionId, claim.item, claim.field));
+    marked.claims = [...(marked.claims ?? []), { start: claim.start, end: claim.end }];
+  }
+  return marks;
+}
+
+/** Whether [start, end) of the new text overlaps a claim. */
+function claimed(claims: readonly { start: number; end: number }[], start: number, end: number) {
+  return claims.some((claim) => claim.start < end && start < claim.end);
+}
+
+/**
+ * `text` cut into runs: the diff's runs when they add up to `text` (a diff of another version
+ * is ignored), each run of the new text cut again where a claim starts or ends.
+ */
+export function markedRuns(text: string, marks: TextMarks): MarkedRun[] {
+  const shown = (marks.spans ?? []).filter((span) => span.change !== 'removed');
+  const spansFit = marks.spans !== undefined && shown.map((span) => span.text).join('') === text;
+  const spans: DiffSpan[] = spansFit ? marks.spans! : [{ change: 'same', text }];
+  const claims = marks.claims ?? [];
+  const cuts = claims.flatMap((claim) => [claim.start, claim.end]);
+  const runs: MarkedRun[] = [];
+  let offset = 0;
+  for (const span of spans) {
+    const change = span.change === 'same' ? undefined : span.change;
+    if (span.change === 'removed') {
+      runs.push({ text: span.text, change: 'removed' });
+      continue;
+    }
+    const end = offset + span.text.length;
+    const bounds = [offset, ...cuts.filter((cut) => cut > offset && cut < end), end];
+    for (let index = 0; index + 1 < bounds.length; index += 1) {
+      const from = bounds[index]!;
+      const to = bounds[index + 1]!;
+      const run: MarkedRun = { text: text.slice(from, to) };
+      if (change !== undefined) run.change = change;
+      if (claimed(claims, from, to)) run.claim = true;
+      runs.push(run);
+    }
+    offset = end;
+  }
+  return runs.filter((run) => run.text !== '');
+}
