@@ -11,9 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include "agent/agent.hpp"
-#include "app/app_state_agent.hpp"
 #include "agent/resume_tools.hpp"
 #include "app/app_state.hpp"
+#include "app/app_state_agent.hpp"
 #include "archive/sample_archive.hpp"
 #include "resume/resume_document.hpp"
 #include "util/json.hpp"

@@ -80,8 +80,8 @@ class AnsweringModel final : public ChatService {
 public:
     Result<ChatChoice> chat(const std::vector<ChatMessage>& messages, const Json& tools) override {
         benchmark::DoNotOptimize(serializeJson(chatRequestBody("bench", messages, tools), 0));
-        return Result<ChatChoice>::success(ChatChoice{Json{
-            {"index", 0}, {"message", {{"role", "assistant"}, {"content", "已完成。"}}}}});
+        return Result<ChatChoice>::success(ChatChoice{
+            Json{{"index", 0}, {"message", {{"role", "assistant"}, {"content", "已完成。"}}}}});
     }
 };
 

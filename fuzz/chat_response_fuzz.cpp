@@ -2,8 +2,8 @@
 // rest is the body as the service sent it.
 #include <array>
 
-#include "llm/llm_client.hpp"
 #include "fuzz_support.hpp"
+#include "llm/llm_client.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kestrova;

@@ -1,6 +1,6 @@
 // parseFencedToolCalls of any answer text, and the accessors of each call it finds.
-#include "llm/llm_client.hpp"
 #include "fuzz_support.hpp"
+#include "llm/llm_client.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kestrova;

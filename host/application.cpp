@@ -17,15 +17,15 @@
 #include "asset_pack.hpp"
 #include "bridge.hpp"
 #include "bridge_methods.hpp"
-#include "command_line.hpp"
 #include "close_guard.hpp"
+#include "command_line.hpp"
 #include "identity.hpp"
 #include "interface_language.hpp"
 #include "main_window.hpp"
 #include "open_requests.hpp"
+#include "outline_fonts.hpp"
 #include "pdf_exports.hpp"
 #include "print_to_pdf.hpp"
-#include "outline_fonts.hpp"
 #include "quit_on_signal.hpp"
 #include "scheme_handler.hpp"
 #include "services/qt_host_services.hpp"
@@ -195,11 +195,7 @@ int runApplication(int argc, char** argv) {
     OpenRequests openRequests(core,
                               [&pageBridge](const Json& event) { postEvent(*pageBridge, event); });
     PdfExports pdfExports(core);
-    BridgeMethodTable methods = makeBridgeMethods(core);
-    methods["desktop.takeOpenRequests"] = {
-        [&openRequests](const Json&) { return openRequests.takeWaiting(); }};
-    addPdfExportMethods(methods, pdfExports);
-    Bridge bridge(std::move(methods));
+    Bridge bridge(makeBridgeMethods(core, HostParts{pdfExports, openRequests}));
     pageBridge = &bridge;
     pdfExports.setEventSink([&bridge](Json event) { postEvent(bridge, std::move(event)); });
     setPdfPrintedHandler(

@@ -1,11 +1,10 @@
 #include "asset_pack.hpp"
 
-#include <brotli/decode.h>
-
 #include <QFileInfo>
-
 #include <cstdint>
 #include <cstring>
+
+#include <brotli/decode.h>
 
 namespace kestrova::host {
 

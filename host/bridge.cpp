@@ -11,16 +11,22 @@ namespace kestrova::host {
 
 namespace {
 
-QString toQString(const Json& value) { return QString::fromStdString(serializeJson(value, 0)); }
+QString toQString(const Json& value) {
+    return QString::fromStdString(serializeJson(value, 0));
+}
 
-Json failure(const std::string& text) { return Json{{"ok", false}, {"error", text}}; }
+Json failure(const std::string& text) {
+    return Json{{"ok", false}, {"error", text}};
+}
 
 }  // namespace
 
 Bridge::Bridge(BridgeMethodTable methods, QObject* parent)
     : QObject(parent), m_methods(std::move(methods)) {}
 
-void Bridge::emitEvent(const Json& event) { emit this->event(toQString(event)); }
+void Bridge::emitEvent(const Json& event) {
+    emit this->event(toQString(event));
+}
 
 Json Bridge::handle(const std::string& method, const std::string& argsJson) const {
     const auto found = m_methods.find(method);

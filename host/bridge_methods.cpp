@@ -2,17 +2,15 @@
 
 namespace kestrova::host {
 
-BridgeMethodTable makeBridgeMethods(AppCore& core) {
+BridgeMethodTable makeBridgeMethods(AppCore& core, const HostParts& parts) {
     BridgeMethodTable table;
     addAppMethods(table, core);
     addArchiveMethods(table, core);
-    addResumeStateMethods(table, core);
-    addArchivePageMethods(table, core);
-    addImportMethods(table, core);
     addResumeMethods(table, core);
-    addResumeLibraryMethods(table, core);
     addAgentMethods(table, core);
-    addExportMethods(table, core);
+    addImportMethods(table, core);
+    addSettingsMethods(table, core);
+    addHostMethods(table, parts);
     return table;
 }
 

@@ -11,7 +11,8 @@ asm(".section .rodata\n"
     ".balign 16\n"
     ".global kestrova_asset_pack_begin\n"
     "kestrova_asset_pack_begin:\n"
-    ".incbin \"" KESTROVA_ASSET_PACK "\"\n"
+    ".incbin \"" KESTROVA_ASSET_PACK
+    "\"\n"
     ".global kestrova_asset_pack_end\n"
     "kestrova_asset_pack_end:\n"
     ".previous\n");

@@ -22,14 +22,14 @@ const QString kOutlineFace = QStringLiteral("/fonts/uming.ttf");
 // fonts the toolkit itself draws.
 QByteArray configurationIncluding(const QString& systemFile, const QString& fontFolder) {
     const QString include = systemFile.isEmpty() ? QStringLiteral("fonts.conf") : systemFile;
-    const QString outlineCopy =
-        fontFolder.isEmpty()
-            ? QString()
-            : QStringLiteral("  <dir>%1</dir>\n"
-                             "  <selectfont>\n"
-                             "    <rejectfont><glob>*/uming.ttc</glob></rejectfont>\n"
-                             "  </selectfont>\n")
-                  .arg(fontFolder.toHtmlEscaped());
+    const QString outlineCopy = fontFolder.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral(
+                                          "  <dir>%1</dir>\n"
+                                          "  <selectfont>\n"
+                                          "    <rejectfont><glob>*/uming.ttc</glob></rejectfont>\n"
+                                          "  </selectfont>\n")
+                                          .arg(fontFolder.toHtmlEscaped());
     return QStringLiteral(
                "<?xml version=\"1.0\"?>\n"
                "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"

@@ -5,7 +5,6 @@
 #include <QThreadPool>
 #include <QUrl>
 
-#include "methods/method_args.hpp"
 #include "resume/pdf_export.hpp"
 
 namespace kestrova::host {
@@ -44,22 +43,6 @@ bool PdfExports::openFolder(int id) const {
     const auto file = m_files.find(id);
     return file != m_files.end() &&
            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file->second).absolutePath()));
-}
-
-void addPdfExportMethods(BridgeMethodTable& table, PdfExports& exports) {
-    table["pdfExport.expect"] = {[&exports](const Json& args) {
-        return Json{{"id", exports.expect(previewPagesFromJson(args))}};
-    }};
-    table["pdfExport.openFolder"] = {[&exports](const Json& args) {
-        const Json& id = anyArg(args, "id");
-        if (!id.is_number_integer()) {
-            throw UserError("请求参数无效：id");
-        }
-        if (!exports.openFolder(id.get<int>())) {
-            throw UserError("无法打开所在文件夹");
-        }
-        return Json(nullptr);
-    }};
 }
 
 }  // namespace kestrova::host

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/app_core.hpp"
-#include "bridge.hpp"
 #include "util/json.hpp"
 
 namespace kestrova::host {
@@ -41,8 +40,5 @@ private:
     std::optional<std::pair<int, std::vector<std::string>>> m_pending;
     std::map<int, QString> m_files;  // finished exports, for "打开所在文件夹"
 };
-
-/// pdfExport.expect {pages} → {id}, and pdfExport.openFolder {id}.
-void addPdfExportMethods(BridgeMethodTable& table, PdfExports& exports);
 
 }  // namespace kestrova::host

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-
 #include <csignal>
+
 #include <sys/socket.h>
 #include <unistd.h>
 

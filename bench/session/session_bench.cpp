@@ -40,9 +40,9 @@ ScriptedAnswer callAnswer(const std::string& id, const std::string& name, const 
 void scriptRequest(test::FakeChatServer& server, int request) {
     const std::string n = std::to_string(request);
     server.enqueue(callAnswer("read-" + n, "get_resume", Json::object()));
-    server.enqueue(callAnswer(
-        "patch-" + n, "apply_resume_patch",
-        {{"patch", {{"op", "set_profile"}, {"profile", {{"name", "李雷 " + n}}}}}}));
+    server.enqueue(
+        callAnswer("patch-" + n, "apply_resume_patch",
+                   {{"patch", {{"op", "set_profile"}, {"profile", {{"name", "李雷 " + n}}}}}}));
     server.enqueue(ScriptedAnswer::reply("已按第 " + n + " 条需求修改。"));
 }
 

@@ -58,9 +58,8 @@ AgentEvent toolEvent(const std::string& name, const Json& args, const std::strin
 }  // namespace
 
 void compactHistory(std::vector<ChatMessage>& history, std::size_t budget) {
-    const auto lastUser = std::find_if(history.rbegin(), history.rend(), [](const ChatMessage& m) {
-        return m.role == "user";
-    });
+    const auto lastUser = std::find_if(history.rbegin(), history.rend(),
+                                       [](const ChatMessage& m) { return m.role == "user"; });
     if (lastUser == history.rend()) {
         return;
     }

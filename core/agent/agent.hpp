@@ -38,7 +38,8 @@ inline constexpr std::size_t EARLIER_TURNS_BUDGET = 48 * 1024;
 inline constexpr long EARLIER_TURNS_KEPT = 6;
 
 /// What an earlier tool result becomes once the budget needs its room.
-inline constexpr std::string_view OMITTED_TOOL_RESULT = "（较早的工具结果已省略，需要时请重新调用工具）";
+inline constexpr std::string_view OMITTED_TOOL_RESULT =
+    "（较早的工具结果已省略，需要时请重新调用工具）";
 
 /// Keeps the messages before the last "user" message (the current request) within `budget`:
 /// the oldest tool results become OMITTED_TOOL_RESULT first, then the oldest whole turns

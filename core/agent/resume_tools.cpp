@@ -6,9 +6,9 @@
 #include "agent/jd_scanners.hpp"
 #include "resume/diagnostics.hpp"
 #include "resume/patch.hpp"
-#include "util/truthy.hpp"
 #include "util/json_access.hpp"
 #include "util/text.hpp"
+#include "util/truthy.hpp"
 
 namespace kestrova {
 namespace {

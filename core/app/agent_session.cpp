@@ -3,9 +3,9 @@
 #include <chrono>
 #include <utility>
 
+#include "agent/resume_tools.hpp"
 #include "app/app_state_agent.hpp"
 #include "llm/llm_config.hpp"
-#include "agent/resume_tools.hpp"
 #include "resume/resume_document.hpp"
 #include "util/json_access.hpp"
 #include "util/text.hpp"

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/flow_outcome.hpp"
 #include "util/file.hpp"
 
 namespace kestrova {
@@ -44,8 +45,15 @@ void AppCore::loadStoredLlmConfig() {
     }
 }
 
-Result<void> AppCore::saveCurrentLlmConfig() {
-    return m_llmSettings.saveLlmConfig(m_state.llm());
+Json AppCore::saveCurrentLlmConfig() {
+    const LlmConfig config = m_state.llm();
+    if (!m_llmSettings.saveVisibleSettings(config).ok()) {
+        return flowOutcome("failed", "");
+    }
+    if (Result<void> key = m_llmSettings.storeApiKey(config); !key.ok()) {
+        return flowOutcome("failed", key.error());
+    }
+    return flowOutcome("done", "");
 }
 
 }  // namespace kestrova

@@ -2,13 +2,13 @@
 
 #include "app/agent_session.hpp"
 #include "app/app_state.hpp"
-#include "platform/host_services.hpp"
 #include "app/llm_settings.hpp"
 #include "app/resume_keeper.hpp"
 #include "app/resume_store.hpp"
-#include "platform/settings_store.hpp"
 #include "archive/library.hpp"
 #include "import/import_flow.hpp"
+#include "platform/host_services.hpp"
+#include "platform/settings_store.hpp"
 
 namespace kestrova {
 
@@ -51,9 +51,12 @@ public:
     /// state. Silent on failure (the defaults stay).
     void loadStoredLlmConfig();
 
-    /// Stores the settings in use (`llm` of the state): base address and model in the
-    /// settings file, the key in the credential storage. Fails with the library's text.
-    Result<void> saveCurrentLlmConfig();
+    /// "保存配置" of the help panel: stores the settings in use (`llm` of the state), base
+    /// address and model in the settings file, the key in the credential storage. Answers
+    /// {ok, kind, message}: a settings file that cannot be written fails without a message
+    /// (the panel says nothing of it); a credential storage that cannot take the key fails
+    /// with its message ("无法保存 API Key：系统凭据存储不可用", "无法清除 API Key：…").
+    Json saveCurrentLlmConfig();
 
 private:
     HostServices& m_host;

@@ -62,8 +62,8 @@ public:
     /// Every member in its page form: fileX, fileXPath, dirty, lastDeletion (the title of the
     /// newest deletion that can be taken back, or null), deletionCount, jd,
     /// targetCompany, targetRole, resume, canUndo, editorTheme, llm, agentLog, agentBusy,
-    /// factCheck, and "seq", the `sequence` it is current with. The version list and the deleted parts
-    /// themselves stay here.
+    /// factCheck, and "seq", the `sequence` it is current with. The version list and the deleted
+    /// parts themselves stay here.
     Json snapshot() const;
 
     /// The number of the latest announced change, 0 before any. Read by the observer, the
@@ -114,6 +114,10 @@ public:
     /// Applies a well-formed patch to the current resume, keeping the old one as a
     /// version; a "set_theme" patch also sets the editor theme. Nothing without a resume.
     void patchResume(const ResumePatch& patch);
+    /// The avatar of the current resume as it is now (an agent's edit made meanwhile
+    /// stays): a data URL, or none to remove it; the old resume is kept as a version.
+    /// Nothing without a resume.
+    void setResumeAvatar(const std::optional<std::string>& dataUrl);
     /// A new resume from `archive` in `templateId` with the editor theme; changes nothing.
     ResumeDocument buildResumeFromFileX(const Json& archive, const std::string& templateId) const;
     /// The JSON editor's text taken: `document` (an object with a `content`) replaces the

@@ -57,6 +57,23 @@ void AppState::patchResume(const ResumePatch& patch) {
     });
 }
 
+void AppState::setResumeAvatar(const std::optional<std::string>& dataUrl) {
+    update([&](Json& changes) {
+        if (!m_resume.is_object()) {
+            return;
+        }
+        ResumeDocument next = m_resume;
+        if (dataUrl) {
+            next["avatarDataUrl"] = *dataUrl;
+        } else {
+            next.erase("avatarDataUrl");
+        }
+        next = renderSafeResume(std::move(next));
+        pushVersionLocked(changes);
+        setMember(m_resume, std::move(next), changes, "resume");
+    });
+}
+
 ResumeDocument AppState::buildResumeFromFileX(const Json& archive,
                                               const std::string& templateId) const {
     return kestrova::buildResumeFromFileX(archive, templateId, editorTheme(), m_clock);

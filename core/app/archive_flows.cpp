@@ -1,11 +1,10 @@
 #include "app/archive_flows.hpp"
 
-#include <algorithm>
-#include <array>
 #include <chrono>
 #include <optional>
 #include <utility>
 
+#include "app/flow_outcome.hpp"
 #include "archive/archive_edits.hpp"
 #include "archive/document_shape.hpp"
 #include "archive/file_x.hpp"
@@ -17,18 +16,23 @@
 namespace kestrova {
 namespace {
 
-// The library's own refusals, shown to the user as they are. Every other failure text of
-// the library describes a fault of the host's file services for developers and gives way
-// to the action's fallback text. The flow tests pin each of these to its library call.
-constexpr std::array<std::string_view, 6> kLibraryRefusals = {
-    "档案名无效",   "请输入档案名",     "同名档案已存在",
-    "原档案不存在", "目标档案名已存在", "存储路径不能为空。",
-};
+// The library's refusals are shown to the user as they are. Its other failures describe a
+// fault of the host's file services for developers and give way to the action's fallback.
+template <class T>
+std::string shownFailure(const Result<T>& failed, std::string_view fallback) {
+    return failed.refused() ? failed.error() : std::string(fallback);
+}
 
-std::string shownFailure(const std::string& error, std::string_view fallback) {
-    const bool ownRefusal = std::find(kLibraryRefusals.begin(), kLibraryRefusals.end(), error) !=
-                            kLibraryRefusals.end();
-    return ownRefusal ? error : std::string(fallback);
+// The failure as the page takes it: a refusal stays one; any other shows `fallback`.
+template <class U, class T>
+Result<U> shownAs(const Result<T>& failed, std::string_view fallback) {
+    return failed.refused() ? Result<U>::refusal(failed.error())
+                            : Result<U>::failure(std::string(fallback));
+}
+
+template <class T>
+const char* failureKind(const Result<T>& failed) {
+    return failed.refused() ? "refused" : "failed";
 }
 
 // A clock held at one instant, so that the text written and the archive kept afterwards
@@ -48,7 +52,7 @@ Result<Json> storeArchive(AppCore& core, const Json& archive, std::string_view n
     const Result<ArchiveSummary> written =
         core.library().writeArchiveText(name, serializeFileX(archive, instant));
     if (!written.ok()) {
-        return Result<Json>::failure(shownFailure(written.error(), "保存失败"));
+        return shownAs<Json>(written, "保存失败");
     }
     return Result<Json>::success(touchArchive(archive, instant));
 }
@@ -59,14 +63,6 @@ std::optional<Json> currentArchive(AppCore& core) {
         return std::nullopt;
     }
     return archive;
-}
-
-// {ok, kind, message}: kind "done" when the flow did what was asked, "refused" when the
-// user's input or the situation did not allow it, "failed" when the files could not be
-// written.
-Json flowOutcome(const char* kind, std::string message) {
-    return Json{
-        {"ok", std::string_view(kind) == "done"}, {"kind", kind}, {"message", std::move(message)}};
 }
 
 Json saveOutcome(const char* kind, std::string message, bool openLibrary) {
@@ -82,10 +78,6 @@ Json nameAndSaveOutcome(const char* kind, std::string message, bool clearPending
 }
 
 // "failed" for a fault of the files, "refused" for one of the library's own refusals.
-const char* failureKind(const std::string& shown, std::string_view fallback) {
-    return shown == fallback ? "failed" : "refused";
-}
-
 std::string linkTitle(const Json& link) {
     for (const char* member : {"label", "url"}) {
         const std::string text = trim(textMember(link, member));
@@ -202,7 +194,7 @@ Json saveCurrentArchive(AppCore& core) {
     const std::string& shownName = name.get_ref<const std::string&>();
     Result<Json> stored = storeArchive(core, *archive, shownName);
     if (!stored.ok()) {
-        return saveOutcome(failureKind(stored.error(), "保存失败"), stored.error(), false);
+        return saveOutcome(failureKind(stored), stored.error(), false);
     }
     core.state().setFileX(std::move(stored).value(), shownName);
     return saveOutcome("done", "已保存：" + shownName, false);
@@ -219,15 +211,14 @@ Json nameAndSaveCurrentArchive(AppCore& core, std::string_view pendingName) {
     }
     const Result<std::optional<std::string>> existing = core.library().readArchiveText(name);
     if (!existing.ok()) {
-        const std::string shown = shownFailure(existing.error(), "保存失败");
-        return nameAndSaveOutcome(failureKind(shown, "保存失败"), shown, false);
+        return nameAndSaveOutcome(failureKind(existing), shownFailure(existing, "保存失败"), false);
     }
     if (existing.value()) {
         return nameAndSaveOutcome("refused", "同名档案已存在", false);
     }
     Result<Json> stored = storeArchive(core, *archive, name);
     if (!stored.ok()) {
-        return nameAndSaveOutcome(failureKind(stored.error(), "保存失败"), stored.error(), false);
+        return nameAndSaveOutcome(failureKind(stored), stored.error(), false);
     }
     // The name as typed (trimmed), not its sanitised file name: saving again sanitises it
     // to the same file.
@@ -238,7 +229,7 @@ Json nameAndSaveCurrentArchive(AppCore& core, std::string_view pendingName) {
 Result<Json> openLibraryArchive(AppCore& core, const std::string& name) {
     const Result<std::optional<std::string>> text = core.library().readArchiveText(name);
     if (!text.ok()) {
-        return Result<Json>::failure(shownFailure(text.error(), "打开失败"));
+        return shownAs<Json>(text, "打开失败");
     }
     if (!text.value()) {
         return Result<Json>::failure("档案不存在");
@@ -264,7 +255,7 @@ Result<Json> createLibraryArchive(AppCore& core, std::string_view name) {
     const Result<ArchiveSummary> created =
         core.library().createArchive(name, serializeFileX(archive, clock));
     if (!created.ok()) {
-        return Result<Json>::failure(shownFailure(created.error(), "新建失败"));
+        return shownAs<Json>(created, "新建失败");
     }
     return Result<Json>::success(openedArchive(std::move(archive), created.value().name));
 }
@@ -273,7 +264,7 @@ Result<Json> renameLibraryArchive(AppCore& core, std::string_view oldName,
                                   std::string_view newName) {
     const Result<ArchiveSummary> renamed = core.library().renameArchive(oldName, newName);
     if (!renamed.ok()) {
-        return Result<Json>::failure(shownFailure(renamed.error(), "重命名失败"));
+        return shownAs<Json>(renamed, "重命名失败");
     }
     return Result<Json>::success(toJson(renamed.value()));
 }
@@ -281,7 +272,7 @@ Result<Json> renameLibraryArchive(AppCore& core, std::string_view oldName,
 Result<void> deleteLibraryArchive(AppCore& core, std::string_view name) {
     const Result<void> deleted = core.library().deleteArchive(name);
     if (!deleted.ok()) {
-        return Result<void>::failure(shownFailure(deleted.error(), "删除失败"));
+        return shownAs<void>(deleted, "删除失败");
     }
     // The open archive's file is gone: its content stays on screen as unsaved work without a
     // name, rather than pretending to be a file that no longer exists.
@@ -296,7 +287,7 @@ Result<void> deleteLibraryArchive(AppCore& core, std::string_view name) {
 Json saveStoragePathsFlow(AppCore& core, const StoragePaths& paths) {
     const Result<void> saved = core.library().saveStoragePaths(paths);
     const std::string message =
-        saved.ok() ? "存储路径已保存。" : shownFailure(saved.error(), "保存存储路径失败。");
+        saved.ok() ? "存储路径已保存。" : shownFailure(saved, "保存存储路径失败。");
     return Json{{"message", message}, {"paths", toJson(core.library().getStoragePaths())}};
 }
 

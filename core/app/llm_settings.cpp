@@ -27,11 +27,19 @@ LlmSettings::LlmSettings(HostServices& host, SettingsStores& stores)
     : m_host(host), m_stores(stores) {}
 
 Result<void> LlmSettings::saveLlmConfig(const LlmConfig& config) {
-    SettingsStore& store = m_stores.open(kSettingsFileName);
-    store.set(kLlmKey, visibleSettings(config, false));
-    if (Result<void> saved = store.save(); !saved.ok()) {
+    if (Result<void> saved = saveVisibleSettings(config); !saved.ok()) {
         return saved;
     }
+    return storeApiKey(config);
+}
+
+Result<void> LlmSettings::saveVisibleSettings(const LlmConfig& config) {
+    SettingsStore& store = m_stores.open(kSettingsFileName);
+    store.set(kLlmKey, visibleSettings(config, false));
+    return store.save();
+}
+
+Result<void> LlmSettings::storeApiKey(const LlmConfig& config) {
     CredentialStore& credentials = m_host.credentials();
     if (config.apiKey.empty()) {
         m_keyStorage = ApiKeyStorage::Stored;
@@ -40,6 +48,7 @@ Result<void> LlmSettings::saveLlmConfig(const LlmConfig& config) {
         }
     } else if (!credentials.writeSecret(kLlmApiKeyEntry, config.apiKey).ok()) {
         m_keyStorage = ApiKeyStorage::ThisRunOnly;
+        SettingsStore& store = m_stores.open(kSettingsFileName);
         store.set(kLlmKey, visibleSettings(config, true));
         (void)store.save();  // the failure below is the one to report
         return Result<void>::failure("无法保存 API Key：系统凭据存储不可用");

@@ -37,6 +37,9 @@ public:
     /// A key that could not be stored leaves a mark in the settings file, so the next run
     /// can say that the key is gone.
     Result<void> saveLlmConfig(const LlmConfig& config);
+    /// The two steps of saveLlmConfig: the settings file, then the key.
+    Result<void> saveVisibleSettings(const LlmConfig& config);
+    Result<void> storeApiKey(const LlmConfig& config);
 
     /// The stored settings, or nothing when `llm` is absent or malformed. The key comes
     /// from the credential storage; when it holds none, a key an older installation left in

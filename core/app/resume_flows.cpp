@@ -5,17 +5,14 @@
 #include <utility>
 
 #include "app/archive_flows.hpp"
+#include "app/flow_outcome.hpp"
+#include "resume/export_check.hpp"
 #include "util/json_access.hpp"
 #include "util/text.hpp"
 #include "util/uuid.hpp"
 
 namespace kestrova {
 namespace {
-
-Json outcome(const char* kind, std::string message) {
-    return Json{
-        {"ok", std::string_view(kind) == "done"}, {"kind", kind}, {"message", std::move(message)}};
-}
 
 std::string joinedReports(const std::vector<std::string>& reports) {
     std::string joined;
@@ -34,10 +31,10 @@ Json withStoredEntry(AppCore& core, std::string_view id, const char* fallback,
     Result<std::optional<Json>> read = core.resumeStore().read(id);
     if (!read.ok()) {
         const bool damaged = read.error().starts_with("简历文件");
-        return outcome("failed", damaged ? read.error() : fallback);
+        return flowOutcome("failed", damaged ? read.error() : fallback);
     }
     if (!read.value()) {
-        return outcome("refused", "简历不存在");
+        return flowOutcome("refused", "简历不存在");
     }
     return action(std::move(*read.value()));
 }
@@ -45,9 +42,9 @@ Json withStoredEntry(AppCore& core, std::string_view id, const char* fallback,
 // Writes the changed entry; "done" with `message`, or "failed" with `fallback`.
 Json stored(AppCore& core, Json entry, std::string message, const char* fallback) {
     if (!core.resumeStore().write(std::move(entry)).ok()) {
-        return outcome("failed", fallback);
+        return flowOutcome("failed", fallback);
     }
-    return outcome("done", std::move(message));
+    return flowOutcome("done", std::move(message));
 }
 
 // Makes `entry` the current resume; returns the name of its archive when that is gone.
@@ -108,7 +105,7 @@ Json listStoredResumes(AppCore& core) {
                         {"current", textMember(entry, "id") == current}});
     }
     Json listed =
-        outcome(listing.damaged.empty() ? "done" : "failed", joinedReports(listing.damaged));
+        flowOutcome(listing.damaged.empty() ? "done" : "failed", joinedReports(listing.damaged));
     listed["resumes"] = std::move(rows);
     return listed;
 }
@@ -120,14 +117,14 @@ Json openStoredResume(AppCore& core, std::string_view id) {
         if (missingArchive) {
             message += "（档案「" + *missingArchive + "」已不存在）";
         }
-        return outcome("done", std::move(message));
+        return flowOutcome("done", std::move(message));
     });
 }
 
 Json renameStoredResume(AppCore& core, std::string_view id, std::string_view name) {
     const std::string trimmed = trim(name);
     if (trimmed.empty()) {
-        return outcome("refused", "请输入简历名");
+        return flowOutcome("refused", "请输入简历名");
     }
     return withStoredEntry(core, id, "重命名失败", [&](Json entry) {
         entry["name"] = trimmed;
@@ -154,10 +151,53 @@ Json deleteStoredResume(AppCore& core, std::string_view id) {
             core.state().setResume(nullptr);
         }
         if (!core.resumeStore().remove(id).ok()) {
-            return outcome("failed", "删除失败");
+            return flowOutcome("failed", "删除失败");
         }
-        return outcome("done", "已删除「" + storedResumeTitle(entry) + "」");
+        return flowOutcome("done", "已删除「" + storedResumeTitle(entry) + "」");
     });
+}
+
+void openArchiveForResume(AppCore& core, const Json& archive, const std::string& name) {
+    AppState& state = core.state();
+    const ResumeDocument current = state.resume();
+    std::string templateId = textMember(objectMember(current, "layout"), "templateId");
+    if (templateId.empty()) {
+        templateId = DEFAULT_TEMPLATE_ID;
+    }
+    state.setFileX(archive, name);
+    state.setResume(state.buildResumeFromFileX(archive, templateId));
+    state.pushAgentEvent(messageEvent("status", "已加载档案：" + name));
+}
+
+namespace {
+
+std::string joinedMessages(const std::vector<Diagnostic>& findings, std::string_view level) {
+    std::string joined;
+    for (const Diagnostic& finding : findings) {
+        if (finding.level == level) {
+            joined += (joined.empty() ? "" : "；") + finding.message;
+        }
+    }
+    return joined;
+}
+
+}  // namespace
+
+Json checkResumeForExport(AppCore& core) {
+    const ResumeDocument resume = core.state().resume();
+    if (!resume.is_object()) {
+        return flowOutcome("refused", "无简历可导出");
+    }
+    const std::vector<Diagnostic> findings = exportPreCheck(resume, core.state().fileX());
+    if (const std::string errors = joinedMessages(findings, "error"); !errors.empty()) {
+        return flowOutcome("refused", "校验失败：" + errors);
+    }
+    Json outcome = flowOutcome("done", "");
+    outcome["name"] = textMember(objectMember(objectMember(resume, "content"), "profile"), "name");
+    if (const std::string warnings = joinedMessages(findings, "warn"); !warnings.empty()) {
+        outcome["notice"] = "导出提示：" + warnings;
+    }
+    return outcome;
 }
 
 void restoreLastResume(AppCore& core) {

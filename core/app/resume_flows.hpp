@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "app/app_core.hpp"
@@ -36,6 +37,17 @@ Json duplicateStoredResume(AppCore& core, std::string_view id);
 /// "删除" confirmed: removes the stored resume; when it is the current one, the resume page
 /// is left without a resume. Messages: "已删除「{title}」", "简历不存在", "删除失败".
 Json deleteStoredResume(AppCore& core, std::string_view id);
+
+/// The resume page's "打开" of a library archive: it becomes the current archive on both
+/// pages under `name`, the resume is rebuilt from it in the template in use (the default
+/// when there is no resume), and the agent log says "已加载档案：{name}".
+void openArchiveForResume(AppCore& core, const Json& archive, const std::string& name);
+
+/// The check before the resume page's "导出 PDF", on the current resume: refused without one
+/// ("无简历可导出") or while the check finds errors ("校验失败：{errors joined by "；"}");
+/// otherwise done, with the file name to offer ("name": the person's name) and, when the check
+/// warns, "notice": "导出提示：{warnings joined by "；"}" (warnings never block).
+Json checkResumeForExport(AppCore& core);
 
 /// Start-up step: the newest stored resume becomes the current one with its targets and its
 /// archive by name (a missing archive leaves the resume open without one, said in the agent

@@ -200,7 +200,8 @@ Json renderSafeArchive(Json archive) {
     if (!archive.is_object()) {
         return archive;
     }
-    archive["profile"] = renderSafeProfile(archive.contains("profile") ? archive["profile"] : Json());
+    archive["profile"] =
+        renderSafeProfile(archive.contains("profile") ? archive["profile"] : Json());
     archive["sections"] =
         renderSafeSections(archive.contains("sections") ? archive["sections"] : Json());
     const auto types = archive.find("customSectionTypes");

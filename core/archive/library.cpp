@@ -124,7 +124,7 @@ Result<void> ArchiveLibrary::saveStoragePaths(const StoragePaths& paths) {
     const std::string archivesDir = trim(paths.archivesDir);
     const std::string themesFile = trim(paths.themesFile);
     if (archivesDir.empty() || themesFile.empty()) {
-        return Result<void>::failure("存储路径不能为空。");
+        return Result<void>::refusal("存储路径不能为空。");
     }
     SettingsStore& store = m_stores.open(kSettingsFileName);
     store.set(kArchivesDirKey, archivesDir);
@@ -203,7 +203,7 @@ Result<ArchiveSummary> ArchiveLibrary::writeArchiveText(std::string_view name,
                                                         std::string_view text) {
     const std::string stored = sanitizeArchiveName(name);
     if (stored.empty()) {
-        return Result<ArchiveSummary>::failure("档案名无效");
+        return Result<ArchiveSummary>::refusal("档案名无效");
     }
     const ArchiveSummary summary = summaryNow(stored);
     if (Result<void> written = storeArchiveBytes(stored, text); !written.ok()) {
@@ -236,7 +236,7 @@ Result<ArchiveSummary> ArchiveLibrary::renameArchive(std::string_view oldName,
     const std::string from = sanitizeArchiveName(oldName);
     const std::string to = sanitizeArchiveName(newName);
     if (from.empty() || to.empty()) {
-        return Summary::failure("档案名无效");
+        return Summary::refusal("档案名无效");
     }
     if (from == to) {
         return Summary::success(summaryNow(to));
@@ -246,7 +246,7 @@ Result<ArchiveSummary> ArchiveLibrary::renameArchive(std::string_view oldName,
         return Summary::failure(source.error());
     }
     if (!source.value()) {
-        return Summary::failure("原档案不存在");
+        return Summary::refusal("原档案不存在");
     }
     // On a file system that ignores letter case, "a" and "A" are one file: this check
     // refuses that rename before anything is removed.
@@ -255,7 +255,7 @@ Result<ArchiveSummary> ArchiveLibrary::renameArchive(std::string_view oldName,
         return Summary::failure(target.error());
     }
     if (target.value()) {
-        return Summary::failure("目标档案名已存在");
+        return Summary::refusal("目标档案名已存在");
     }
     // The raw bytes, not the decoded text, so that the copy is exact even for bytes that are
     // not valid UTF-8.
@@ -276,14 +276,14 @@ Result<ArchiveSummary> ArchiveLibrary::renameArchive(std::string_view oldName,
 Result<ArchiveSummary> ArchiveLibrary::createArchive(std::string_view name, std::string_view text) {
     const std::string stored = sanitizeArchiveName(name);
     if (stored.empty()) {
-        return Result<ArchiveSummary>::failure("请输入档案名");
+        return Result<ArchiveSummary>::refusal("请输入档案名");
     }
     const Result<std::optional<fs::path>> existing = existingArchiveFile(stored);
     if (!existing.ok()) {
         return Result<ArchiveSummary>::failure(existing.error());
     }
     if (existing.value()) {
-        return Result<ArchiveSummary>::failure("同名档案已存在");
+        return Result<ArchiveSummary>::refusal("同名档案已存在");
     }
     return writeArchiveText(stored, text);
 }

@@ -45,8 +45,9 @@ Result<Json> loadUnlessStopped(const std::filesystem::path& path, ImportKind kin
                                const ExtractLimits& limits, const CancelFlag& stop) {
     try {
         const std::string bytes = readImportBytes(path, limits.maxFileBytes);
-        Json archive = kind == ImportKind::Resumex      ? parseResumexImport(bytes)
-                       : kind == ImportKind::JsonResume ? parseJsonResumeImport(bytes, clock)
+        Json archive = kind == ImportKind::Resumex ? parseResumexImport(bytes)
+                       : kind == ImportKind::JsonResume
+                           ? parseJsonResumeImport(bytes, clock)
                            : convertDocument(bytes, kind, config, clock, limits, stop);
         return Result<Json>::success(renderSafeArchive(std::move(archive)));
     } catch (const std::exception& failure) {

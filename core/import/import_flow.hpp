@@ -6,9 +6,9 @@
 #include <mutex>
 #include <vector>
 
+#include "import/extract.hpp"
 #include "llm/llm_client.hpp"
 #include "llm/llm_config.hpp"
-#include "import/extract.hpp"
 #include "util/json.hpp"
 #include "util/result.hpp"
 #include "util/time.hpp"

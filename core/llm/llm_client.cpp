@@ -125,8 +125,8 @@ Result<CURLcode> runTransfer(CURL* curl, const std::atomic<bool>* abortFlag,
         } else if (running == 0) {
             int pending = 0;
             const CURLMsg* done = curl_multi_info_read(multi.get(), &pending);
-            outcome = Result<CURLcode>::success(done != nullptr ? done->data.result
-                                                                : CURLE_FAILED_INIT);
+            outcome =
+                Result<CURLcode>::success(done != nullptr ? done->data.result : CURLE_FAILED_INIT);
         } else if (abortFlag != nullptr && abortFlag->load()) {
             outcome = Result<CURLcode>::failure(LLM_ABORTED_MESSAGE);
         } else if (const curl_off_t moved = bytesMoved(curl); moved != lastMoved) {
@@ -243,8 +243,8 @@ Result<ChatChoice> LlmClient::chat(const std::vector<ChatMessage>& messages, con
     const Result<HttpResponse> response =
         postJson(normalizeBaseUrl(config.baseUrl) + "/chat/completions", headers, body,
                  m_abortFlag.get(), m_limits);
-    Result<ChatChoice> choice = response.ok() ? choiceOf(response.value())
-                                              : Result<ChatChoice>::failure(response.error());
+    Result<ChatChoice> choice =
+        response.ok() ? choiceOf(response.value()) : Result<ChatChoice>::failure(response.error());
     if (!choice.ok()) {
         // A service may echo the key (say, in "invalid key sk-…"), and the text goes on to
         // the agent log.

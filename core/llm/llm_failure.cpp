@@ -32,20 +32,32 @@ std::string shortLine(std::string_view text) {
 
 const char* statusCause(long status) {
     switch (status) {
-        case 400: return "请求无效";
-        case 401: return "API Key 无效或已过期";
-        case 402: return "账户余额不足";
-        case 403: return "没有访问权限";
-        case 404: return "接口或模型不存在，请检查 API Base URL 和模型名称";
-        case 408: return "请求超时";
-        case 413: return "请求内容过长";
-        case 422: return "请求无法处理";
-        case 429: return "请求过于频繁或额度已用完，请稍后再试";
-        case 500: return "服务内部错误";
+        case 400:
+            return "请求无效";
+        case 401:
+            return "API Key 无效或已过期";
+        case 402:
+            return "账户余额不足";
+        case 403:
+            return "没有访问权限";
+        case 404:
+            return "接口或模型不存在，请检查 API Base URL 和模型名称";
+        case 408:
+            return "请求超时";
+        case 413:
+            return "请求内容过长";
+        case 422:
+            return "请求无法处理";
+        case 429:
+            return "请求过于频繁或额度已用完，请稍后再试";
+        case 500:
+            return "服务内部错误";
         case 502:
         case 503:
-        case 504: return "服务暂时不可用，请稍后再试";
-        default: break;
+        case 504:
+            return "服务暂时不可用，请稍后再试";
+        default:
+            break;
     }
     if (status >= 400 && status < 500) {
         return "请求被拒绝";
@@ -178,8 +190,8 @@ std::string transportMessage(int curlCode, std::string_view detail) {
         default:
             break;
     }
-    const std::string reason = isBlank(detail) ? curl_easy_strerror(static_cast<CURLcode>(curlCode))
-                                               : std::string(detail);
+    const std::string reason =
+        isBlank(detail) ? curl_easy_strerror(static_cast<CURLcode>(curlCode)) : std::string(detail);
     return "与模型服务通信失败（错误 " + std::to_string(curlCode) + "：" + shortLine(reason) + "）";
 }
 

@@ -54,8 +54,8 @@ ResumeDocument renderSafeResume(ResumeDocument document) {
     }
     // Members are added one at a time: adding one may move the others of the same object.
     objectPart(document, "content");
-    const Json given = document["content"].contains("sections") ? document["content"]["sections"]
-                                                                 : Json();
+    const Json given =
+        document["content"].contains("sections") ? document["content"]["sections"] : Json();
     {
         Json& content = document["content"];
         content["profile"] =

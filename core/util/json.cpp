@@ -96,7 +96,9 @@ void writeEscapedCharacter(std::string& out, char32_t c) {
     }
 }
 
-bool isPlainAscii(char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; }
+bool isPlainAscii(char c) {
+    return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+}
 
 void writeString(std::string& out, std::string_view text) {
     out += '"';

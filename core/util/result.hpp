@@ -13,7 +13,9 @@ public:
     explicit UserError(const std::string& text) : std::runtime_error(text) {}
 };
 
-/// Either a value or the text of an expected failure (a small std::expected).
+/// Either a value or the text of an expected failure (a small std::expected). A failure is
+/// either a refusal — the user's input or the situation did not allow it, and its text is for
+/// the user — or a fault of the system, whose text may be for developers.
 template <class T>
 class [[nodiscard]] Result {
 public:
@@ -21,8 +23,15 @@ public:
     static Result failure(std::string error) {
         return Result(std::in_place_index<1>, std::move(error));
     }
+    static Result refusal(std::string error) {
+        Result result(std::in_place_index<1>, std::move(error));
+        result.m_refused = true;
+        return result;
+    }
 
     bool ok() const noexcept { return m_state.index() == 0; }
+    /// A failure made by refusal().
+    bool refused() const noexcept { return m_refused; }
 
     /// The value; on a failure throws UserError carrying the failure's text.
     const T& value() const& {
@@ -58,6 +67,7 @@ private:
     }
 
     std::variant<T, std::string> m_state;
+    bool m_refused = false;
 };
 
 /// Success without a value, or the text of an expected failure.
@@ -66,8 +76,15 @@ class [[nodiscard]] Result<void> {
 public:
     static Result success() { return Result(std::string(), true); }
     static Result failure(std::string error) { return Result(std::move(error), false); }
+    static Result refusal(std::string error) {
+        Result result(std::move(error), false);
+        result.m_refused = true;
+        return result;
+    }
 
     bool ok() const noexcept { return m_ok; }
+    /// A failure made by refusal().
+    bool refused() const noexcept { return m_refused; }
 
     /// Throws UserError carrying the failure's text when this is a failure.
     void value() const {
@@ -89,6 +106,7 @@ private:
 
     std::string m_error;
     bool m_ok;
+    bool m_refused = false;
 };
 
 }  // namespace kestrova

@@ -1,8 +1,23 @@
-// agent.*: the send and stop actions of the agent panel and the page's answers to the agent's exports.
+// agent.*: the send and stop actions of the agent panel, the page's answers to the agent's
+// exports, and the feed's own lines.
 #include "bridge_methods.hpp"
 #include "methods/method_args.hpp"
 
 namespace kestrova::host {
+
+namespace {
+
+// The page's own feed lines (notices of the resume page); tool entries come from the agent.
+AgentEvent agentEventArg(const Json& args) {
+    const Json& event = objectArg(args, "event");
+    const std::string type = textArg(event, "type");
+    if (type != "user" && type != "status" && type != "assistant" && type != "error") {
+        throw UserError("请求参数无效：event");
+    }
+    return messageEvent(type.c_str(), textArg(event, "message"));
+}
+
+}  // namespace
 
 void addAgentMethods(BridgeMethodTable& table, AppCore& core) {
     AgentSession& agent = core.agent();
@@ -24,6 +39,15 @@ void addAgentMethods(BridgeMethodTable& table, AppCore& core) {
                            result != args.end() && result->is_string()
                                ? Result<std::string>::success(result->get<std::string>())
                                : Result<std::string>::failure(textArg(args, "error")));
+        return Json(nullptr);
+    }};
+    AppState& state = core.state();
+    table["agent.pushEvent"] = {[&state](const Json& args) {
+        state.pushAgentEvent(agentEventArg(args));
+        return Json(nullptr);
+    }};
+    table["agent.clearLog"] = {[&state](const Json&) {
+        state.clearAgentLog();
         return Json(nullptr);
     }};
 }

@@ -1,8 +1,11 @@
-// archive.* and settings.*: the archive library, the archive document model and the
-// settings that outlive a run.
+// archive.*: the open archive (set, edited, saved, deletions taken back) and the archive
+// library dialog's flows. Each flow reads and writes files of a few kilobytes at most, so none
+// is long-running.
+#include "app/archive_flows.hpp"
+#include "archive/archive_files.hpp"
 #include "bridge_methods.hpp"
-#include "archive/file_x.hpp"
 #include "methods/method_args.hpp"
+#include "services/recent_files.hpp"
 
 namespace kestrova::host {
 
@@ -16,90 +19,81 @@ Json summaries(const std::vector<ArchiveSummary>& list) {
     return out;
 }
 
-Json optionalText(const std::optional<std::string>& text) {
-    return text ? Json(*text) : Json(nullptr);
-}
-
-SectionCandidate sectionCandidate(const Json& candidate) {
-    SectionCandidate out{std::nullopt, textArg(candidate, "type"), textArg(candidate, "title")};
-    if (const auto id = optionalTextOrNullArg(candidate, "id"); id && *id) {
-        out.id = **id;
+// {archive, name?}: an absent name leaves fileXPath as it is, null clears it.
+Json setArchive(AppState& state, const Json& args) {
+    const Json& archive = anyArg(args, "archive");
+    if (!archive.is_null() && !archive.is_object()) {
+        throw UserError("请求参数无效：archive");
     }
-    return out;
+    if (const auto name = optionalTextOrNullArg(args, "name")) {
+        state.setFileX(archive, *name);
+    } else {
+        state.setFileX(archive);
+    }
+    return nullptr;
 }
 
-void addLibraryMethods(BridgeMethodTable& table, ArchiveLibrary& library) {
-    table["archive.list"] = {[&library](const Json&) {
-        return summaries(valueOrThrow(library.listArchives()));
-    }};
-    table["archive.read"] = {[&library](const Json& args) {
-        return optionalText(valueOrThrow(library.readArchiveText(textArg(args, "name"))));
-    }};
-    table["archive.write"] = {[&library](const Json& args) {
-        return toJson(valueOrThrow(library.writeArchiveText(textArg(args, "name"), textArg(args, "text"))));
-    }};
-    table["archive.create"] = {[&library](const Json& args) {
-        return toJson(valueOrThrow(library.createArchive(textArg(args, "name"), textArg(args, "text"))));
-    }};
-    table["archive.rename"] = {[&library](const Json& args) {
-        return toJson(valueOrThrow(library.renameArchive(textArg(args, "oldName"), textArg(args, "newName"))));
-    }};
-    table["archive.delete"] = {[&library](const Json& args) {
-        orThrow(library.deleteArchive(textArg(args, "name")));
+// The desktop's recent files learn the archive stored under `name`.
+void noteRecentArchive(AppCore& core, const std::string& name) {
+    if (const std::optional<std::filesystem::path> file = archiveFilePath(core.library(), name)) {
+        RecentFiles::noteArchive(*file);
+    }
+}
+
+// A save flow's outcome, after which the recent files learn the archive it saved, if it did.
+Json noteWhenSaved(AppCore& core, Json outcome) {
+    const Json name = core.state().fileXPath();
+    if (name.is_string() && outcome.is_object() && outcome.value("kind", "") == "done") {
+        noteRecentArchive(core, name.get<std::string>());
+    }
+    return outcome;
+}
+
+void addOpenArchiveMethods(BridgeMethodTable& table, AppCore& core) {
+    table["archive.set"] = {[&core](const Json& args) { return setArchive(core.state(), args); }};
+    table["archive.edit"] = {[&core](const Json& args) {
+        orThrow(editCurrentArchive(core, anyArg(args, "edit")));
         return Json(nullptr);
     }};
-    table["archive.sanitizeName"] = {[](const Json& args) {
-        return Json(sanitizeArchiveName(textArg(args, "name")));
+    table["archive.undoDeletion"] = {
+        [&core](const Json&) { return undoArchiveDeletionFlow(core); }};
+    table["archive.makeCurrent"] = {[&core](const Json& args) {
+        const std::string name = textArg(args, "name");
+        Json outcome = openArchiveOnPage(core, objectArg(args, "archive"), name);
+        noteRecentArchive(core, name);
+        return outcome;
+    }};
+    table["archive.save"] = {
+        [&core](const Json&) { return noteWhenSaved(core, saveCurrentArchive(core)); }};
+    table["archive.nameAndSave"] = {[&core](const Json& args) {
+        return noteWhenSaved(core, nameAndSaveCurrentArchive(core, textArg(args, "name")));
     }};
 }
 
-void addDocumentMethods(BridgeMethodTable& table, const Clock& clock) {
-    table["archive.createBlank"] = {[&clock](const Json&) { return createBlankArchive(clock); }};
-    table["archive.validate"] = {[](const Json& args) {
-        return valueOrThrow(validateFileX(anyArg(args, "value")));
+void addLibraryMethods(BridgeMethodTable& table, AppCore& core) {
+    table["archive.list"] = {
+        [&core](const Json&) { return summaries(valueOrThrow(core.library().listArchives())); }};
+    table["archive.open"] = {[&core](const Json& args) {
+        return valueOrThrow(openLibraryArchive(core, textArg(args, "name")));
     }};
-    table["archive.serialize"] = {[&clock](const Json& args) {
-        return Json(serializeFileX(objectArg(args, "archive"), clock));
+    table["archive.create"] = {[&core](const Json& args) {
+        return valueOrThrow(createLibraryArchive(core, textArg(args, "name")));
     }};
-    table["archive.checkSectionTitle"] = {[](const Json& args) {
-        return optionalText(
-            checkSectionTitle(anyArg(args, "sections"), sectionCandidate(objectArg(args, "candidate"))));
+    table["archive.rename"] = {[&core](const Json& args) {
+        return valueOrThrow(
+            renameLibraryArchive(core, textArg(args, "oldName"), textArg(args, "newName")));
     }};
-}
-
-void addSettingsMethods(BridgeMethodTable& table, AppCore& core) {
-    ArchiveLibrary& library = core.library();
-    table["settings.getStoragePaths"] = {[&library](const Json&) {
-        return toJson(library.getStoragePaths());
-    }};
-    table["settings.saveStoragePaths"] = {[&library](const Json& args) {
-        orThrow(library.saveStoragePaths(valueOrThrow(storagePathsFromJson(args))));
+    table["archive.delete"] = {[&core](const Json& args) {
+        orThrow(deleteLibraryArchive(core, textArg(args, "name")));
         return Json(nullptr);
-    }};
-    // The credential storage may take its time (a D-Bus round trip, a locked keyring).
-    table["settings.saveLlmConfig"] = {[&core](const Json&) {
-        orThrow(core.saveCurrentLlmConfig());
-        return Json(nullptr);
-    }, true};
-    table["settings.apiKeyStorage"] = {[&core](const Json&) {
-        switch (core.llmSettings().apiKeyStorage()) {
-        case ApiKeyStorage::ThisRunOnly:
-            return Json("thisRunOnly");
-        case ApiKeyStorage::Lost:
-            return Json("lost");
-        case ApiKeyStorage::Stored:
-            break;
-        }
-        return Json("stored");
     }};
 }
 
 }  // namespace
 
 void addArchiveMethods(BridgeMethodTable& table, AppCore& core) {
-    addLibraryMethods(table, core.library());
-    addDocumentMethods(table, core.host().clock());
-    addSettingsMethods(table, core);
+    addOpenArchiveMethods(table, core);
+    addLibraryMethods(table, core);
 }
 
 }  // namespace kestrova::host

@@ -1,14 +1,13 @@
 #include "services/keychain_store.hpp"
 
-#include <qt6keychain/keychain.h>
-
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
-
 #include <future>
 #include <memory>
+
+#include <qt6keychain/keychain.h>
 
 namespace kestrova::host {
 
@@ -16,10 +15,16 @@ namespace {
 
 const char* const kUnavailable = "系统凭据存储不可用";
 
-QString service() { return QString::fromLatin1(kCredentialService); }
+QString service() {
+    return QString::fromLatin1(kCredentialService);
+}
 
-bool isFound(int error) { return error == QKeychain::NoError; }
-bool isMissing(int error) { return error == QKeychain::EntryNotFound; }
+bool isFound(int error) {
+    return error == QKeychain::NoError;
+}
+bool isMissing(int error) {
+    return error == QKeychain::EntryNotFound;
+}
 
 }  // namespace
 
@@ -92,7 +97,7 @@ Result<void> KeychainStore::writeSecret(const std::string& key, const std::strin
         return job;
     });
     return outcome.finished && isFound(outcome.error) ? Result<void>::success()
-                                                       : Result<void>::failure(kUnavailable);
+                                                      : Result<void>::failure(kUnavailable);
 }
 
 Result<void> KeychainStore::deleteSecret(const std::string& key) {

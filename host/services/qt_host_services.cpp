@@ -28,7 +28,9 @@ QString applicationCacheFolder() {
 
 QtHostServices::QtHostServices(QObject* context) : m_credentials(context) {}
 
-std::filesystem::path QtHostServices::appDataFolder() const { return applicationDataFolder(); }
+std::filesystem::path QtHostServices::appDataFolder() const {
+    return applicationDataFolder();
+}
 
 // Installed: <prefix>/bin/kestrova with its resources in <prefix>/share/kestrova; the
 // build tree has the same shape under build/.

@@ -4,8 +4,6 @@
 // usage: kestrova_pack_assets OUTPUT.pak ENTRY...
 //   ENTRY is DIR=/prefix (every file below DIR, served under /prefix)
 //         or FILE=/path (one file, served at /path)
-#include <brotli/encode.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +13,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <brotli/encode.h>
 
 namespace fs = std::filesystem;
 
@@ -37,10 +37,10 @@ std::string compress(const std::string& data) {
     const int quality = data.size() > kLargeFile ? 9 : BROTLI_MAX_QUALITY;
     std::size_t size = BrotliEncoderMaxCompressedSize(data.size());
     std::string out(size == 0 ? data.size() + 1024 : size, '\0');
-    const bool ok = BrotliEncoderCompress(quality, BROTLI_MAX_WINDOW_BITS,
-                                          BROTLI_MODE_GENERIC, data.size(),
-                                          reinterpret_cast<const std::uint8_t*>(data.data()), &size,
-                                          reinterpret_cast<std::uint8_t*>(out.data()));
+    const bool ok =
+        BrotliEncoderCompress(quality, BROTLI_MAX_WINDOW_BITS, BROTLI_MODE_GENERIC, data.size(),
+                              reinterpret_cast<const std::uint8_t*>(data.data()), &size,
+                              reinterpret_cast<std::uint8_t*>(out.data()));
     if (!ok) {
         throw std::runtime_error("brotli compression failed");
     }

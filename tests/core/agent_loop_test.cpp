@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "agent/agent.hpp"
-#include "app/app_state_agent.hpp"
 #include "agent/resume_tools.hpp"
 #include "app/app_state.hpp"
+#include "app/app_state_agent.hpp"
 #include "support/assertions.hpp"
 #include "support/case_name.hpp"
 #include "support/fake_chat_server.hpp"
@@ -377,7 +377,8 @@ TEST(CompactHistoryTest, WithinTheBudgetNothingChanges) {
 
 TEST(CompactHistoryTest, OldestToolResultsGoFirstAndTheCurrentRequestStays) {
     std::vector<ChatMessage> history = conversation(3, 10'000);
-    history.push_back(ChatMessage::assistant(std::nullopt, {ToolCall::make("now", "get_resume", "{}")}));
+    history.push_back(
+        ChatMessage::assistant(std::nullopt, {ToolCall::make("now", "get_resume", "{}")}));
     history.push_back(ChatMessage::tool("now", std::string(50'000, 'n')));
     const std::vector<ChatMessage> before = history;
 

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_state_agent.hpp"
 #include "agent/jd_scanners.hpp"
 #include "agent/resume_tools.hpp"
 #include "agent/tool_registry.hpp"
 #include "app/app_state.hpp"
+#include "app/app_state_agent.hpp"
 #include "support/case_name.hpp"
 #include "support/fixed_clock.hpp"
 #include "util/json.hpp"

@@ -1,7 +1,5 @@
 // The send action of the agent panel over the shared state, with the agent talking to a
 // scripted chat-completions server through the real client.
-#include "app/agent_session.hpp"
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -14,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/agent_session.hpp"
 #include "app/app_state.hpp"
 #include "archive/sample_archive.hpp"
 #include "resume/resume_document.hpp"
@@ -168,11 +167,10 @@ TEST_F(AgentSessionTest, ExportWithoutAPageReportsNoPreview) {
 // back (a result as large as the resume).
 ScriptedAnswer renameAnswer(const std::string& name, bool readBack = false) {
     const Json args{{"patch", {{"op", "set_profile"}, {"profile", {{"name", name}}}}}};
-    Json calls = Json::array({Json{{"id", "c-" + name},
-                                   {"type", "function"},
-                                   {"function",
-                                    {{"name", "apply_resume_patch"},
-                                     {"arguments", serializeJson(args, 0)}}}}});
+    Json calls = Json::array({Json{
+        {"id", "c-" + name},
+        {"type", "function"},
+        {"function", {{"name", "apply_resume_patch"}, {"arguments", serializeJson(args, 0)}}}}});
     if (readBack) {
         calls.push_back(Json{{"id", "r-" + name},
                              {"type", "function"},
@@ -192,10 +190,10 @@ void waitForRequests(const test::FakeChatServer& server, std::size_t count) {
 // The model's answer applying one patch natively.
 ScriptedAnswer patchAnswer(const Json& patch) {
     const Json args{{"patch", patch}};
-    const Json call{{"id", "p1"},
-                    {"type", "function"},
-                    {"function",
-                     {{"name", "apply_resume_patch"}, {"arguments", serializeJson(args, 0)}}}};
+    const Json call{
+        {"id", "p1"},
+        {"type", "function"},
+        {"function", {{"name", "apply_resume_patch"}, {"arguments", serializeJson(args, 0)}}}};
     const Json message{{"role", "assistant"}, {"content", nullptr}, {"tool_calls", {call}}};
     return ScriptedAnswer::respond(
         200, serializeJson(Json{{"choices", {{{"index", 0}, {"message", message}}}}}, 0));
@@ -290,9 +288,9 @@ TEST_P(AgentSessionFaultTest, ShowsOneLineAndChangesNothing) {
         test::FakeChatServer gone;
         baseUrl = gone.baseUrl();
     }
-    AgentSession session{state, clock, std::make_shared<std::atomic<bool>>(false),
-                         LlmLimits{.maxAnswerBytes = 64 * 1024,
-                                   .stallLimit = std::chrono::milliseconds(300)}};
+    AgentSession session{
+        state, clock, std::make_shared<std::atomic<bool>>(false),
+        LlmLimits{.maxAnswerBytes = 64 * 1024, .stallLimit = std::chrono::milliseconds(300)}};
     state.setFileX(parseJson(SAMPLE_ARCHIVE_TEXT).value(), std::string("示例档案"));
     state.setLlm(LlmConfig{baseUrl, "fake-model", GetParam().apiKey});
     state.setTargetRole("后端工程师");
@@ -323,7 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "无法连接模型服务：连接被拒绝，请确认服务已启动、API Base URL 正确"},
         FaultCase{"UnauthorizedWithMessage",
                   ScriptedAnswer::respond(401, R"({"error":{"message":"Invalid API key"}})"),
-                  "sk-test-0123456789", "模型服务返回 401：API Key 无效或已过期。服务消息：Invalid API key"},
+                  "sk-test-0123456789",
+                  "模型服务返回 401：API Key 无效或已过期。服务消息：Invalid API key"},
         FaultCase{"UnauthorizedWithoutMessage", ScriptedAnswer::respond(401, ""),
                   "sk-test-0123456789", "模型服务返回 401：API Key 无效或已过期"},
         FaultCase{"UnauthorizedWithAOneCharacterKey", ScriptedAnswer::respond(401, "{}"), "1",
@@ -339,11 +338,12 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"OverTheCap", ScriptedAnswer::stream(std::string(8192, 'x'), 0), "",
                   "模型服务的回答超过 64 KB，已停止接收"},
         FaultCase{"Redirect",
-                  ScriptedAnswer::redirect(301, "https://example.invalid/v1/chat/completions"),
-                  "", "模型服务返回 301：地址已转到 https://example.invalid/v1/chat/completions，"
-                      "请在帮助窗口中更新 API Base URL"},
-        FaultCase{"Stall", ScriptedAnswer::stall(std::chrono::minutes(2)), "",
-                  "模型服务超过 300 毫秒没有任何回应，已停止等待。本地模型请确认仍在运行，或稍后重试"}),
+                  ScriptedAnswer::redirect(301, "https://example.invalid/v1/chat/completions"), "",
+                  "模型服务返回 301：地址已转到 https://example.invalid/v1/chat/completions，"
+                  "请在帮助窗口中更新 API Base URL"},
+        FaultCase{
+            "Stall", ScriptedAnswer::stall(std::chrono::minutes(2)), "",
+            "模型服务超过 300 毫秒没有任何回应，已停止等待。本地模型请确认仍在运行，或稍后重试"}),
     test::caseName);
 
 // A long session of typed requests: neither what the page is sent nor what the model is sent
@@ -351,7 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AgentSessionTest, ALongSessionStaysFlat) {
     state.setTargetRole("后端工程师");
     std::size_t pageCharacters = 0;
-    state.setObserver([&](const Json& changes) { pageCharacters += serializeJson(changes, 0).size(); });
+    state.setObserver(
+        [&](const Json& changes) { pageCharacters += serializeJson(changes, 0).size(); });
     std::vector<std::size_t> charactersPerRequest;
     std::vector<std::size_t> lastBodyPerRequest;
     for (int request = 0; request < 30; ++request) {

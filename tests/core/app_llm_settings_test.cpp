@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_core.hpp"
 #include "app/llm_settings.hpp"
 #include "archive/library.hpp"
 #include "support/assertions.hpp"
@@ -159,6 +160,32 @@ TEST_F(LlmSettingsTest, SettingsFileFailureStopsBeforeTheCredentialStore) {
     ASSERT_FALSE(saved.ok());
     EXPECT_NE(saved.error().find("plain-file"), std::string::npos) << saved.error();
     EXPECT_EQ(storedKey(), std::nullopt);
+}
+
+// "保存配置" of the help panel: only the credential storage's failures have a line to show.
+TEST(SaveLlmConfigFlow, SaysTheCredentialStoreFailuresAndNothingOfTheSettingsFile) {
+    const auto outcome = [](const char* kind, const char* message) {
+        return Json{{"ok", std::string(kind) == "done"}, {"kind", kind}, {"message", message}};
+    };
+    test::FakeHostServices host;
+    AppCore core(host);
+    core.state().setLlm({"https://a.example.com", "m", "sk-1"});
+    EXPECT_EQ(core.saveCurrentLlmConfig(), outcome("done", ""));
+
+    host.fakeCredentials().setUnavailable(true);
+    EXPECT_EQ(core.saveCurrentLlmConfig(),
+              outcome("failed", "无法保存 API Key：系统凭据存储不可用"));
+    core.state().setLlm({"https://a.example.com", "m", ""});
+    EXPECT_EQ(core.saveCurrentLlmConfig(),
+              outcome("failed", "无法清除 API Key：系统凭据存储不可用"));
+
+    test::FakeHostServices blockedHost;
+    ASSERT_TRUE(writeFileAtomic(blockedHost.appDataFolder(), "x").ok());
+    AppCore blocked(blockedHost);
+    blocked.state().setLlm({"https://a.example.com", "m", "sk-2"});
+    EXPECT_EQ(blocked.saveCurrentLlmConfig(), outcome("failed", ""));
+    EXPECT_EQ(blockedHost.fakeCredentials().secret(kLlmApiKeyEntry), std::nullopt)
+        << "the key waits for settings that could be saved";
 }
 
 }  // namespace

@@ -221,5 +221,50 @@ TEST_F(ResumeStoreTest, TheLibraryRenamesDuplicatesOpensAndDeletes) {
     EXPECT_EQ(listStoredResumes(core)["resumes"].size(), 1U);
 }
 
+TEST_F(ResumeStoreTest, TheResumePageOpensAnArchiveInOneStepInTheTemplateInUse) {
+    // Without a resume: the default template.
+    openArchiveForResume(core, archive, "我的档案");
+    EXPECT_EQ(core.state().fileXPath(), "我的档案");
+    EXPECT_EQ(core.state().resume()["layout"]["templateId"], "classic");
+    EXPECT_EQ(core.state().agentLog().back(),
+              (Json{{"type", "status"}, {"message", "已加载档案：我的档案"}}));
+
+    core.state().patchResume(Json{{"op", "set_template"}, {"templateId", "banner"}});
+    Json other = archive;
+    other["profile"]["name"] = "李四";
+    openArchiveForResume(core, other, "另一份");
+    EXPECT_EQ(core.state().fileXPath(), "另一份");
+    EXPECT_EQ(core.state().resume()["layout"]["templateId"], "banner");
+    EXPECT_EQ(core.state().resume()["content"]["profile"]["name"], "李四");
+    EXPECT_TRUE(core.state().canUndo()) << "the resume before stays as a version";
+}
+
+TEST_F(ResumeStoreTest, TheCheckBeforeAnExportReadsTheCurrentResume) {
+    EXPECT_EQ(checkResumeForExport(core),
+              (Json{{"ok", false}, {"kind", "refused"}, {"message", "无简历可导出"}}));
+
+    tailor("星海科技", "数据工程师");
+    Json outcome = checkResumeForExport(core);
+    EXPECT_EQ(outcome["kind"], "done");
+    EXPECT_EQ(outcome["name"], "林晓雯");
+    EXPECT_FALSE(outcome.contains("notice"));
+
+    // A figure the archive does not hold warns and does not block.
+    core.state().patchResume(Json{{"op", "set_section_items"},
+                                  {"sectionId", "sum"},
+                                  {"items", {{{"content", "十年经验，增长 45%"}}}}});
+    outcome = checkResumeForExport(core);
+    EXPECT_EQ(outcome["kind"], "done");
+    EXPECT_EQ(outcome["notice"].get<std::string>().rfind("导出提示：待核实：「45%」", 0), 0u)
+        << outcome["notice"];
+
+    core.state().patchResume(Json{{"op", "set_profile"}, {"profile", {{"name", ""}}}});
+    EXPECT_EQ(checkResumeForExport(core)["message"], "校验失败：姓名为空");
+    core.state().patchResume(
+        Json{{"op", "toggle_section"}, {"sectionId", "sum"}, {"visible", false}});
+    EXPECT_EQ(checkResumeForExport(core)["message"], "校验失败：姓名为空；没有可见板块")
+        << "every error, in the order the check makes them";
+}
+
 }  // namespace
 }  // namespace kestrova

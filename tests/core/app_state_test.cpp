@@ -28,12 +28,13 @@ TEST_F(AppStateTest, StartsEmptyWithTheDefaultModelSettingsAndTheme) {
     Json snapshot = state.snapshot();
     EXPECT_EQ(snapshot["editorTheme"], defaultTheme());
     snapshot.erase("editorTheme");
-    EXPECT_EQ(serializeJson(snapshot, 0),
-              R"({"fileX":null,"fileXPath":null,"dirty":false,"lastDeletion":null,)"
-              R"("deletionCount":0,"jd":"","targetCompany":"","targetRole":"",)"
-              R"("resume":null,"canUndo":false,"llm":{"baseUrl":"https://api.deepseek.com",)"
-              R"("model":"deepseek-chat","hasApiKey":false,"usable":false},"agentLog":[],"agentBusy":false,)"
-              R"("factCheck":[],"seq":0})");
+    EXPECT_EQ(
+        serializeJson(snapshot, 0),
+        R"({"fileX":null,"fileXPath":null,"dirty":false,"lastDeletion":null,)"
+        R"("deletionCount":0,"jd":"","targetCompany":"","targetRole":"",)"
+        R"("resume":null,"canUndo":false,"llm":{"baseUrl":"https://api.deepseek.com",)"
+        R"("model":"deepseek-chat","hasApiKey":false,"usable":false},"agentLog":[],"agentBusy":false,)"
+        R"("factCheck":[],"seq":0})");
 }
 
 TEST_F(AppStateTest, SetFileXKeepsTheNameWhenNoneIsGivenAndClearsItForNull) {
@@ -76,8 +77,9 @@ TEST_F(AppStateTest, TheApiKeyNeverReachesTheObserverOrTheSnapshot) {
     state.setLlm({"http://localhost:11434/v1", "qwen", "sk-secret-123"});
     EXPECT_EQ(state.llm().apiKey, "sk-secret-123");
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_EQ(serializeJson(heard[0], 0),
-              R"({"llm":{"baseUrl":"http://localhost:11434/v1","model":"qwen","hasApiKey":true,"usable":true}})");
+    EXPECT_EQ(
+        serializeJson(heard[0], 0),
+        R"({"llm":{"baseUrl":"http://localhost:11434/v1","model":"qwen","hasApiKey":true,"usable":true}})");
     EXPECT_EQ(serializeJson(state.snapshot()).find("sk-secret"), std::string::npos);
 
     state.setLlm({"http://localhost:11434/v1", "qwen", "sk-other"});
@@ -105,7 +107,8 @@ TEST_F(AppStateTest, TheLogGoesOutAsAppendedEntriesAndEveryChangeIsNumbered) {
     state.clearAgentLog();
 
     ASSERT_EQ(heard.size(), 3u);
-    EXPECT_EQ(serializeJson(heard[0], 0), R"({"agentLogAppended":[{"type":"user","message":"一"}]})");
+    EXPECT_EQ(serializeJson(heard[0], 0),
+              R"({"agentLogAppended":[{"type":"user","message":"一"}]})");
     EXPECT_EQ(serializeJson(heard[1], 0),
               R"({"agentLogAppended":[{"type":"status","message":"二"}]})")
         << "only the new entry, not the whole log";
@@ -178,6 +181,25 @@ TEST_F(ResumeStateTest, BuildingChangesNothingAndTheFirstResumeLeavesNoVersion) 
     EXPECT_FALSE(state.canUndo());
     EXPECT_EQ(state.buildResumeFromFileX(archive, "banner")["layout"]["templateId"], "banner");
     EXPECT_EQ(state.resume(), original);
+}
+
+TEST_F(ResumeStateTest, TheAvatarGoesOnTheResumeAsItIsNowAndCanBeUndone) {
+    const std::string picture = "data:image/jpeg;base64,/9j/AA==";
+    state.patchResume(renameTo("甲"));  // an agent's edit that the page has not seen yet
+    state.setResumeAvatar(picture);
+    EXPECT_EQ(shownName(), "甲");
+    EXPECT_EQ(state.resume()["avatarDataUrl"], picture);
+
+    state.setResumeAvatar(std::nullopt);
+    EXPECT_FALSE(state.resume().contains("avatarDataUrl"));
+    EXPECT_EQ(shownName(), "甲");
+
+    state.undoResume();
+    EXPECT_EQ(state.resume()["avatarDataUrl"], picture);
+
+    AppState empty{clock};
+    empty.setResumeAvatar(picture);
+    EXPECT_EQ(empty.resume(), nullptr) << "no resume, no avatar";
 }
 
 TEST_F(ResumeStateTest, TwoPatchesThenTwoUndosGiveBackTheOriginal) {
@@ -327,8 +349,10 @@ TEST_F(ResumeStateTest, ChangesSinceTheLastRunOrAChosenVersion) {
         EXPECT_EQ(changes["diff"]["texts"][0]["field"], "name");
         return serializeJson(changes["diff"]["texts"][0]["spans"], 0);
     };
-    EXPECT_EQ(nameSpans(nullptr), R"([{"change":"removed","text":"甲"},{"change":"inserted","text":"乙"}])");
-    EXPECT_EQ(nameSpans(0), R"([{"change":"removed","text":"姓名"},{"change":"inserted","text":"乙"}])");
+    EXPECT_EQ(nameSpans(nullptr),
+              R"([{"change":"removed","text":"甲"},{"change":"inserted","text":"乙"}])");
+    EXPECT_EQ(nameSpans(0),
+              R"([{"change":"removed","text":"姓名"},{"change":"inserted","text":"乙"}])");
     EXPECT_TRUE(resumeChangesSince(state, 7).is_null());
 }
 

@@ -1,6 +1,8 @@
-// The theme presets file: reading it, the copy of an older installation's list, writing it.
+// The theme presets file: reading it, the copy of an older installation's list, writing it;
+// the naming rules of the dialog "管理主题".
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,62 @@ TEST_F(ThemePresetsTest, SavingFailsWhenTheFolderIsAFile) {
     ASSERT_TRUE(writeFileAtomic(blocker, "x").ok());
     stores.open(kSettingsFileName).set("themesFile", (blocker / "themes.json").string());
     EXPECT_FALSE(saveThemePresets(library, preset).ok());
+}
+
+// --- The dialog's flows ----------------------------------------------------------------
+
+std::vector<std::string> namesOf(const Json& outcome) {
+    std::vector<std::string> names;
+    for (const Json& entry : outcome["presets"]) {
+        names.push_back(entry["name"]);
+    }
+    return names;
+}
+
+TEST_F(ThemePresetsTest, NamesAreTrimmedAndCheckedBeforeAnythingIsWritten) {
+    const Json theme = {{"accentColor", "#445566"}};
+    const struct {
+        const char* flow;
+        const char* name;
+        const char* kind;
+        const char* message;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"add", " \u3000", "refused", "请输入主题名称", {"蓝"}},
+        {"add", " 蓝 ", "refused", "同名主题已存在", {"蓝"}},
+        {"add", " 绿 ", "done", "已保存「绿」", {"蓝", "绿"}},
+        {"rename", "", "refused", "请输入主题名称", {"蓝"}},
+        {"rename", " 蓝 ", "done", "已重命名为「蓝」", {"蓝"}},  // its own name
+        {"rename", "青", "done", "已重命名为「青」", {"青"}},
+        {"delete", "蓝", "done", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.flow) + " " + c.name);
+        ASSERT_TRUE(saveThemePresets(library, preset).ok());
+        const Json outcome =
+            std::string(c.flow) == "add"      ? addThemePreset(library, preset, c.name, theme)
+            : std::string(c.flow) == "rename" ? renameThemePreset(library, preset, "蓝", c.name)
+                                              : deleteThemePreset(library, preset, c.name);
+        EXPECT_EQ(outcome["kind"], c.kind);
+        EXPECT_EQ(outcome["ok"], std::string(c.kind) == "done");
+        EXPECT_EQ(outcome["message"], c.message);
+        EXPECT_EQ(namesOf(outcome), c.names);
+        EXPECT_EQ(fileContent(), outcome["presets"]) << "the file holds what is shown";
+    }
+    const Json added = addThemePreset(library, preset, "绿", theme);
+    EXPECT_EQ(added["presets"][1]["theme"], theme);
+}
+
+TEST_F(ThemePresetsTest, AFailedWriteStillShowsTheChangeWithoutAMessage) {
+    ASSERT_TRUE(saveThemePresets(library, preset).ok());
+    const fs::path blocker = host.root() / "blocker";
+    ASSERT_TRUE(writeFileAtomic(blocker, "x").ok());
+    stores.open(kSettingsFileName).set("themesFile", (blocker / "themes.json").string());
+
+    const Json outcome = addThemePreset(library, preset, "绿", Json::object());
+    EXPECT_EQ(outcome["kind"], "failed");
+    EXPECT_EQ(outcome["message"], "");
+    EXPECT_EQ(namesOf(outcome), (std::vector<std::string>{"蓝", "绿"}));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // Documents the core hands the page are render-safe, whichever way they came in: malformed
 // archives and resumes through every way in, and the repairs themselves.
-#include "archive/document_shape.hpp"
-
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -11,10 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_state_agent.hpp"
 #include "agent/resume_tools.hpp"
 #include "app/app_core.hpp"
+#include "app/app_state_agent.hpp"
 #include "app/archive_flows.hpp"
+#include "archive/document_shape.hpp"
 #include "archive/file_x.hpp"
 #include "archive_library_fixture.hpp"
 #include "import/import_flow.hpp"
@@ -243,16 +242,14 @@ void throughTool(AppState& state, const Json& patch, const Clock& clock) {
 }
 
 const ResumeWay kResumeWays[] = {
-    {"setResume", [](AppState& state, const Json& document,
-                     const Clock&) { state.setResume(document); }},
+    {"setResume",
+     [](AppState& state, const Json& document, const Clock&) { state.setResume(document); }},
     {"replace_document",
      [](AppState& state, const Json& document, const Clock&) {
          state.patchResume(Json{{"op", "replace_document"}, {"document", document}});
      }},
-    {"JSON editor",
-     [](AppState& state, const Json& document, const Clock&) {
-         state.replaceResumeDocument(document);
-     }},
+    {"JSON editor", [](AppState& state, const Json& document,
+                       const Clock&) { state.replaceResumeDocument(document); }},
     {"agent replace_document",
      [](AppState& state, const Json& document, const Clock& clock) {
          throughTool(state, Json{{"replace_document", {{"document", document}}}}, clock);

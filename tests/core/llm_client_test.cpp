@@ -1,3 +1,5 @@
+#include "llm/llm_client.hpp"
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -11,7 +13,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "llm/llm_client.hpp"
 #include "llm/llm_config.hpp"
 #include "llm/llm_failure.hpp"
 #include "support/assertions.hpp"
@@ -170,9 +171,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ErrorWithSuccessStatus", 200, R"({"error":{"message":"quota exceeded"}})",
                     "模型服务的回答中没有内容（LLM 返回空 choices）。服务消息：quota exceeded"},
         // A service's message is one line, cut to a readable length.
-        FailureCase{"LongMultiLineMessageIsCut", 400,
-                    serializeJson(Json{{"error", {{"message", "第一行\n\n  " + std::string(400, 'x')}}}}, 0),
-                    "模型服务返回 400：请求无效。服务消息：第一行 " + std::string(296, 'x') + "…"}),
+        FailureCase{
+            "LongMultiLineMessageIsCut", 400,
+            serializeJson(Json{{"error", {{"message", "第一行\n\n  " + std::string(400, 'x')}}}},
+                          0),
+            "模型服务返回 400：请求无效。服务消息：第一行 " + std::string(296, 'x') + "…"}),
     test::caseName);
 
 TEST(LlmClient, MasksALongKeyWhereverTheServiceEchoesIt) {
@@ -197,8 +200,9 @@ TEST(LlmClient, AShortKeyIsNoSecretAndNeverEatsDigitsOfTheStatus) {
     server.enqueue(ScriptedAnswer::respond(401, R"({"error":{"message":"key 1 rejected"}})"));
     LlmClient client(LlmConfig{server.baseUrl(), "m", "1"});
 
-    EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("a")}),
-                                "模型服务返回 401：API Key 无效或已过期。服务消息：key 1 rejected"));
+    EXPECT_TRUE(
+        test::failsWith(client.chat({ChatMessage::user("a")}),
+                        "模型服务返回 401：API Key 无效或已过期。服务消息：key 1 rejected"));
     EXPECT_EQ(maskApiKey("LLM HTTP 401", "1"), "LLM HTTP 401");
     EXPECT_EQ(maskApiKey("a sk-12345678 b", "sk-12345678"), "a *** b");
     EXPECT_EQ(maskApiKey("sk-1234 ok", "sk-1234"), "sk-1234 ok") << "seven characters";
@@ -220,9 +224,9 @@ TEST(LlmClient, TransportFailuresAreToldInTheUsersWords) {
         unusedPort = gone.port();
     }
     LlmClient refused(LlmConfig{"http://127.0.0.1:" + std::to_string(unusedPort), "m", ""});
-    EXPECT_TRUE(test::failsWith(
-        refused.chat({ChatMessage::user("a")}),
-        "无法连接模型服务：连接被拒绝，请确认服务已启动、API Base URL 正确"));
+    EXPECT_TRUE(
+        test::failsWith(refused.chat({ChatMessage::user("a")}),
+                        "无法连接模型服务：连接被拒绝，请确认服务已启动、API Base URL 正确"));
 
     FakeChatServer server;
     server.enqueue(ScriptedAnswer::closeConnection());

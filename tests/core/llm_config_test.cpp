@@ -1,10 +1,11 @@
+#include "llm/llm_config.hpp"
+
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "llm/llm_config.hpp"
 #include "support/assertions.hpp"
 #include "support/case_name.hpp"
 #include "util/json.hpp"

@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "asset_pack.hpp"
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
-#include "asset_pack.hpp"
+#include <gtest/gtest.h>
+
 #include "support/temp_dir.hpp"
 #include "util/file.hpp"
 
@@ -21,8 +22,8 @@ void writeFile(const fs::path& path, const std::string& content) {
 // Packs `root` (served at "/") with the real pack tool and returns the blob.
 std::string pack(const test::TempDir& dir, const fs::path& root) {
     const fs::path output = dir.path() / "out.pak";
-    const std::string command = std::string(KESTROVA_PACK_TOOL) + " '" + output.string() + "' '" +
-                                root.string() + "=/'";
+    const std::string command =
+        std::string(KESTROVA_PACK_TOOL) + " '" + output.string() + "' '" + root.string() + "=/'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     auto bytes = readFileBytes(output);
     EXPECT_TRUE(bytes.ok());
@@ -56,7 +57,8 @@ TEST_F(PackedInterface, RoundTripsEveryFileByItsPath) {
 }
 
 TEST_F(PackedInterface, TruncatedOrForeignDataIsRefused) {
-    for (const std::size_t size : {std::size_t{0}, std::size_t{7}, std::size_t{12}, blob.size() - 1}) {
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{7}, std::size_t{12}, blob.size() - 1}) {
         const AssetPack assets(std::string_view(blob).substr(0, size));
         EXPECT_FALSE(assets.isValid()) << "size " << size;
         EXPECT_FALSE(assets.read("/index.html").has_value()) << "size " << size;
@@ -89,7 +91,8 @@ TEST(AssetPack, ContentTypesLetModulesAndFontsLoad) {
         const char* type;
     } cases[] = {
         {"/index.html", "text/html;charset=utf-8"},
-        {"/assets/index-1a2b.js", "text/javascript;charset=utf-8"},  // module scripts need a JS type
+        {"/assets/index-1a2b.js",
+         "text/javascript;charset=utf-8"},  // module scripts need a JS type
         {"/assets/index-1a2b.css", "text/css;charset=utf-8"},
         {"/brand.svg", "image/svg+xml"},
         {"/brand.PNG", "image/png"},

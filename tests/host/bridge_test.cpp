@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
+#include "bridge.hpp"
 
 #include <stdexcept>
 
-#include "bridge.hpp"
+#include <gtest/gtest.h>
+
 #include "util/result.hpp"
 
 namespace kestrova::host {
@@ -34,7 +35,8 @@ TEST(Bridge, RepliesWithTheValueOrTheErrorText) {
         {"demo.echo", "[1,2]", R"({"ok":false,"error":"请求参数无效：demo.echo"})"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(serializeJson(bridge.handle(c.method, c.args), 0), c.reply) << c.method << " " << c.args;
+        EXPECT_EQ(serializeJson(bridge.handle(c.method, c.args), 0), c.reply)
+            << c.method << " " << c.args;
     }
 }
 

@@ -1,15 +1,15 @@
 // Runs against a real Secret Service (gnome-keyring in a private D-Bus session,
 // see with_keyring.sh), or against none at all for the "Unavailable" cases.
-#include <gtest/gtest.h>
+#include "services/keychain_store.hpp"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-
 #include <atomic>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "app/app_core.hpp"
-#include "services/keychain_store.hpp"
 #include "services/qt_host_services.hpp"
 #include "util/file.hpp"
 
@@ -61,7 +61,7 @@ TEST(KeychainStoreWithService, TheApiKeySurvivesARestartAndNeverReachesSettingsJ
     {
         AppCore core(services);
         core.state().setLlm({"http://127.0.0.1:11434/v1", "qwen2.5", "sk-keyring-only"});
-        ASSERT_TRUE(core.saveCurrentLlmConfig().ok());
+        ASSERT_TRUE(core.saveCurrentLlmConfig()["ok"].get<bool>());
     }
     const auto settings = readFileBytes(services.appDataFolder() / "settings.json");
     ASSERT_TRUE(settings.ok()) << settings.error();
@@ -73,7 +73,7 @@ TEST(KeychainStoreWithService, TheApiKeySurvivesARestartAndNeverReachesSettingsJ
     EXPECT_EQ(restarted.state().llm().apiKey, "sk-keyring-only");
 
     restarted.state().setLlm({"http://127.0.0.1:11434/v1", "qwen2.5", ""});
-    ASSERT_TRUE(restarted.saveCurrentLlmConfig().ok());
+    ASSERT_TRUE(restarted.saveCurrentLlmConfig()["ok"].get<bool>());
     EXPECT_EQ(services.credentials().readSecret(kLlmApiKeyEntry).value(), std::nullopt)
         << "an empty key removes the entry";
 }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "opener.hpp"
+
+#include <gtest/gtest.h>
 
 namespace kestrova::host {
 namespace {

@@ -47,7 +47,8 @@ void streamAnswer(httplib::Response& response, const std::string& chunk, std::si
                 sink.done();
                 return true;
             }
-            const std::size_t length = total == 0 ? chunk.size() : std::min(chunk.size(), total - sent);
+            const std::size_t length =
+                total == 0 ? chunk.size() : std::min(chunk.size(), total - sent);
             sent += length;
             return sink.write(chunk.data(), length);
         });

@@ -19,7 +19,7 @@ function renderPanel(
   const core = fakeHost({
     'app.state': () => state,
     'agent.send': send,
-    'app.undoResume': () => null,
+    'resume.undo': () => null,
     'agent.stop': () => null,
   });
   render(
@@ -62,7 +62,7 @@ describe('ResumeAgentPanel', () => {
     expect(field().readOnly).toBe(true);
     fireEvent.click(screen.getByRole('button', { name: '回到上一步' }));
     await settle();
-    expect(core.argsOf('app.undoResume')).toHaveLength(1);
+    expect(core.argsOf('resume.undo')).toHaveLength(1);
     fireEvent.click(screen.getByRole('button', { name: '停止' }));
     await settle();
     expect(core.argsOf('agent.stop')).toHaveLength(1);

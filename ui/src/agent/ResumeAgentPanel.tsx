@@ -2,7 +2,7 @@ import { useState } from 'react';
 
 import { useAppState } from '../app/AppState';
 import { useOpenHelpPanel } from '../app/helpPanel';
-import { agent } from '../bridge';
+import { agentApi } from '../bridge';
 import { AgentPanel } from './AgentPanel';
 
 /**
@@ -17,7 +17,7 @@ export function ResumeAgentPanel() {
 
   const send = () => {
     // A refused send keeps the text; the core logs its own failures.
-    agent.send(input).then(
+    agentApi.send(input).then(
       ({ clearInput }) => {
         if (clearInput) setInput('');
       },
@@ -27,7 +27,7 @@ export function ResumeAgentPanel() {
 
   const stop = () => {
     // The run ends on its own a moment later; the core logs that it was stopped.
-    agent.stop().catch(() => undefined);
+    agentApi.stop().catch(() => undefined);
   };
 
   const undo = () => {

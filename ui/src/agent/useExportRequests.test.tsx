@@ -20,7 +20,7 @@ function Responder() {
 function mountResponder() {
   const core = fakeHost({
     'agent.answerExport': () => null,
-    'pdfExport.expect': () => ({ id: 3 }),
+    'host.expectPdfExport': () => ({ id: 3 }),
   });
   const unsubscribe = vi.fn();
   let listener: HostListener<'exportRequest'> | undefined;
@@ -57,7 +57,7 @@ describe('useExportRequests', () => {
     const print = vi.spyOn(window, 'print').mockImplementation(() => undefined);
     await request({ id: 8, name: '张三' });
     expect(print).toHaveBeenCalledTimes(1);
-    expect(core.argsOf('pdfExport.expect')).toEqual([{ pages: ['张三'] }]);
+    expect(core.argsOf('host.expectPdfExport')).toEqual([{ pages: ['张三'] }]);
     expect(core.argsOf('agent.answerExport')).toEqual([]);
 
     await act(async () => {

@@ -1,13 +1,8 @@
 import { useEffect } from 'react';
 
-import { agent, host } from '../bridge';
+import { agentApi, host, messageOf } from '../bridge';
 import type { ExportAnswer } from '../bridge';
 import { exportCheckedPdf, exportOutcomeLine } from '../resume/checkedExport';
-
-function failureText(error: unknown): string {
-  const message = error instanceof Error ? error.message : '';
-  return message || String(error);
-}
 
 /**
  * Runs one export the core asked for and answers it, once the file is written and checked,
@@ -22,9 +17,9 @@ async function answerExportRequest(request: Record<string, unknown>): Promise<vo
     const { result, outcome } = await exportCheckedPdf(name);
     answer = { result: `${result}；${exportOutcomeLine(outcome)}` };
   } catch (error) {
-    answer = { error: failureText(error) };
+    answer = { error: messageOf(error, String(error)) };
   }
-  await agent.answerExport(id, answer);
+  await agentApi.answerExport(id, answer);
 }
 
 /**

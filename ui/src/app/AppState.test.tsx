@@ -147,9 +147,9 @@ describe('core mirror', () => {
     const { result } = renderAppState(fake.events);
     await act(() => result.current.setFileX(null));
     await act(() => result.current.setFileX(null, null));
-    expect(fake.calls.filter(([method]) => method === 'app.setFileX')).toEqual([
-      ['app.setFileX', { archive: null }],
-      ['app.setFileX', { archive: null, name: null }],
+    expect(fake.calls.filter(([method]) => method === 'archive.set')).toEqual([
+      ['archive.set', { archive: null }],
+      ['archive.set', { archive: null, name: null }],
     ]);
   });
 });

@@ -4,19 +4,19 @@ import type { ReactNode } from 'react';
 import type { AgentEvent } from '../agent/types';
 import type { FileX } from '../archive/types';
 import type { ResumeDocument, ResumePatch, Theme } from '../resume/types';
-import { host as defaultHost } from '../bridge';
-import type { Host } from '../bridge';
+import {
+  agentMethods,
+  appMethods,
+  archiveMethods,
+  host as defaultHost,
+  resumeMethods,
+  settingsMethods,
+} from '../bridge';
+import type { Host, LlmInput } from '../bridge';
 import { EMPTY_CORE_MIRROR, applySnapshot, applyStateChanges } from './coreMirror';
 import type { CoreMirror, StateChanges } from './coreMirror';
 import { applyThemeMode, readThemeMode, storeThemeMode } from './themeMode';
 import type { ThemeMode } from './themeMode';
-
-/** New model settings from the page; without `apiKey` the stored key stays. */
-export interface LlmInput {
-  baseUrl: string;
-  model: string;
-  apiKey?: string;
-}
 
 /** The operations on the core's state; each resolves once the core has taken it. */
 interface CoreOperations {
@@ -28,11 +28,14 @@ interface CoreOperations {
   setTargetRole: (text: string) => Promise<void>;
   setResume: (document: ResumeDocument | null) => Promise<void>;
   patchResume: (patch: ResumePatch) => Promise<void>;
+  /** The picture of the resume as the core holds it now (null removes it). */
+  setResumeAvatar: (dataUrl: string | null) => Promise<void>;
+  /** The resume page's "打开": the archive becomes current and the resume is rebuilt from it. */
+  openArchiveForResume: (archive: FileX, name: string) => Promise<void>;
   /** A new resume from `archive` with the editor theme; changes no state. */
   buildResumeFromFileX: (archive: FileX, templateId?: string) => Promise<ResumeDocument>;
   pushAgentEvent: (event: AgentEvent) => Promise<void>;
   clearAgentLog: () => Promise<void>;
-  setEditorTheme: (theme: Theme) => Promise<void>;
   resetEditorTheme: () => Promise<void>;
   undoResume: () => Promise<void>;
   clearVersionCache: () => Promise<void>;
@@ -75,33 +78,40 @@ export function AppStateProvider({ children, host = defaultHost }: AppStateProvi
       setMirror((current) => applySnapshot(current, snapshot, earlier));
     };
     // Without a host (a plain browser) the page keeps its empty mirror.
-    host.call<CoreMirror>('app.state').then(takeSnapshot, () => takeSnapshot());
+    appMethods(host)
+      .state()
+      .then(takeSnapshot, () => takeSnapshot());
     return unsubscribe;
   }, [host]);
 
   const operations = useMemo<CoreOperations>(() => {
-    const send = async (method: string, args?: Record<string, unknown>) => {
-      await host.call(method, args);
+    const archive = archiveMethods(host);
+    const resume = resumeMethods(host);
+    const agent = agentMethods(host);
+    const settings = settingsMethods(host);
+    // The operations resolve with nothing once the core has taken the change.
+    const taken = async (reply: Promise<unknown>) => {
+      await reply;
     };
     return {
-      setFileX: (archive, name) =>
-        send('app.setFileX', name === undefined ? { archive } : { archive, name }),
-      setLlm: (config) => send('app.setLlm', { ...config }),
-      setJd: (text) => send('app.setJd', { text }),
-      setTargetCompany: (text) => send('app.setTargetCompany', { text }),
-      setTargetRole: (text) => send('app.setTargetRole', { text }),
-      setResume: (document) => send('app.setResume', { document }),
-      patchResume: (patch) => send('app.patchResume', { patch }),
-      buildResumeFromFileX: (archive, templateId = 'classic') =>
-        host.call<ResumeDocument>('app.buildResumeFromFileX', { archive, templateId }),
-      pushAgentEvent: (event) => send('app.pushAgentEvent', { event }),
-      clearAgentLog: () => send('app.clearAgentLog'),
-      setEditorTheme: (theme) => send('app.setEditorTheme', { theme }),
-      resetEditorTheme: () => send('app.resetEditorTheme'),
-      undoResume: () => send('app.undoResume'),
-      clearVersionCache: () => send('app.clearVersionCache'),
-      applyThemePreset: (theme) => send('app.applyThemePreset', { theme }),
-      replaceResumeDocument: (document) => send('app.replaceResumeDocument', { document }),
+      setFileX: (fileX, name) => taken(archive.set(fileX, name)),
+      setLlm: (config) => taken(settings.setLlm(config)),
+      setJd: (text) => taken(resume.setJd(text)),
+      setTargetCompany: (text) => taken(resume.setTargetCompany(text)),
+      setTargetRole: (text) => taken(resume.setTargetRole(text)),
+      setResume: (document) => taken(resume.set(document)),
+      patchResume: (patch) => taken(resume.patch(patch)),
+      setResumeAvatar: (dataUrl) => taken(resume.setAvatar(dataUrl)),
+      openArchiveForResume: (fileX, name) => taken(resume.openArchive(fileX, name)),
+      buildResumeFromFileX: (fileX, templateId = 'classic') =>
+        resume.buildFromArchive(fileX, templateId),
+      pushAgentEvent: (event) => taken(agent.pushEvent(event)),
+      clearAgentLog: () => taken(agent.clearLog()),
+      resetEditorTheme: () => taken(resume.resetEditorTheme()),
+      undoResume: () => taken(resume.undo()),
+      clearVersionCache: () => taken(resume.clearVersions()),
+      applyThemePreset: (theme) => taken(resume.applyThemePreset(theme)),
+      replaceResumeDocument: (document) => taken(resume.replaceDocument(document)),
     };
   }, [host]);
 

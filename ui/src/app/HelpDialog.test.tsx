@@ -15,8 +15,8 @@ afterEach(() => vi.restoreAllMocks());
 function renderHelp(handlers: Record<string, FakeHandler> = {}) {
   const core = fakeHost({
     'app.state': () => ({ fileX: null, fileXPath: null, llm: LLM }),
-    'app.setLlm': () => null,
-    'settings.getStoragePaths': () => STORED_PATHS,
+    'settings.setLlm': () => null,
+    'settings.storagePaths': () => STORED_PATHS,
     ...handlers,
   });
   const view = render(
@@ -78,7 +78,7 @@ describe('HelpDialog', () => {
 
   it('fills the storage paths from the core at every opening and shows the outcome of saving', async () => {
     const first = renderHelp({
-      'settings.saveStoragePathsFlow': () => ({
+      'settings.saveStoragePaths': () => ({
         message: '存储路径已保存。',
         paths: { archivesDir: '/new', themesFile: '/t.json' },
       }),
@@ -88,7 +88,7 @@ describe('HelpDialog', () => {
     type('档案文件存储路径', '  /new  ');
     fireEvent.click(saveButtons()[1]!);
     await settle();
-    expect(first.core.argsOf('settings.saveStoragePathsFlow')).toEqual([
+    expect(first.core.argsOf('settings.saveStoragePaths')).toEqual([
       { archivesDir: '  /new  ', themesFile: '/data/theme-presets.json' },
     ]);
     expect(screen.getByText('存储路径已保存。')).toBeTruthy();
@@ -113,7 +113,7 @@ describe('HelpDialog', () => {
     type('API Key', '');
     expect(field('API Key').placeholder).toBe('');
     type('API Base URL', 'http://localhost:11434/v1');
-    expect(core.argsOf('app.setLlm')).toEqual([
+    expect(core.argsOf('settings.setLlm')).toEqual([
       { baseUrl: LLM.baseUrl, model: 'qwen' },
       { baseUrl: LLM.baseUrl, model: LLM.model, apiKey: 'sk-1' },
       { baseUrl: LLM.baseUrl, model: LLM.model, apiKey: '' },
@@ -122,17 +122,25 @@ describe('HelpDialog', () => {
   });
 
   it.each([
-    ['无法保存 API Key：系统凭据存储不可用', '无法保存 API Key：系统凭据存储不可用'],
-    ['保存失败', null],
-  ])('after a save that rejects with %s shows %s', async (rejection, shown) => {
+    ['failed', '无法保存 API Key：系统凭据存储不可用', '无法保存 API Key：系统凭据存储不可用'],
+    ['failed', '', null],
+    ['done', '', null],
+  ])('after a save that ends %s with %j shows %s', async (kind, message, shown) => {
+    renderHelp({ 'settings.saveLlmConfig': () => ({ ok: kind === 'done', kind, message }) });
+    fireEvent.click(saveButtons()[0]!);
+    await settle();
+    expect(document.querySelector('.help-form-message')?.textContent ?? null).toBe(shown);
+  });
+
+  it('shows nothing when the save itself is rejected', async () => {
     renderHelp({
       'settings.saveLlmConfig': () => {
-        throw new Error(rejection);
+        throw new Error('请求参数无效');
       },
     });
     fireEvent.click(saveButtons()[0]!);
     await settle();
-    expect(document.querySelector('.help-form-message')?.textContent ?? null).toBe(shown);
+    expect(document.querySelector('.help-form-message')).toBeNull();
   });
 
   it.each([
@@ -142,7 +150,7 @@ describe('HelpDialog', () => {
   ])('with the key %s says so at every opening and after a save', async (storage, notice, hint) => {
     const { core, unmount } = renderHelp({
       'settings.apiKeyStorage': () => storage,
-      'settings.saveLlmConfig': () => null,
+      'settings.saveLlmConfig': () => ({ ok: true, kind: 'done', message: '' }),
     });
     await settle();
     const warning = () => document.querySelector('.help-warning')?.textContent ?? null;
@@ -156,16 +164,16 @@ describe('HelpDialog', () => {
 
   it('clears the agent log and then the versions, even when the first fails', async () => {
     const { core } = renderHelp({
-      'app.clearAgentLog': () => {
+      'agent.clearLog': () => {
         throw new Error('no log');
       },
-      'app.clearVersionCache': () => null,
+      'resume.clearVersions': () => null,
     });
     fireEvent.click(screen.getByRole('button', { name: '清理缓存（Agent Log）' }));
     await settle();
-    expect(core.calls.map(([method]) => method).filter((m) => m.startsWith('app.clear'))).toEqual([
-      'app.clearAgentLog',
-      'app.clearVersionCache',
+    expect(core.calls.map(([method]) => method).filter((m) => m.includes('.clear'))).toEqual([
+      'agent.clearLog',
+      'resume.clearVersions',
     ]);
   });
 });

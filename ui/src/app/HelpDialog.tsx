@@ -1,6 +1,6 @@
 import { useState } from 'react';
 
-import { openInBrowser } from '../bridge';
+import { hostApi } from '../bridge';
 import { useAppState } from './AppState';
 import { Dialog } from './Dialog';
 import { HELP_CONTENT, MAKER_NAME, PROJECT_PAGE } from './helpContent';
@@ -43,7 +43,7 @@ export function HelpDialog({ onClose }: { onClose: () => void }) {
         <button
           type="button"
           className="link-button"
-          onClick={() => void openInBrowser(PROJECT_PAGE).catch(ignoreFailure)}
+          onClick={() => void hostApi.openInBrowser(PROJECT_PAGE).catch(ignoreFailure)}
         >
           {HELP_CONTENT.appName}
         </button>

@@ -1,10 +1,9 @@
 import { useCallback, useEffect, useState } from 'react';
 
 import type { StoragePaths } from '../archive/types';
-import { settings } from '../bridge';
-import type { ApiKeyStorage } from '../bridge';
+import { settingsApi } from '../bridge';
+import type { ApiKeyStorage, LlmInput } from '../bridge';
 import { useAppState } from './AppState';
-import type { LlmInput } from './AppState';
 import { BASE_URL_PLACEHOLDER } from './helpContent';
 import { SyncedInput } from './SyncedField';
 
@@ -12,11 +11,6 @@ import { SyncedInput } from './SyncedField';
  * The rejections of saving the model settings that the user must see: the key was not stored
  * and will not survive a restart. Every other outcome of saving shows nothing.
  */
-const CREDENTIAL_STORE_MESSAGES = new Set([
-  '无法保存 API Key：系统凭据存储不可用',
-  '无法清除 API Key：系统凭据存储不可用',
-]);
-
 const STORAGE_PATHS_FAILED = '保存存储路径失败。';
 
 /** What the panel says, at every opening, about a key the credential store did not take. */
@@ -31,14 +25,10 @@ const KEY_STORAGE_NOTICES: Record<ApiKeyStorage, string> = {
 function useApiKeyStorage() {
   const [storage, setStorage] = useState<ApiKeyStorage>('stored');
   const refresh = useCallback(() => {
-    settings.apiKeyStorage().then(setStorage, () => undefined);
+    settingsApi.apiKeyStorage().then(setStorage, () => undefined);
   }, []);
   useEffect(refresh, [refresh]);
   return { storage, refresh };
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : '';
 }
 
 /** The key field's hint for a key in use that the page never sees. */
@@ -71,12 +61,13 @@ export function LlmSettingsCard() {
 
   const save = () => {
     setSaveProblem('');
-    settings
+    settingsApi
       .saveLlmConfig()
-      .catch((error: unknown) => {
-        const text = errorText(error);
-        if (CREDENTIAL_STORE_MESSAGES.has(text)) setSaveProblem(text);
-      })
+      // The core says which failures have a line here: those of the credential storage.
+      .then(
+        (outcome) => setSaveProblem(outcome.message),
+        () => undefined,
+      )
       .finally(keyStorage.refresh);
   };
 
@@ -132,7 +123,7 @@ export function StoragePathsCard() {
 
   useEffect(() => {
     let shown = true;
-    settings.getStoragePaths().then(
+    settingsApi.storagePaths().then(
       (stored) => shown && setPaths(stored),
       () => undefined,
     );
@@ -143,7 +134,7 @@ export function StoragePathsCard() {
 
   const save = () => {
     setMessage('');
-    settings.saveStoragePathsFlow(paths).then(
+    settingsApi.saveStoragePaths(paths).then(
       (outcome) => {
         setMessage(outcome.message);
         setPaths(outcome.paths);

@@ -1,4 +1,4 @@
-import { openInBrowser } from '../bridge';
+import { hostApi } from '../bridge';
 
 /** What the link rule needs to know about one click. */
 export interface LinkClick {
@@ -81,7 +81,7 @@ function linkClickOf(event: MouseEvent): LinkClick {
  * nothing: the web view never sees it. It listens on the window in the bubble phase, so the
  * page's own handlers run first. Returns the function that removes it.
  */
-export function installExternalLinks(open: (url: string) => Promise<void> = openInBrowser) {
+export function installExternalLinks(open: (url: string) => Promise<void> = hostApi.openInBrowser) {
   const onClick = (event: MouseEvent) => {
     const click = linkClickOf(event);
     const url = externalLinkFor(click);

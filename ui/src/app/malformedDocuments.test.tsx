@@ -128,13 +128,13 @@ describe('a malformed resume', () => {
 
     const [undo] = screen.getAllByRole('button', { name: '回到上一步' });
     fireEvent.click(undo!);
-    await waitFor(() => expect(core.calledWith('app.undoResume')).toHaveLength(1));
+    await waitFor(() => expect(core.calledWith('resume.undo')).toHaveLength(1));
 
     const editor = await jsonEditor();
     fireEvent.change(editor, { target: { value: JSON.stringify(wellShaped) } });
     fireEvent.blur(editor);
     await waitFor(() =>
-      expect(core.calledWith('app.replaceResumeDocument')).toEqual([{ document: wellShaped }]),
+      expect(core.calledWith('resume.replaceDocument')).toEqual([{ document: wellShaped }]),
     );
 
     fireEvent.click(screen.getByRole('link', { name: '档案' }));

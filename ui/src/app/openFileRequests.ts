@@ -1,7 +1,7 @@
 import { useEffect, useRef } from 'react';
 import { useNavigate } from 'react-router-dom';
 
-import { desktop, host } from '../bridge';
+import { host, hostApi } from '../bridge';
 import type { OpenFileRequest } from '../bridge';
 
 type Handler = (request: OpenFileRequest) => void;
@@ -33,7 +33,7 @@ export function useDesktopOpenRequests(): void {
     const stop = host.on('openFile', (payload) => {
       if (isOpenFileRequest(payload)) receive(payload);
     });
-    desktop.takeOpenRequests().then(
+    hostApi.takeOpenRequests().then(
       (requests) => requests.forEach(receive),
       () => undefined, // a host without the desktop side has nothing to open
     );

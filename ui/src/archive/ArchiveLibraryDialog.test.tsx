@@ -64,7 +64,7 @@ describe('ArchiveLibraryDialog', () => {
     let names = ['甲', '乙'];
     const { core } = renderDialog([], {
       'archive.list': () => names.map(summary),
-      'archiveLibrary.rename': () => rename.promise,
+      'archive.rename': () => rename.promise,
     });
     await screen.findByText('甲');
     click(row('甲'), '重命名');
@@ -77,7 +77,7 @@ describe('ArchiveLibraryDialog', () => {
       .filter((control) => !(control as HTMLButtonElement | HTMLInputElement).disabled)
       .map((control) => control.getAttribute('aria-label') ?? control.textContent);
     expect(enabled).toEqual(['关闭', '取消']);
-    expect(core.argsOf('archiveLibrary.rename')).toEqual([{ oldName: '甲', newName: '丙' }]);
+    expect(core.argsOf('archive.rename')).toEqual([{ oldName: '甲', newName: '丙' }]);
 
     names = ['丙', '乙'];
     rename.resolve(summary('丙'));
@@ -93,10 +93,10 @@ describe('ArchiveLibraryDialog', () => {
     const parseError =
       "parse error at line 1, column 1: syntax error while parsing value - invalid literal; last read: 'n'";
     const { onClose, onOpenArchive } = renderDialog(['坏档案'], {
-      'archiveLibrary.open': () => {
+      'archive.open': () => {
         throw new Error(parseError);
       },
-      'archiveLibrary.create': () => {
+      'archive.create': () => {
         throw new Error('同名档案已存在');
       },
     });
@@ -119,7 +119,7 @@ describe('ArchiveLibraryDialog', () => {
   it('hands a created archive to the page and then asks to close', async () => {
     const order: string[] = [];
     const { core, onClose, onOpenArchive } = renderDialog([], {
-      'archiveLibrary.create': () => ({ archive: BLANK, name: '新档案' }),
+      'archive.create': () => ({ archive: BLANK, name: '新档案' }),
     });
     onOpenArchive.mockImplementation(() => order.push('open'));
     onClose.mockImplementation(() => order.push('close'));
@@ -130,14 +130,14 @@ describe('ArchiveLibraryDialog', () => {
     });
     fireEvent.submit(screen.getByPlaceholderText('新档案名称'));
     await settle();
-    expect(core.argsOf('archiveLibrary.create')).toEqual([{ name: ' 新档案? ' }]);
+    expect(core.argsOf('archive.create')).toEqual([{ name: ' 新档案? ' }]);
     expect(onOpenArchive).toHaveBeenCalledWith(BLANK, '新档案');
     expect(order).toEqual(['open', 'close']);
   });
 
   it('starts afresh and reloads the list at each opening', async () => {
     const { core, setOpen } = renderDialog(['甲'], {
-      'archiveLibrary.delete': () => {
+      'archive.delete': () => {
         throw new Error('删除失败');
       },
     });

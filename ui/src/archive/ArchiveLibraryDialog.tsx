@@ -4,7 +4,7 @@ import type { FormEvent } from 'react';
 import { Dialog } from '../app/Dialog';
 import { ConfirmDeleteRow, RenameRow } from '../app/NamedListRows';
 import type { NamedRowMode } from '../app/NamedListRows';
-import { archiveLibrary, archiveLibraryFlows } from '../bridge';
+import { archiveApi, messageOf } from '../bridge';
 import type { ArchiveSummary, FileX } from './types';
 import '../app/named-list.css';
 
@@ -19,10 +19,6 @@ interface ArchiveLibraryDialogProps {
    * (the user kept unsaved edits). Without it, nothing is asked.
    */
   confirmLeave?: () => Promise<boolean>;
-}
-
-function messageOf(error: unknown, fallback: string): string {
-  return error instanceof Error && error.message !== '' ? error.message : fallback;
 }
 
 /**
@@ -57,7 +53,7 @@ function LibraryPanel({
 
   useEffect(() => {
     mounted.current = true;
-    archiveLibrary.list().then(
+    archiveApi.list().then(
       (list) => mounted.current && setArchives(list),
       (error: unknown) => mounted.current && setMessage(messageOf(error, '')),
     );
@@ -66,7 +62,7 @@ function LibraryPanel({
     };
   }, []);
 
-  const reloadList = async () => setArchives(await archiveLibrary.list());
+  const reloadList = async () => setArchives(await archiveApi.list());
 
   const run = async (fallback: string, operation: () => Promise<void>) => {
     setMessage('');
@@ -88,26 +84,26 @@ function LibraryPanel({
 
   const openArchive = (name: string) =>
     run('打开失败', async () => {
-      if (await confirmLeave()) handOver(await archiveLibraryFlows.open(name));
+      if (await confirmLeave()) handOver(await archiveApi.open(name));
     });
 
   const createArchive = (event: FormEvent) => {
     event.preventDefault();
     void run('新建失败', async () => {
-      if (await confirmLeave()) handOver(await archiveLibraryFlows.create(newName));
+      if (await confirmLeave()) handOver(await archiveApi.create(newName));
     });
   };
 
   const renameArchive = (oldName: string, newText: string) =>
     run('重命名失败', async () => {
-      await archiveLibraryFlows.rename(oldName, newText);
+      await archiveApi.rename(oldName, newText);
       setNamedRowMode(null);
       await reloadList();
     });
 
   const deleteArchive = (name: string) =>
     run('删除失败', async () => {
-      await archiveLibraryFlows.remove(name);
+      await archiveApi.remove(name);
       setNamedRowMode(null);
       await reloadList();
     });

@@ -58,8 +58,8 @@ describe('ArchivePage', () => {
     const sample = archiveWith([]);
     const core = fakeHost({
       'app.state': () => ({ fileX: null, fileXPath: null }),
-      'archiveLibrary.open': ({ name }) => ({ archive: sample, name }),
-      'archivePage.openArchive': ({ name }) => ({ message: `已打开：${name as string}` }),
+      'archive.open': ({ name }) => ({ archive: sample, name }),
+      'archive.makeCurrent': ({ name }) => ({ message: `已打开：${name as string}` }),
       'archive.list': () => [],
       'import.pickFile': () => null,
     });
@@ -78,7 +78,7 @@ describe('ArchivePage', () => {
 
     fireEvent.click(buttons[0]!);
     expect(await screen.findByText('已打开：示例档案')).toBeTruthy();
-    expect(core.argsOf('archiveLibrary.open')).toEqual([{ name: '示例档案' }]);
+    expect(core.argsOf('archive.open')).toEqual([{ name: '示例档案' }]);
 
     fireEvent.click(buttons[1]!);
     expect(await screen.findByRole('dialog', { name: '档案库' })).toBeTruthy();
@@ -138,10 +138,10 @@ describe('ArchivePage with unsaved edits', () => {
     const core = fakeHost({
       'app.state': () => ({ fileX: stored, fileXPath: '示例档案', dirty: true, ...extra }),
       'archive.list': () => [{ id: '乙', name: '乙', updatedAt: '' }],
-      'archiveLibrary.open': () => ({ archive: stored, name: '乙' }),
-      'archivePage.openArchive': () => ({ message: '已打开：乙' }),
-      'archivePage.save': () => ({ ok: true, kind: 'done', message: '已保存：示例档案' }),
-      'archivePage.undoDeletion': () => ({ ok: true, kind: 'done', message: '已恢复「教育经历」' }),
+      'archive.open': () => ({ archive: stored, name: '乙' }),
+      'archive.makeCurrent': () => ({ message: '已打开：乙' }),
+      'archive.save': () => ({ ok: true, kind: 'done', message: '已保存：示例档案' }),
+      'archive.undoDeletion': () => ({ ok: true, kind: 'done', message: '已恢复「教育经历」' }),
     });
     render(
       <AppStateProvider>
@@ -165,7 +165,7 @@ describe('ArchivePage with unsaved edits', () => {
     const core = renderDirty();
     expect((await screen.findByText('未保存')).className).toBe('archive-unsaved');
     fireEvent.keyDown(window, { key: 's', ctrlKey: true });
-    await waitFor(() => expect(core.argsOf('archivePage.save')).toHaveLength(1));
+    await waitFor(() => expect(core.argsOf('archive.save')).toHaveLength(1));
     expect((await screen.findByRole('status')).textContent).toBe('已保存：示例档案');
   });
 
@@ -175,11 +175,11 @@ describe('ArchivePage with unsaved edits', () => {
     expect(question.textContent).toContain('档案「示例档案」有未保存的更改。');
     fireEvent.click(within(question).getByRole('button', { name: '取消' }));
     await waitFor(() => expect(screen.queryByRole('dialog', { name: '未保存的更改' })).toBeNull());
-    expect(core.argsOf('archiveLibrary.open')).toHaveLength(0);
+    expect(core.argsOf('archive.open')).toHaveLength(0);
 
     fireEvent.click(within(await openOtherArchive()).getByRole('button', { name: '保存' }));
-    await waitFor(() => expect(core.argsOf('archivePage.openArchive')).toHaveLength(1));
-    expect(core.argsOf('archivePage.save')).toHaveLength(1);
+    await waitFor(() => expect(core.argsOf('archive.makeCurrent')).toHaveLength(1));
+    expect(core.argsOf('archive.save')).toHaveLength(1);
   });
 
   it('shows the last deletion with "撤销", which takes it back', async () => {
@@ -187,7 +187,7 @@ describe('ArchivePage with unsaved edits', () => {
     const line = await screen.findByText('已删除「教育经历」');
     fireEvent.click(within(line.parentElement!).getByRole('button', { name: '撤销' }));
     expect((await screen.findByRole('status')).textContent).toBe('已恢复「教育经历」');
-    expect(core.argsOf('archivePage.undoDeletion')).toHaveLength(1);
+    expect(core.argsOf('archive.undoDeletion')).toHaveLength(1);
   });
 });
 
@@ -253,7 +253,7 @@ describe('ArchivePage import', () => {
     const pick = deferred<null>();
     renderImport(named, {
       'import.pickFile': () => pick.promise,
-      'archivePage.save': () => ({ message: '已保存：示例档案', openLibrary: false }),
+      'archive.save': () => ({ message: '已保存：示例档案', openLibrary: false }),
     });
     fireEvent.click(await screen.findByRole('button', { name: '保存' }));
     await waitFor(() => expect(banner()).toBe('已保存：示例档案'));
@@ -371,25 +371,25 @@ describe('ArchivePage import', () => {
 
     await waitFor(() => expect(banner()).toBe('已根据导入简历新建档案（请命名后保存）。'));
     expect(core.argsOf('import.openAsNew')).toEqual([{ archive: imported }]);
-    expect(core.argsOf('archivePage.save')).toEqual([]);
+    expect(core.argsOf('archive.save')).toEqual([]);
   });
 
   it('save_then_new on a named archive saves it first, and stops when saving fails', async () => {
     let saved = { ok: true, kind: 'done', message: '已保存：示例档案' };
     // The archive stays the named one: this core does not announce the imported archive.
     const core = renderImport(named, {
-      'archivePage.save': () => ({ ...saved, openLibrary: false }),
+      'archive.save': () => ({ ...saved, openLibrary: false }),
       'import.openAsNew': () => ({ pendingName: '' }),
     });
     await startImport();
     await choose('新建并保存当前档案');
     // Nothing is written while the user looks at what the import holds.
     await screen.findByRole('dialog', { name: '导入内容预览' });
-    expect(core.argsOf('archivePage.save')).toEqual([]);
+    expect(core.argsOf('archive.save')).toEqual([]);
     await choose('新建档案');
     await waitFor(() => expect(banner()).toBe('已根据导入简历新建档案（请命名后保存）。'));
     expect(core.calls.map(([method]) => method).slice(-2)).toEqual([
-      'archivePage.save',
+      'archive.save',
       'import.openAsNew',
     ]);
 
@@ -454,7 +454,7 @@ describe('ArchivePage import', () => {
     const answers: unknown[] = [null, { path: '/home/me/示例档案.json' }];
     const core = fakeHost({
       'app.state': () => ({ fileX: archiveWith([]), fileXPath: '示例档案' }),
-      'export.jsonResume': () => answers.shift(),
+      'resume.exportJsonResume': () => answers.shift(),
     });
     render(
       <AppStateProvider>
@@ -464,7 +464,9 @@ describe('ArchivePage import', () => {
     const exportButton = await screen.findByRole('button', { name: '导出 JSON Resume' });
     await waitFor(() => expect((exportButton as HTMLButtonElement).disabled).toBe(false));
     fireEvent.click(exportButton);
-    await waitFor(() => expect(core.argsOf('export.jsonResume')).toEqual([{ source: 'archive' }]));
+    await waitFor(() =>
+      expect(core.argsOf('resume.exportJsonResume')).toEqual([{ source: 'archive' }]),
+    );
     expect(screen.queryByRole('status')).toBeNull();
     fireEvent.click(exportButton);
     expect(await screen.findByRole('status')).toHaveProperty(

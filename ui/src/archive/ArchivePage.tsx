@@ -2,7 +2,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 
 import { useAppState } from '../app/AppState';
 import { useOpenFileRequests } from '../app/openFileRequests';
-import { archiveLibraryFlows, archivePage, exporting, importing } from '../bridge';
+import { archiveApi, importApi, messageOf, resumeApi } from '../bridge';
 import type { ArchiveEdit, ImportReview, OpenFileRequest, PickedImportFile } from '../bridge';
 import { BusyIndicator } from '../app/BusyIndicator';
 import { AddSectionBar } from './AddSectionBar';
@@ -41,10 +41,6 @@ function isUndoKey(event: KeyboardEvent): boolean {
 }
 
 const NAME_FIRST = '当前档案尚未命名，请先命名并保存。';
-
-function messageOf(error: unknown, fallback: string): string {
-  return error instanceof Error && error.message !== '' ? error.message : fallback;
-}
 
 const IMPORT_FAILED = '导入失败，请导入有效简历。';
 const IMPORT_STOPPED = '已停止导入。';
@@ -121,7 +117,7 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
   const editor = useMemo<ArchiveEditor>(() => {
     const commit = async (edit: ArchiveEdit) => {
       try {
-        await archivePage.edit(edit);
+        await archiveApi.edit(edit);
         // A deletion shows its own line with "撤销" instead of an older message.
         if (edit.kind.startsWith('delete')) setMessage('');
       } catch (error) {
@@ -134,7 +130,7 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
 
   const openArchive = (archive: FileX, name: string) => {
     setCollapsed(new Set());
-    archivePage.openArchive(archive, name).then(
+    archiveApi.makeCurrent(archive, name).then(
       (outcome) => setMessage(outcome.message),
       (error: unknown) => setMessage(messageOf(error, '')),
     );
@@ -142,14 +138,14 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
 
   // The first-run card's shortcut: the sample archive the program seeds into the library.
   const openSample = () => {
-    archiveLibraryFlows.open(SAMPLE_ARCHIVE_NAME).then(
+    archiveApi.open(SAMPLE_ARCHIVE_NAME).then(
       (opened) => openArchive(opened.archive, opened.name),
       (error: unknown) => setMessage(messageOf(error, '打开失败')),
     );
   };
 
   const save = () => {
-    archivePage.save().then(
+    archiveApi.save().then(
       (outcome) => {
         setMessage(outcome.message);
         if (outcome.openLibrary) setLibraryOpen(true);
@@ -159,7 +155,7 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
   };
 
   const undoDeletion = () => {
-    archivePage.undoDeletion().then(
+    archiveApi.undoDeletion().then(
       (outcome) => setMessage(outcome.message),
       (error: unknown) => setMessage(messageOf(error, '撤销失败')),
     );
@@ -186,7 +182,7 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
   }, []);
 
   const nameAndSave = () => {
-    archivePage.nameAndSave(pendingName).then(
+    archiveApi.nameAndSave(pendingName).then(
       (outcome) => {
         if (outcome === null) return;
         setMessage(outcome.message);
@@ -197,7 +193,7 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
   };
 
   const exportJsonResume = () => {
-    exporting.jsonResume('archive').then(
+    resumeApi.exportJsonResume('archive').then(
       (file) => {
         if (file !== null) setMessage(`已导出：${file.path}`);
       },
@@ -206,7 +202,7 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
   };
 
   const importAsNew = async (archive: FileX) => {
-    const { pendingName: offeredName } = await importing.openAsNew(archive);
+    const { pendingName: offeredName } = await importApi.openAsNew(archive);
     setCollapsed(new Set());
     setPendingName(offeredName);
     setMessage('已根据导入简历新建档案（请命名后保存）。');
@@ -214,7 +210,7 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
 
   // Importing as new shows what the archive holds before it replaces the open one.
   const showSummary = async (imported: FileX, choice: ImportChoice | null) => {
-    const review = await importing.summarize(imported);
+    const review = await importApi.summarize(imported);
     setPendingReview({ imported, review, mode: 'new', choice });
   };
 
@@ -226,7 +222,7 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
     try {
       const file = await chooseFile();
       if (file === null) return;
-      const archive = await importing.load(file);
+      const archive = await importApi.load(file);
       if (importStopped.current) {
         setMessage(IMPORT_STOPPED);
       } else if (openArchiveNow.current === null) {
@@ -244,14 +240,14 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
 
   const stopImport = () => {
     importStopped.current = true;
-    void importing.stop().catch(() => undefined);
+    void importApi.stop().catch(() => undefined);
   };
 
   // An archive of the library opens as "打开" in the library dialog does; any other file is
   // imported, so nothing is written into the archives folder until the user saves.
   useOpenFileRequests((request: OpenFileRequest) => {
     if ('archiveName' in request) {
-      archiveLibraryFlows.open(request.archiveName).then(
+      archiveApi.open(request.archiveName).then(
         (opened) => openArchive(opened.archive, opened.name),
         (error: unknown) => setMessage(messageOf(error, '打开失败')),
       );
@@ -265,13 +261,13 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
 
   // Writes the open, named archive as "保存" does, without a message of its own.
   const saveBeforeImport = async () => {
-    const outcome = await archivePage.save();
+    const outcome = await archiveApi.save();
     if (!outcome.ok) throw new Error(outcome.message);
   };
 
   const applyImportChoice = async (choice: ImportChoice, imported: FileX) => {
     if (choice === 'merge' && fileX !== null) {
-      const review = await importing.reviewMerge(imported);
+      const review = await importApi.reviewMerge(imported);
       setPendingReview({ imported, review, mode: 'merge', choice });
       return;
     }
@@ -290,7 +286,7 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
     accepted: string[],
   ) => {
     if (mode === 'merge') {
-      await importing.applyMerge(imported, accepted);
+      await importApi.applyMerge(imported, accepted);
       setCollapsed(new Set());
       setMessage('已将导入内容合并入当前档案。');
       return;
@@ -360,7 +356,7 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
           <button
             type="button"
             disabled={importRunning}
-            onClick={() => void runImport(importing.pickFile)}
+            onClick={() => void runImport(importApi.pickFile)}
           >
             {importRunning ? <BusyIndicator>导入中…</BusyIndicator> : '导入'}
           </button>
@@ -403,7 +399,7 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
             <button
               type="button"
               disabled={importRunning}
-              onClick={() => void runImport(importing.pickFile)}
+              onClick={() => void runImport(importApi.pickFile)}
             >
               导入简历
             </button>

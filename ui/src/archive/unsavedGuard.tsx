@@ -5,7 +5,7 @@ import { useAppState } from '../app/AppState';
 import { ChoiceButtons } from '../app/ChoiceButtons';
 import type { Choice } from '../app/ChoiceButtons';
 import { Dialog } from '../app/Dialog';
-import { archivePage } from '../bridge';
+import { archiveApi } from '../bridge';
 
 /** What the user wants done with unsaved archive edits before going on. */
 export type UnsavedChoice = 'save' | 'discard' | 'cancel';
@@ -76,7 +76,7 @@ export function useUnsavedGuard({ onMessage, onNeedName }: UnsavedGuardOptions):
       return false;
     }
     try {
-      const outcome = await archivePage.save();
+      const outcome = await archiveApi.save();
       latest.current.onMessage(outcome.message);
       return outcome.ok;
     } catch {

@@ -1,19 +1,51 @@
-import type { ArchiveSummary, FileX, StoragePaths } from '../archive/types';
-import { host } from './services';
+import type { ArchiveSummary, FileX, ProfileLink } from '../archive/types';
+import type { Host } from './client';
+import { host } from './connection';
 
-/** The archive library: archives stored by name in the archives folder. */
-export const archiveLibrary = {
-  list: () => host.call<ArchiveSummary[]>('archive.list'),
-  /** The stored text, or null when there is no such archive. */
-  read: (name: string) => host.call<string | null>('archive.read', { name }),
-  write: (name: string, text: string) => host.call<ArchiveSummary>('archive.write', { name, text }),
-  create: (name: string, text: string) =>
-    host.call<ArchiveSummary>('archive.create', { name, text }),
-  rename: (oldName: string, newName: string) =>
-    host.call<ArchiveSummary>('archive.rename', { oldName, newName }),
-  remove: (name: string) => host.call<null>('archive.delete', { name }),
-  sanitizeName: (name: string) => host.call<string>('archive.sanitizeName', { name }),
-};
+export type ProfileField =
+  'name' | 'gender' | 'birthday' | 'phone' | 'email' | 'city' | 'politicalStatus';
+
+/** One change to the open archive; positions count from 0. */
+export type ArchiveEdit =
+  | { kind: 'profileField'; field: ProfileField; value: string }
+  | { kind: 'links'; links: ProfileLink[] }
+  | { kind: 'deleteLink'; index: number }
+  | { kind: 'sectionTitle'; sectionId: string; title: string }
+  | { kind: 'addSection'; sectionType: string }
+  | { kind: 'moveSection'; from: number; to: number }
+  | { kind: 'deleteSection'; sectionId: string }
+  | { kind: 'addItem'; sectionId: string }
+  | { kind: 'moveItem'; sectionId: string; from: number; to: number }
+  | { kind: 'deleteItem'; sectionId: string; index: number }
+  | { kind: 'itemField'; sectionId: string; index: number; field: string; value: string }
+  /** A list field as typed: `final` false while typing, true when the field is left. */
+  | {
+      kind: 'itemList';
+      sectionId: string;
+      index: number;
+      field: string;
+      text: string;
+      final: boolean;
+    };
+
+/**
+ * What a flow of the core did: "done", "refused" (the input or the situation did not allow it)
+ * or "failed" (the files could not be written), with the line to show. Decide by `kind`.
+ */
+export interface FlowOutcome {
+  ok: boolean;
+  kind: 'done' | 'refused' | 'failed';
+  message: string;
+}
+
+export interface SaveOutcome extends FlowOutcome {
+  /** The archive has no name yet: the library dialog should open. */
+  openLibrary: boolean;
+}
+
+export interface NameAndSaveOutcome extends FlowOutcome {
+  clearPendingName: boolean;
+}
 
 /** An archive read or made by the library dialog, with the name it is stored under. */
 export interface OpenedArchive {
@@ -21,51 +53,36 @@ export interface OpenedArchive {
   name: string;
 }
 
-/**
- * The archive library dialog's operations. Each resolves with what the dialog needs or rejects
- * with the exact message to show in its banner.
- */
-export const archiveLibraryFlows = {
-  /** Reads, parses and validates the stored archive. */
-  open: (name: string) => host.call<OpenedArchive>('archiveLibrary.open', { name }),
-  /** Stores a blank archive under the (sanitised) name. */
-  create: (name: string) => host.call<OpenedArchive>('archiveLibrary.create', { name }),
-  rename: (oldName: string, newName: string) =>
-    host.call<ArchiveSummary>('archiveLibrary.rename', { oldName, newName }),
-  remove: (name: string) => host.call<null>('archiveLibrary.delete', { name }),
-};
+/** The open archive and the archive library. */
+export function archiveMethods(client: Host) {
+  return {
+    /** `name` absent keeps `fileXPath`; a name or null replaces it. */
+    set: (archive: FileX | null, name?: string | null) =>
+      client.call<null>('archive.set', name === undefined ? { archive } : { archive, name }),
 
-/** The outcome of saving the storage paths: the line to show and the paths as now stored. */
-export interface StoragePathsOutcome {
-  message: string;
-  paths: StoragePaths;
+    // The archive page's flows; the core edits and saves, the page shows the outcome.
+    /** Resolves once applied; rejects with the refusal to show. */
+    edit: (edit: ArchiveEdit) => client.call<null>('archive.edit', { edit }),
+    makeCurrent: (archive: FileX, name: string) =>
+      client.call<{ message: string }>('archive.makeCurrent', { archive, name }),
+    save: () => client.call<SaveOutcome>('archive.save'),
+    /** Takes back the newest deletion of a section, an item or a link. */
+    undoDeletion: () => client.call<FlowOutcome>('archive.undoDeletion'),
+    /** Null when no archive is open. */
+    nameAndSave: (name: string) =>
+      client.call<NameAndSaveOutcome | null>('archive.nameAndSave', { name }),
+
+    // The library: archives stored by name in the archives folder. The dialog's operations
+    // resolve with what it needs or reject with the exact message to show in its banner.
+    list: () => client.call<ArchiveSummary[]>('archive.list'),
+    /** Reads, parses and validates the stored archive. */
+    open: (name: string) => client.call<OpenedArchive>('archive.open', { name }),
+    /** Stores a blank archive under the (sanitised) name. */
+    create: (name: string) => client.call<OpenedArchive>('archive.create', { name }),
+    rename: (oldName: string, newName: string) =>
+      client.call<ArchiveSummary>('archive.rename', { oldName, newName }),
+    remove: (name: string) => client.call<null>('archive.delete', { name }),
+  };
 }
 
-/** The archive document model: blank forms, validation, serialisation, the title rule. */
-export const archiveModel = {
-  createBlank: () => host.call<FileX>('archive.createBlank'),
-  /** The normalised archive; rejects with the validation message. */
-  validate: (value: unknown) => host.call<FileX>('archive.validate', { value }),
-  serialize: (archive: FileX) => host.call<string>('archive.serialize', { archive }),
-  /** Null when accepted, else the message to show. */
-  checkSectionTitle: (
-    sections: FileX['sections'],
-    candidate: { id?: string; type: string; title: string },
-  ) => host.call<string | null>('archive.checkSectionTitle', { sections, candidate }),
-};
-
-/** Settings that outlive a run. */
-export const settings = {
-  getStoragePaths: () => host.call<StoragePaths>('settings.getStoragePaths'),
-  saveStoragePaths: (paths: StoragePaths) =>
-    host.call<null>('settings.saveStoragePaths', { ...paths }),
-  /** Saves trimmed paths; resolves with the message to show, never rejects for a bad path. */
-  saveStoragePathsFlow: (paths: StoragePaths) =>
-    host.call<StoragePathsOutcome>('settings.saveStoragePathsFlow', { ...paths }),
-  /** Stores the model settings in use; the key goes to the system's credential store. */
-  saveLlmConfig: () => host.call<null>('settings.saveLlmConfig'),
-  /** Where the key saved last lives: the credential store, only this run, or nowhere any more. */
-  apiKeyStorage: () => host.call<ApiKeyStorage>('settings.apiKeyStorage'),
-};
-
-export type ApiKeyStorage = 'stored' | 'thisRunOnly' | 'lost';
+export const archiveApi = archiveMethods(host);

@@ -40,16 +40,16 @@ describe('host.call', () => {
     const fake = fakeBridge();
     const host = createHost(() => Promise.resolve(fake.bridge));
     const first = host.call('archive.list', { folder: 'a' });
-    const second = host.call('app.info');
+    const second = host.call('app.state');
     await settled();
     expect(fake.requests.map(({ method, args }) => [method, args])).toEqual([
       ['archive.list', { folder: 'a' }],
-      ['app.info', {}],
+      ['app.state', {}],
     ]);
-    fake.reply('app.info', { ok: true, value: { name: 'Kestrova' } });
+    fake.reply('app.state', { ok: true, value: { jd: '' } });
     fake.reply('archive.list', { ok: true, value: ['示例档案'] });
     await expect(first).resolves.toEqual(['示例档案']);
-    await expect(second).resolves.toEqual({ name: 'Kestrova' });
+    await expect(second).resolves.toEqual({ jd: '' });
   });
 
   it('rejects with the exact error text of an ok:false reply', async () => {
@@ -79,7 +79,7 @@ describe('host.call', () => {
 
   it('rejects with a clear message when the page has no Qt transport', async () => {
     const host = createHost(() => connectQtBridge({}));
-    await expect(host.call('app.info')).rejects.toThrow(NO_HOST_MESSAGE);
+    await expect(host.call('app.state')).rejects.toThrow(NO_HOST_MESSAGE);
     expect(() => host.on('state', () => undefined)).not.toThrow();
   });
 
@@ -109,19 +109,19 @@ describe('host.on', () => {
     const fake = fakeBridge();
     const host = createHost(() => Promise.resolve(fake.bridge));
     const states: unknown[] = [];
-    const agentEvents: unknown[] = [];
+    const exports: unknown[] = [];
     const stopState = host.on('state', (changes) => states.push(changes));
-    host.on('agentEvent', (event) => agentEvents.push(event));
+    host.on('exportFinished', (result) => exports.push(result));
     await settled();
 
     fake.emit({ type: 'state', changes: { jd: 'a' } });
-    fake.emit({ type: 'agentEvent', event: { type: 'status', message: 'm' } });
+    fake.emit({ type: 'exportFinished', result: { id: 3, cancelled: true } });
     fake.emitRaw('not json');
     fake.emit({ type: 'unknown', changes: {} });
     stopState();
     fake.emit({ type: 'state', changes: { jd: 'b' } });
 
     expect(states).toEqual([{ jd: 'a' }]);
-    expect(agentEvents).toEqual([{ type: 'status', message: 'm' }]);
+    expect(exports).toEqual([{ id: 3, cancelled: true }]);
   });
 });

@@ -4,10 +4,9 @@ import type { BridgeObject, ConnectBridge } from './transport';
 export interface HostEvents {
   /** Only the core's state members that changed, with their new values. */
   state: Record<string, unknown>;
-  agentEvent: Record<string, unknown>;
   /** The agent asks the page to export the resume: `{ id, name }`, answered through the bridge. */
   exportRequest: Record<string, unknown>;
-  /** The desktop asks to open a file: an `OpenFileRequest` (bridge/desktop.ts). */
+  /** The desktop asks to open a file: an `OpenFileRequest` (bridge/host.ts). */
   openFile: Record<string, unknown>;
   /** A PDF export ended: `{ id, … }`, see `ExportOutcome`. */
   exportFinished: Record<string, unknown>;
@@ -35,7 +34,6 @@ interface PendingCall {
 // Where each event type carries its payload in the event's JSON.
 const PAYLOAD_MEMBER: Record<HostEventType, string> = {
   state: 'changes',
-  agentEvent: 'event',
   exportRequest: 'request',
   openFile: 'request',
   exportFinished: 'result',

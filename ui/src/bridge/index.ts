@@ -1,39 +1,40 @@
 export type { Host, HostEvents, HostEventType, HostListener } from './client';
-export type { AppInfo } from './services';
-export { appInfo, host, openInBrowser } from './services';
-export type { ApiKeyStorage, OpenedArchive, StoragePathsOutcome } from './archive';
-export { archiveLibrary, archiveLibraryFlows, archiveModel, settings } from './archive';
+export { host } from './connection';
+export { messageOf } from './messageOf';
+export { appApi, appMethods } from './app';
 export type {
   ArchiveEdit,
   FlowOutcome,
   NameAndSaveOutcome,
+  OpenedArchive,
   ProfileField,
   SaveOutcome,
-} from './archivePage';
-export { archivePage } from './archivePage';
+} from './archive';
+export { archiveApi, archiveMethods } from './archive';
 export type {
   ChangeBase,
   ChangeBaseId,
-  Diagnostic,
-  ExportAnswer,
-  ExportOutcome,
+  ExportCheck,
+  ExportedFile,
   FitMeasurement,
   FitStep,
-  SendOutcome,
+  PresetsOutcome,
+  ResumeListing,
+  StoredResumeRow,
   ThemePreset,
 } from './resume';
-export { agent, imageWork, pdfExport, resumeModel, systemFonts, themePresets } from './resume';
+export { resumeApi, resumeMethods } from './resume';
+export type { ExportAnswer, SendOutcome } from './agent';
+export { agentApi, agentMethods } from './agent';
 export type {
   ImportKind,
   ImportReview,
   ImportReviewEntry,
   ImportReviewGroup,
   PickedImportFile,
-} from './importing';
-export { importing } from './importing';
-export type { OpenFileRequest } from './desktop';
-export { desktop } from './desktop';
-export type { ResumeListing, StoredResumeRow } from './resumeLibrary';
-export { resumeLibrary } from './resumeLibrary';
-export type { ExportedFile } from './exporting';
-export { exporting } from './exporting';
+} from './import';
+export { importApi, importMethods } from './import';
+export type { ApiKeyStorage, LlmInput, StoragePathsOutcome } from './settings';
+export { settingsApi, settingsMethods } from './settings';
+export type { ExportOutcome, OpenFileRequest } from './host';
+export { hostApi, hostMethods } from './host';

@@ -1,6 +1,28 @@
+import type { FileX } from '../archive/types';
 import type { ResumeDiff } from '../resume/marks';
-import type { Theme } from '../resume/types';
-import { host } from './services';
+import type { ResumeDocument, ResumePatch, Theme } from '../resume/types';
+import type { FlowOutcome } from './archive';
+import type { Host } from './client';
+import { host } from './connection';
+
+/** One stored resume as the library lists it. */
+export interface StoredResumeRow {
+  id: string;
+  /** Its given name, else company and role, else the person's name. */
+  title: string;
+  company: string;
+  role: string;
+  /** ISO time of the last change. */
+  updatedAt: string;
+  /** The archive it was made from, by name; null when that had none. */
+  archiveName: string | null;
+  /** It is the resume on the resume page. */
+  current: boolean;
+}
+
+export interface ResumeListing extends FlowOutcome {
+  resumes: StoredResumeRow[];
+}
 
 /** A named copy of a complete theme, kept in the themes file. */
 export interface ThemePreset {
@@ -8,56 +30,15 @@ export interface ThemePreset {
   theme: Theme;
 }
 
-/** The themes file: the whole list is read and written at once. */
-export const themePresets = {
-  /** The stored presets; an empty list when nothing can be read (never rejects). */
-  load: () => host.call<ThemePreset[]>('themePresets.load'),
-  /** Replaces the stored list; rejects with the reason when the file cannot be written. */
-  save: (presets: ThemePreset[]) => host.call<null>('themePresets.save', { presets }),
-};
-
-/** Pixel work done by the host. Pictures travel as data URLs. */
-export const imageWork = {
-  /**
-   * The square of `source` starting at (x, y) with the given side, in source pixels, scaled to
-   * 256 × 256 and encoded as JPEG; rejects when `source` is not a decodable image.
-   */
-  cropAvatar: (source: string, x: number, y: number, side: number) =>
-    host.call<string>('image.cropAvatar', { source, x, y, side }),
-  /**
-   * The picture toned from `shadow` (black) to `highlight` (white), as a JPEG data URL;
-   * rejects with "image load failed" when it cannot be decoded.
-   */
-  duotone: (source: string, highlight: string, shadow: string) =>
-    host.call<string>('image.duotone', { source, highlight, shadow }),
-};
-
-/** What the core did with a send of the agent panel. */
-export interface SendOutcome {
-  /** True when the typed text was taken as a request, so the field empties. */
-  clearInput: boolean;
+/** A change in the dialog "管理主题": the list to show and the outcome. */
+export interface PresetsOutcome extends FlowOutcome {
+  presets: ThemePreset[];
 }
 
-/** The page's answer to an export that the agent asked for. */
-export type ExportAnswer = { result: string } | { error: string };
-
-export const agent = {
-  /**
-   * The panel's send action. Resolves as soon as the core has decided what to do; an agent
-   * run goes on in the background while `agentBusy` is true.
-   */
-  send: (input: string) => host.call<SendOutcome>('agent.send', { input }),
-  /** The panel's "停止": the run in progress stops at once and logs that it was stopped. */
-  stop: () => host.call<null>('agent.stop'),
-  /** Answers an `exportRequest` event with the export's result word or its failure. */
-  answerExport: (id: number, answer: ExportAnswer) =>
-    host.call<null>('agent.answerExport', { id, ...answer }),
-};
-
-/** One finding of the resume check: errors block an export, warnings do not. */
-export interface Diagnostic {
-  level: 'error' | 'warn';
-  message: string;
+/** The check before an export: on "done", the name to offer and any warnings in one line. */
+export interface ExportCheck extends FlowOutcome {
+  name?: string;
+  notice?: string;
 }
 
 /** What the page measured for a squeezed theme, with the real paginator. */
@@ -72,27 +53,6 @@ export interface FitMeasurement {
 /** The core's next step of "压缩到一页": measure a theme, apply a change, or refuse. */
 export type FitStep =
   { measure: { level: number; theme: Theme } } | { apply: Theme } | { refuse: string };
-/** The system's fonts. */
-export const systemFonts = {
-  /** The names among `families` that installed fonts answer to. */
-  installed: (families: string[]) => host.call<string[]>('fonts.installed', { families }),
-};
-
-export const resumeModel = {
-  /** The findings of the resume check for `document`, in the order the check makes them. */
-  diagnose: (document: unknown) => host.call<Diagnostic[]>('resume.diagnose', { document }),
-  /** The next step of the search for a theme that fits `theme`'s resume onto one page. */
-  fitOnePage: (theme: Theme, measured: FitMeasurement[]) =>
-    host.call<FitStep>('resume.fitOnePage', { theme, measured }),
-  /** The versions "显示改动" can compare with, newest first ("lastRun": before the latest run). */
-  changeBases: () => host.call<ChangeBase[]>('resume.changeBases'),
-  /**
-   * What changed in the current resume since `since` (null: the latest run, else the newest
-   * version); null when there is nothing to compare with.
-   */
-  changes: (since: ChangeBaseId | null) =>
-    host.call<{ since: ChangeBaseId; diff: ResumeDiff } | null>('resume.changes', { since }),
-};
 
 /** A version to compare with: the resume before the latest agent run, or a kept version. */
 export type ChangeBaseId = 'lastRun' | number;
@@ -101,26 +61,86 @@ export interface ChangeBase {
   updatedAt: string;
 }
 
-/**
- * How an export ended, as the core reports it once the file is written and read back: the
- * file and its folder with the check's verdict, or a cancelled dialog, or a failure.
- */
-export interface ExportOutcome {
-  id: number;
-  cancelled?: boolean;
-  file?: string;
-  folder?: string;
-  passed?: boolean;
-  /** What a reader of the file would lose, one line each ("第 2 页：3 个词无法提取"). */
-  problems?: string[];
-  /** "导出检查通过", or the problems joined by "；". */
-  summary?: string;
-  error?: string;
+/** A file an export wrote. */
+export interface ExportedFile {
+  path: string;
 }
 
-export const pdfExport = {
-  /** Hands the core the text of each preview page before printing; resolves with the export's id. */
-  expect: (pages: string[]) => host.call<{ id: number }>('pdfExport.expect', { pages }),
-  /** Opens the folder of a finished export in the system's file manager. */
-  openFolder: (id: number) => host.call<null>('pdfExport.openFolder', { id }),
-};
+/** The current resume, the resumes kept by the core, the themes file and the open formats. */
+export function resumeMethods(client: Host) {
+  return {
+    setJd: (text: string) => client.call<null>('resume.setJd', { text }),
+    setTargetCompany: (text: string) => client.call<null>('resume.setTargetCompany', { text }),
+    setTargetRole: (text: string) => client.call<null>('resume.setTargetRole', { text }),
+    set: (document: ResumeDocument | null) => client.call<null>('resume.set', { document }),
+    patch: (patch: ResumePatch) => client.call<null>('resume.patch', { patch }),
+    /** A new resume from `archive` with the editor theme; changes no state. */
+    buildFromArchive: (archive: FileX, templateId: string) =>
+      client.call<ResumeDocument>('resume.buildFromArchive', { archive, templateId }),
+    /** The JSON editor's document replaces the resume; missing parts come from the current one. */
+    replaceDocument: (document: Record<string, unknown>) =>
+      client.call<null>('resume.replaceDocument', { document }),
+    /** A saved theme completed over the default theme, made the editor theme and applied. */
+    applyThemePreset: (theme: Theme) => client.call<null>('resume.applyThemePreset', { theme }),
+    resetEditorTheme: () => client.call<null>('resume.resetEditorTheme'),
+    /** The picture of the current resume as the core holds it now; null removes it. */
+    setAvatar: (dataUrl: string | null) => client.call<null>('resume.setAvatar', { dataUrl }),
+    /**
+     * The resume page's "打开": the archive becomes current on both pages and the resume is
+     * rebuilt from it in the template in use ("已加载档案：{name}" in the feed).
+     */
+    openArchive: (archive: FileX, name: string) =>
+      client.call<null>('resume.openArchive', { archive, name }),
+    undo: () => client.call<null>('resume.undo'),
+    clearVersions: () => client.call<null>('resume.clearVersions'),
+
+    // The resumes kept by the core ("简历库"). Every call resolves with the outcome to show.
+    /** Newest first; damaged files met on the way are reported in the message. */
+    list: () => client.call<ResumeListing>('resume.list'),
+    open: (id: string) => client.call<FlowOutcome>('resume.open', { id }),
+    rename: (id: string, name: string) => client.call<FlowOutcome>('resume.rename', { id, name }),
+    duplicate: (id: string) => client.call<FlowOutcome>('resume.duplicate', { id }),
+    remove: (id: string) => client.call<FlowOutcome>('resume.delete', { id }),
+
+    // The dialog "管理主题". Each change takes the list as the dialog shows it and resolves
+    // with the list to show and the line to say (none when the file could not be written).
+    /** The stored presets; an empty list when nothing can be read (never rejects). */
+    loadThemePresets: () => client.call<ThemePreset[]>('resume.loadThemePresets'),
+    /** "保存当前": a copy of the current resume's `theme` under `name`. */
+    addThemePreset: (presets: ThemePreset[], name: string, theme: Theme) =>
+      client.call<PresetsOutcome>('resume.addThemePreset', { presets, name, theme }),
+    renameThemePreset: (presets: ThemePreset[], oldName: string, newName: string) =>
+      client.call<PresetsOutcome>('resume.renameThemePreset', { presets, oldName, newName }),
+    deleteThemePreset: (presets: ThemePreset[], name: string) =>
+      client.call<PresetsOutcome>('resume.deleteThemePreset', { presets, name }),
+
+    /**
+     * The check before "导出 PDF", on the current resume: refused without one or while it has
+     * errors; else the file name to offer and, when it warns, the notice "导出提示：…".
+     */
+    checkExport: () => client.call<ExportCheck>('resume.checkExport'),
+    /** The next step of the search for a theme that fits `theme`'s resume onto one page. */
+    fitOnePage: (theme: Theme, measured: FitMeasurement[]) =>
+      client.call<FitStep>('resume.fitOnePage', { theme, measured }),
+    /** The versions "显示改动" can compare with, newest first ("lastRun": before the latest run). */
+    changeBases: () => client.call<ChangeBase[]>('resume.changeBases'),
+    /**
+     * What changed in the current resume since `since` (null: the latest run, else the newest
+     * version); null when there is nothing to compare with.
+     */
+    changes: (since: ChangeBaseId | null) =>
+      client.call<{ since: ChangeBaseId; diff: ResumeDiff } | null>('resume.changes', { since }),
+
+    // The open formats: each export asks where to save through a native dialog and resolves with
+    // the written file, or null when the user cancelled; it rejects with the message to show.
+    /** The open archive, or the current resume as it shows, as a JSON Resume file. */
+    exportJsonResume: (source: 'archive' | 'resume') =>
+      client.call<ExportedFile | null>('resume.exportJsonResume', { source }),
+    /** The current resume as a Word (.docx) file, in one column. */
+    exportWord: () => client.call<ExportedFile | null>('resume.exportWord'),
+    /** Puts the current resume on the clipboard as Markdown, in reading order. */
+    copyMarkdown: () => client.call<{ characters: number }>('resume.copyMarkdown'),
+  };
+}
+
+export const resumeApi = resumeMethods(host);

@@ -2,7 +2,7 @@ import { useRef, useState } from 'react';
 import type { PointerEvent } from 'react';
 
 import { Dialog } from '../app/Dialog';
-import { imageWork } from '../bridge';
+import { hostApi } from '../bridge';
 import { clampOffset, fitContain, frameCorner, frameSide, sourceSquare } from './cropGeometry';
 import type { Offset } from './cropGeometry';
 
@@ -78,7 +78,7 @@ export function AvatarCropDialog({ source, onConfirm, onCancel }: AvatarCropDial
     const square = sourceSquare(fit, offset, zoom);
     setBusy(true);
     try {
-      onConfirm(await imageWork.cropAvatar(source, square.x, square.y, square.side));
+      onConfirm(await hostApi.cropAvatar(source, square.x, square.y, square.side));
     } catch {
       // The host could not decode the picture after all; the user cancels.
       setBusy(false);

@@ -16,14 +16,14 @@ function loadImage(image: HTMLImageElement, width: number, height: number) {
 }
 
 function openCropDialog() {
-  const core = fakeHost({ 'image.cropAvatar': () => CROPPED });
+  const core = fakeHost({ 'host.cropAvatar': () => CROPPED });
   const onConfirm = vi.fn();
   const onCancel = vi.fn();
   render(<AvatarCropDialog source={SOURCE} onConfirm={onConfirm} onCancel={onCancel} />);
   const stage = document.querySelector<HTMLElement>('.avatar-crop-stage')!;
   const image = stage.querySelector('img')!;
   const frame = () => document.querySelector<HTMLElement>('.avatar-crop-frame');
-  const cropArgs = () => core.argsOf('image.cropAvatar');
+  const cropArgs = () => core.argsOf('host.cropAvatar');
   const confirm = () => fireEvent.click(screen.getByRole('button', { name: '确认' }));
   return { onConfirm, onCancel, stage, image, frame, cropArgs, confirm };
 }

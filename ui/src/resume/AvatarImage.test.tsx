@@ -11,7 +11,7 @@ afterEach(() => vi.restoreAllMocks());
 function renderAvatar(dataUrl: string, theme: Theme) {
   const jobs: ReturnType<typeof deferred<string>>[] = [];
   const core = fakeHost({
-    'image.duotone': () => {
+    'host.duotone': () => {
       const job = deferred<string>();
       jobs.push(job);
       return job.promise;
@@ -41,7 +41,7 @@ describe('AvatarImage', () => {
     expect(renderAvatar('', ON).shown()).toBeUndefined();
     const plain = renderAvatar('data:image/plain', { avatarDuotone: false });
     expect(plain.shown()).toBe('data:image/plain');
-    expect(plain.core.argsOf('image.duotone')).toEqual([]);
+    expect(plain.core.argsOf('host.duotone')).toEqual([]);
   });
 
   it('discards results that arrive after the picture or a colour changed', async () => {
@@ -63,7 +63,7 @@ describe('AvatarImage', () => {
     await avatar.finish(3, 'toned:b-lighter-darker');
     expect(avatar.shown()).toBe('toned:b-lighter-darker');
 
-    expect(avatar.core.argsOf('image.duotone')).toEqual([
+    expect(avatar.core.argsOf('host.duotone')).toEqual([
       { source: 'data:image/a', highlight: '#d9e6f4', shadow: '#3a6ea5' },
       { source: 'data:image/b', highlight: '#d9e6f4', shadow: '#3a6ea5' },
       { source: 'data:image/b', highlight: '#ffffff', shadow: '#3a6ea5' },

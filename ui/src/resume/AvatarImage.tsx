@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 
-import { imageWork } from '../bridge';
+import { hostApi } from '../bridge';
 import { textOf } from './model';
 import type { Theme } from './types';
 
@@ -44,7 +44,7 @@ export function AvatarImage({ dataUrl, theme, className = 'rv-avatar' }: AvatarI
   useEffect(() => {
     if (!duotone || source === '') return;
     let current = true;
-    imageWork.duotone(source, highlight, shadow).then(
+    hostApi.duotone(source, highlight, shadow).then(
       (url) => {
         if (current) setToned(url);
       },

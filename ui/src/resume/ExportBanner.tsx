@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 
-import { host, pdfExport } from '../bridge';
+import { host, hostApi } from '../bridge';
 import type { ExportOutcome } from '../bridge';
 
 /** The newest written export, whoever started it (the page's button or the agent). */
@@ -36,7 +36,7 @@ export function ExportBanner({ outcome, onDismiss }: ExportBannerProps) {
   const file = outcome.file ?? '';
   const problems = outcome.error !== undefined ? [outcome.error] : (outcome.problems ?? []);
   const openFolder = () =>
-    pdfExport.openFolder(outcome.id).then(
+    hostApi.openExportFolder(outcome.id).then(
       () => setOpenFailed(''),
       (error: unknown) => setOpenFailed(error instanceof Error ? error.message : String(error)),
     );

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 
-import { resumeModel } from '../bridge';
+import { messageOf, resumeApi } from '../bridge';
 import type { FitMeasurement } from '../bridge';
 import { MeasuringProbe } from './ResumePreview';
 import type { PageFit } from './ResumePreview';
@@ -18,10 +18,6 @@ interface FitToOnePageProps {
   pages: number;
   /** Applies the members of the theme that change, as one "set_theme" patch. */
   onApply: (theme: Theme) => Promise<unknown>;
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error && error.message !== '' ? error.message : '压缩失败';
 }
 
 /**
@@ -43,7 +39,7 @@ export function FitToOnePage({ resume, pages, onApply }: FitToOnePageProps) {
     const measured: FitMeasurement[] = [];
     try {
       for (;;) {
-        const step = await resumeModel.fitOnePage(resume.theme, [...measured]);
+        const step = await resumeApi.fitOnePage(resume.theme, [...measured]);
         if ('measure' in step) {
           const { level, theme } = step.measure;
           measured.push({ level, ...(await measureAt(level, theme)) });
@@ -56,7 +52,7 @@ export function FitToOnePage({ resume, pages, onApply }: FitToOnePageProps) {
         }
       }
     } catch (error) {
-      setMessage(messageOf(error));
+      setMessage(messageOf(error, '压缩失败'));
     } finally {
       setProbe(null);
     }

@@ -1,15 +1,10 @@
 import { useAppState } from '../app/AppState';
-import { exporting } from '../bridge';
+import { messageOf, resumeApi } from '../bridge';
 import { AvatarRow } from './AvatarRow';
 import type { TemplateId } from './model';
 import { exportFromResumePage } from './resumeExport';
 import { TemplateButtons, ThemeRows } from './ThemeControls';
 import type { PatchTheme } from './ThemeControls';
-import type { ResumeDocument } from './types';
-
-function failureText(error: unknown): string {
-  return error instanceof Error && error.message !== '' ? error.message : '导出失败';
-}
 
 interface ResumeEditCardProps {
   jsonOpen: boolean;
@@ -29,14 +24,9 @@ export function ResumeEditCard({ jsonOpen, onToggleJson, onManagePresets }: Resu
   const patchTheme: PatchTheme = (key, value) =>
     void state.patchResume({ op: 'set_theme', theme: { [key]: value } });
 
-  // Without a resume the picture is dropped: the avatar belongs to a resume only.
-  const changeAvatar = (value: string | null) => {
-    if (resume === null) return;
-    const next: ResumeDocument = { ...resume };
-    if (value === null) delete next.avatarDataUrl;
-    else next.avatarDataUrl = value;
-    void state.setResume(next);
-  };
+  // The core sets it on the resume as it is now (without one, the picture is dropped: the
+  // avatar belongs to a resume only), so an agent's edit made meanwhile stays.
+  const changeAvatar = (value: string | null) => void state.setResumeAvatar(value);
 
   const chooseTemplate = async (templateId: TemplateId) => {
     if (resume !== null) await state.patchResume({ op: 'set_template', templateId });
@@ -48,17 +38,17 @@ export function ResumeEditCard({ jsonOpen, onToggleJson, onManagePresets }: Resu
   const reportSaved = (file: { path: string } | null) => {
     if (file !== null) void report(`已导出：${file.path}`);
   };
-  const exportPdf = () => exportFromResumePage(resume, report);
+  const exportPdf = () => exportFromResumePage(report);
   const exportWord = () =>
-    exportFromResumePage(resume, report, async () => reportSaved(await exporting.word()));
+    exportFromResumePage(report, async () => reportSaved(await resumeApi.exportWord()));
   const exportJsonResume = () =>
-    exporting
-      .jsonResume('resume')
-      .then(reportSaved, (error: unknown) => report(failureText(error)));
+    resumeApi
+      .exportJsonResume('resume')
+      .then(reportSaved, (error: unknown) => report(messageOf(error, '导出失败')));
   const copyAsText = () =>
-    exporting.copyMarkdown().then(
+    resumeApi.copyMarkdown().then(
       () => report('已复制为文本（Markdown）'),
-      (error: unknown) => report(failureText(error)),
+      (error: unknown) => report(messageOf(error, '导出失败')),
     );
 
   return (

@@ -28,9 +28,9 @@ function renderDialog(confirm: () => Promise<boolean> = () => Promise.resolve(tr
     row('a', '旧简历'),
   ];
   const core = fakeHost({
-    'resumeLibrary.list': () => ({ ...done(''), resumes: rows }),
-    'resumeLibrary.open': () => done('已打开简历：旧简历'),
-    'resumeLibrary.delete': () => done('已删除「旧简历」'),
+    'resume.list': () => ({ ...done(''), resumes: rows }),
+    'resume.open': () => done('已打开简历：旧简历'),
+    'resume.delete': () => done('已删除「旧简历」'),
   });
   const onClose = vi.fn();
   const confirmArchiveChange = vi.fn(confirm);
@@ -59,13 +59,13 @@ describe('ResumeLibraryDialog', () => {
     const { core, onClose } = renderDialog(() => Promise.resolve(allow));
     const old = await itemOf('旧简历');
     fireEvent.click(within(old).getByRole('button', { name: '打开' }));
-    await waitFor(() => expect(core.argsOf('resumeLibrary.open')).toHaveLength(0));
+    await waitFor(() => expect(core.argsOf('resume.open')).toHaveLength(0));
     expect(onClose).not.toHaveBeenCalled();
 
     allow = true;
     fireEvent.click(within(old).getByRole('button', { name: '打开' }));
     await waitFor(() => expect(onClose).toHaveBeenCalled());
-    expect(core.argsOf('resumeLibrary.open')).toEqual([{ id: 'a' }]);
+    expect(core.argsOf('resume.open')).toEqual([{ id: 'a' }]);
   });
 
   it('deletes only after "是"', async () => {
@@ -73,9 +73,9 @@ describe('ResumeLibraryDialog', () => {
     fireEvent.click(within(await itemOf('旧简历')).getByRole('button', { name: '删除' }));
     const asking = await itemOf('确定要删除');
     expect(asking.textContent).toBe('确定要删除「旧简历」吗？是否');
-    expect(core.argsOf('resumeLibrary.delete')).toHaveLength(0);
+    expect(core.argsOf('resume.delete')).toHaveLength(0);
     fireEvent.click(within(asking).getByRole('button', { name: '是' }));
     expect(await screen.findByText('已删除「旧简历」')).toBeTruthy();
-    expect(core.argsOf('resumeLibrary.delete')).toEqual([{ id: 'a' }]);
+    expect(core.argsOf('resume.delete')).toEqual([{ id: 'a' }]);
   });
 });

@@ -3,7 +3,7 @@ import { useEffect, useRef, useState } from 'react';
 import { Dialog } from '../app/Dialog';
 import { ConfirmDeleteRow, RenameRow } from '../app/NamedListRows';
 import type { NamedRowMode } from '../app/NamedListRows';
-import { resumeLibrary } from '../bridge';
+import { resumeApi } from '../bridge';
 import type { FlowOutcome, ResumeListing, StoredResumeRow } from '../bridge';
 import '../app/named-list.css';
 
@@ -57,11 +57,11 @@ function ResumeLibraryPanel({
     setRows(listing.resumes);
     if (listing.message !== '') setMessage(listing.message);
   };
-  const reloadList = async () => showListing(await resumeLibrary.list());
+  const reloadList = async () => showListing(await resumeApi.list());
 
   useEffect(() => {
     mounted.current = true;
-    resumeLibrary.list().then(
+    resumeApi.list().then(
       (listing) => mounted.current && showListing(listing),
       () => mounted.current && setMessage('读取简历库失败'),
     );
@@ -97,7 +97,7 @@ function ResumeLibraryPanel({
   const openResume = (row: StoredResumeRow) =>
     run(
       '打开失败',
-      async () => ((await confirmArchiveChange(row)) ? resumeLibrary.open(row.id) : null),
+      async () => ((await confirmArchiveChange(row)) ? resumeApi.open(row.id) : null),
       onClose,
     );
 
@@ -115,9 +115,9 @@ function ResumeLibraryPanel({
               busy={busy}
               onModeChange={setNamedRowMode}
               onOpen={() => void openResume(row)}
-              onRename={(text) => void run('重命名失败', () => resumeLibrary.rename(row.id, text))}
-              onDuplicate={() => void run('复制失败', () => resumeLibrary.duplicate(row.id))}
-              onDelete={() => void run('删除失败', () => resumeLibrary.remove(row.id))}
+              onRename={(text) => void run('重命名失败', () => resumeApi.rename(row.id, text))}
+              onDuplicate={() => void run('复制失败', () => resumeApi.duplicate(row.id))}
+              onDelete={() => void run('删除失败', () => resumeApi.remove(row.id))}
             />
           ))}
         </ul>

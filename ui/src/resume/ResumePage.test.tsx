@@ -49,17 +49,20 @@ function renderPage(
   const core = fakeHost({
     'app.state': () => ({ resume, fileX }),
     'archive.list': () => [{ id: '甲', name: '甲', updatedAt: '' }],
-    'archiveLibrary.open': ({ name }) => ({ archive, name }),
-    'app.setFileX': () => null,
-    'app.buildResumeFromFileX': () => built,
-    'app.setResume': () => null,
-    'app.patchResume': () => null,
-    'app.pushAgentEvent': () => null,
-    'app.replaceResumeDocument': () => null,
-    'app.applyThemePreset': () => null,
-    'app.setTargetCompany': () => null,
-    'app.setTargetRole': () => null,
-    'app.setJd': () => null,
+    'archive.open': ({ name }) => ({ archive, name }),
+    'archive.set': () => null,
+    'resume.buildFromArchive': () => built,
+    'resume.set': () => null,
+    'resume.openArchive': () => null,
+    'resume.setAvatar': () => null,
+    'resume.checkExport': () => ({ ok: true, kind: 'done', message: '', name: '张三' }),
+    'resume.patch': () => null,
+    'agent.pushEvent': () => null,
+    'resume.replaceDocument': () => null,
+    'resume.applyThemePreset': () => null,
+    'resume.setTargetCompany': () => null,
+    'resume.setTargetRole': () => null,
+    'resume.setJd': () => null,
     ...handlers,
   });
   render(
@@ -70,9 +73,10 @@ function renderPage(
   return core;
 }
 
+const refused = (message: string) => ({ ok: false, kind: 'refused', message });
 const button = (name: string) => screen.getByRole('button', { name });
 const patches = (core: ReturnType<typeof fakeHost>) =>
-  core.argsOf('app.patchResume').map(({ patch }) => patch);
+  core.argsOf('resume.patch').map(({ patch }) => patch);
 
 async function openArchiveThroughPlus() {
   fireEvent.click(screen.getByRole('button', { name: '打开档案' }));
@@ -97,54 +101,57 @@ describe('ResumePage', () => {
     expect(screen.queryByRole('combobox', { name: '字体' })).toBeNull();
     fireEvent.click(button('左轨'));
     await new Promise((resolve) => setTimeout(resolve, 0));
-    const stateCalls = core.calls.filter(([method]) => /^app\.(set|patch|build)/.test(method));
+    const stateCalls = core.calls.filter(([method]) =>
+      /^(archive|resume|settings)\.(set|patch|build)/.test(method),
+    );
     expect(stateCalls).toEqual([]);
   });
 
-  it('opening an archive sets it, builds in "classic" without a resume and logs the name', async () => {
+  it('opening an archive hands it to the core in one call, which rebuilds and logs', async () => {
     const core = renderPage(null);
     await openArchiveThroughPlus();
-    await waitFor(() => expect(core.argsOf('app.pushAgentEvent')).toHaveLength(1));
-    expect(core.calls.map(([method]) => method).filter((m) => m.startsWith('app.set'))).toEqual([
-      'app.setFileX',
-      'app.setResume',
-    ]);
-    expect(core.argsOf('app.setFileX')).toEqual([{ archive, name: '甲' }]);
-    expect(core.argsOf('app.buildResumeFromFileX')).toEqual([{ archive, templateId: 'classic' }]);
-    expect(core.argsOf('app.setResume')).toEqual([{ document: built }]);
-    expect(core.argsOf('app.pushAgentEvent')).toEqual([
-      { event: { type: 'status', message: '已加载档案：甲' } },
-    ]);
+    await waitFor(() =>
+      expect(core.argsOf('resume.openArchive')).toEqual([{ archive, name: '甲' }]),
+    );
+    const setters = /^(archive\.set|resume\.set|settings\.setLlm)/;
+    expect(core.calls.map(([method]) => method).filter((m) => setters.test(m))).toEqual([]);
   });
 
-  it('rebuilds in the template of the current resume and shows (未命名) for a nameless archive', async () => {
-    const core = renderPage(
-      { ...built, layout: { templateId: 'sidebar', sectionOrder: [] } },
-      archive,
-    );
-    expect(await screen.findByText('(未命名)')).toBeTruthy();
-    expect(document.querySelectorAll('#resume-print-root > .rv-template-sidebar')).toHaveLength(1);
+  it('says why an archive could not be opened in the feed', async () => {
+    const core = renderPage(null, null, {
+      'resume.openArchive': () => {
+        throw new Error('请求参数无效：archive');
+      },
+    });
     await openArchiveThroughPlus();
     await waitFor(() =>
-      expect(core.argsOf('app.buildResumeFromFileX')).toEqual([{ archive, templateId: 'sidebar' }]),
+      expect(core.argsOf('agent.pushEvent')).toEqual([
+        { event: { type: 'error', message: '请求参数无效：archive' } },
+      ]),
     );
+  });
+
+  it('shows (未命名) for a nameless archive in the template of the current resume', async () => {
+    renderPage({ ...built, layout: { templateId: 'sidebar', sectionOrder: [] } }, archive);
+    expect(await screen.findByText('(未命名)')).toBeTruthy();
+    expect(document.querySelectorAll('#resume-print-root > .rv-template-sidebar')).toHaveLength(1);
   });
 
   it('with an archive but no resume, a template button builds the first resume in it', async () => {
     const core = renderPage(null, archive);
     await screen.findByText('(未命名)');
     fireEvent.click(button('双栏'));
-    await waitFor(() => expect(core.argsOf('app.setResume')).toEqual([{ document: built }]));
-    expect(core.argsOf('app.buildResumeFromFileX')).toEqual([{ archive, templateId: 'twoColumn' }]);
+    await waitFor(() => expect(core.argsOf('resume.set')).toEqual([{ document: built }]));
+    expect(core.argsOf('resume.buildFromArchive')).toEqual([{ archive, templateId: 'twoColumn' }]);
   });
 
   it('binds the job inputs to the app state', async () => {
     const core = renderPage(null);
     await screen.findByText('未加载');
     const fields = [
-      ['目标公司', 'app.setTargetCompany', '星河科技'],
-      ['目标岗位', 'app.setTargetRole', '前端工程师'],
-      ['岗位描述', 'app.setJd', '熟悉 React'],
+      ['目标公司', 'resume.setTargetCompany', '星河科技'],
+      ['目标岗位', 'resume.setTargetRole', '前端工程师'],
+      ['岗位描述', 'resume.setJd', '熟悉 React'],
     ] as const;
     for (const [label, method, text] of fields) {
       fireEvent.change(screen.getByLabelText(label), { target: { value: text } });
@@ -182,7 +189,7 @@ describe('the editing card with a resume', () => {
   });
 
   it('marks the faces that are neither shipped nor installed, and names the stand-in', async () => {
-    const core = renderPage(current, archive, { 'fonts.installed': () => ['霞鹜晰黑'] });
+    const core = renderPage(current, archive, { 'host.installedFonts': () => ['霞鹜晰黑'] });
     const font = await screen.findByRole<HTMLSelectElement>('combobox', { name: '字体' });
     await waitFor(() =>
       expect([...font.options].map((option) => option.textContent)).toEqual([
@@ -192,7 +199,7 @@ describe('the editing card with a resume', () => {
         '粗柳仿新24X（未安装）',
       ]),
     );
-    expect(core.argsOf('fonts.installed')).toEqual([
+    expect(core.argsOf('host.installedFonts')).toEqual([
       {
         families: [
           'Mizuki Gothic',
@@ -217,25 +224,20 @@ describe('the editing card with a resume', () => {
     expect(screen.getByRole('spinbutton', { name: '尺寸' })).toBeTruthy();
   });
 
-  it('clearing the avatar sets a copy of the resume without it', async () => {
+  it('clearing the avatar asks the core to remove it from its resume', async () => {
     const core = renderPage(current);
     fireEvent.click(await screen.findByRole('button', { name: '清除头像' }));
-    await waitFor(() => expect(core.argsOf('app.setResume')).toHaveLength(1));
-    const withoutAvatar = { ...current };
-    delete withoutAvatar.avatarDataUrl;
-    expect(core.argsOf('app.setResume')[0]!['document']).toEqual(withoutAvatar);
+    await waitFor(() => expect(core.argsOf('resume.setAvatar')).toEqual([{ dataUrl: null }]));
+    expect(core.argsOf('resume.set')).toEqual([]);
   });
 
   it('refuses an export while the check finds errors, in the agent log', async () => {
     const core = renderPage(current, null, {
-      'resume.diagnose': () => [
-        { level: 'error', message: '姓名为空' },
-        { level: 'error', message: '没有可见板块' },
-      ],
+      'resume.checkExport': () => refused('校验失败：姓名为空；没有可见板块'),
     });
     fireEvent.click(await screen.findByRole('button', { name: '导出 PDF' }));
     await waitFor(() =>
-      expect(core.argsOf('app.pushAgentEvent')).toEqual([
+      expect(core.argsOf('agent.pushEvent')).toEqual([
         { event: { type: 'assistant', message: '校验失败：姓名为空；没有可见板块' } },
       ]),
     );
@@ -243,54 +245,55 @@ describe('the editing card with a resume', () => {
 
   it('导出 Word is refused while the check finds errors, as 导出 PDF is', async () => {
     const core = renderPage(current, null, {
-      'resume.diagnose': () => [{ level: 'error', message: '姓名为空' }],
+      'resume.checkExport': () => refused('校验失败：姓名为空'),
     });
     fireEvent.click(await screen.findByRole('button', { name: '导出 Word' }));
     await waitFor(() =>
-      expect(core.argsOf('app.pushAgentEvent')).toEqual([
+      expect(core.argsOf('agent.pushEvent')).toEqual([
         { event: { type: 'assistant', message: '校验失败：姓名为空' } },
       ]),
     );
-    expect(core.argsOf('export.word')).toEqual([]);
+    expect(core.argsOf('resume.exportWord')).toEqual([]);
   });
 
   it('the open formats report the written file, nothing when cancelled, and failures', async () => {
     const written = [{ path: '/tmp/甲.docx' }, null];
     const core = renderPage(current, null, {
-      'resume.diagnose': () => [],
-      'export.word': () => written.shift(),
-      'export.jsonResume': () => {
+      'resume.exportWord': () => written.shift(),
+      'resume.exportJsonResume': () => {
         throw new Error('导出失败：无法写入 /x.json');
       },
-      'export.copyMarkdown': () => ({ characters: 120 }),
+      'resume.copyMarkdown': () => ({ characters: 120 }),
     });
     const word = await screen.findByRole('button', { name: '导出 Word' });
     expect(word.getAttribute('title')).toBe('Word 文件为单栏排版，便于在 Word 中修改');
     fireEvent.click(word);
-    await waitFor(() => expect(core.argsOf('app.pushAgentEvent')).toHaveLength(1));
+    await waitFor(() => expect(core.argsOf('agent.pushEvent')).toHaveLength(1));
     fireEvent.click(word);
-    await waitFor(() => expect(core.argsOf('export.word')).toHaveLength(2));
+    await waitFor(() => expect(core.argsOf('resume.exportWord')).toHaveLength(2));
     fireEvent.click(button('导出 JSON Resume'));
-    await waitFor(() => expect(core.argsOf('app.pushAgentEvent')).toHaveLength(2));
+    await waitFor(() => expect(core.argsOf('agent.pushEvent')).toHaveLength(2));
     fireEvent.click(button('复制为文本'));
     await waitFor(() =>
-      expect(core.argsOf('app.pushAgentEvent').map(({ event }) => event)).toEqual([
+      expect(core.argsOf('agent.pushEvent').map(({ event }) => event)).toEqual([
         { type: 'assistant', message: '已导出：/tmp/甲.docx' },
         { type: 'assistant', message: '导出失败：无法写入 /x.json' },
         { type: 'assistant', message: '已复制为文本（Markdown）' },
       ]),
     );
-    expect(core.argsOf('export.jsonResume')).toEqual([{ source: 'resume' }]);
+    expect(core.argsOf('resume.exportJsonResume')).toEqual([{ source: 'resume' }]);
   });
 
   it('"读取" in "管理主题" applies the preset through the app state', async () => {
     const core = renderPage(current, null, {
-      'themePresets.load': () => [{ name: '夜色', theme: { accentColor: '#222222' } }],
+      'resume.loadThemePresets': () => [{ name: '夜色', theme: { accentColor: '#222222' } }],
     });
     fireEvent.click(await screen.findByRole('button', { name: '管理主题' }));
     fireEvent.click(await screen.findByRole('button', { name: '读取' }));
     await waitFor(() =>
-      expect(core.argsOf('app.applyThemePreset')).toEqual([{ theme: { accentColor: '#222222' } }]),
+      expect(core.argsOf('resume.applyThemePreset')).toEqual([
+        { theme: { accentColor: '#222222' } },
+      ]),
     );
     expect(screen.queryByRole('dialog', { name: '管理主题' })).toBeNull();
   });
@@ -321,8 +324,8 @@ describe('the JSON editor', () => {
     fireEvent.change(field, { target: { value: text } });
     fireEvent.blur(field);
     await new Promise((resolve) => setTimeout(resolve, 0));
-    expect(core.argsOf('app.replaceResumeDocument')).toEqual([]);
-    expect(core.argsOf('app.setResume')).toEqual([]);
+    expect(core.argsOf('resume.replaceDocument')).toEqual([]);
+    expect(core.argsOf('resume.set')).toEqual([]);
   });
 
   it('hands an object with a content to replaceResumeDocument', async () => {
@@ -331,7 +334,7 @@ describe('the JSON editor', () => {
     fireEvent.change(field, { target: { value: JSON.stringify(edited) } });
     fireEvent.blur(field);
     await waitFor(() =>
-      expect(core.argsOf('app.replaceResumeDocument')).toEqual([{ document: edited }]),
+      expect(core.argsOf('resume.replaceDocument')).toEqual([{ document: edited }]),
     );
   });
 

@@ -9,6 +9,7 @@ import type { FileX } from '../archive/types';
 import { ExportBanner, useExportOutcome } from './ExportBanner';
 import { FitToOnePage } from './FitToOnePage';
 import { useUnsavedGuard } from '../archive/unsavedGuard';
+import { messageOf } from '../bridge';
 import type { StoredResumeRow } from '../bridge';
 import { JsonEditorCard } from './JsonEditorCard';
 import { ResumeEditCard } from './ResumeEditCard';
@@ -27,10 +28,6 @@ export function currentArchiveLabel(fileX: FileX | null): string {
 
 export const PREVIEW_FAILED =
   '预览无法显示这份简历，简历内容没有丢失。可以回到上一步，或在「JSON 编辑」中修正。';
-
-function messageOf(error: unknown): string {
-  return error instanceof Error && error.message !== '' ? error.message : String(error);
-}
 
 /**
  * The resume page: a control pane with the archive, the job inputs and the agent, beside the
@@ -65,12 +62,9 @@ export function ResumePage() {
   // The archive becomes current on both pages; the resume is rebuilt in the template in use.
   const openArchive = async (archive: FileX, name: string) => {
     try {
-      await state.setFileX(archive, name);
-      const templateId = resume?.layout.templateId ?? 'classic';
-      await state.setResume(await state.buildResumeFromFileX(archive, templateId));
-      await state.pushAgentEvent({ type: 'status', message: `已加载档案：${name}` });
+      await state.openArchiveForResume(archive, name);
     } catch (error) {
-      await state.pushAgentEvent({ type: 'error', message: messageOf(error) });
+      await state.pushAgentEvent({ type: 'error', message: messageOf(error, String(error)) });
     }
   };
 

@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useState } from 'react';
 
-import { resumeModel } from '../bridge';
+import { resumeApi } from '../bridge';
 import type { ChangeBase, ChangeBaseId } from '../bridge';
 import { buildMarks } from './marks';
 import type { FactClaim, MarkLookup, ResumeDiff } from './marks';
@@ -101,7 +101,7 @@ function useChanges(resume: ResumeDocument | null, on: boolean, since: ChangeBas
   useEffect(() => {
     if (!active) return;
     let current = true;
-    void Promise.all([resumeModel.changeBases(), resumeModel.changes(since)]).then(
+    void Promise.all([resumeApi.changeBases(), resumeApi.changes(since)]).then(
       ([nextBases, nextChanges]) => {
         if (!current) return;
         setBases(nextBases);

@@ -1,7 +1,7 @@
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import type { ThemePreset } from '../bridge';
+import type { PresetsOutcome, ThemePreset } from '../bridge';
 import { fakeHost } from '../testHost';
 import { ThemePresetDialog } from './ThemePresetDialog';
 
@@ -10,22 +10,37 @@ const stored: ThemePreset[] = [
   { name: '沉稳', theme: { accentColor: '#222222' } },
 ];
 
-/** The dialog over a themes file holding `presets`; `save` may be made to fail. */
-function openDialog(presets: ThemePreset[] = stored, saveFails = false) {
+type Outcome = PresetsOutcome;
+const outcome = (kind: Outcome['kind'], message: string, presets: ThemePreset[]): Outcome => ({
+  ok: kind === 'done',
+  kind,
+  message,
+  presets,
+});
+
+/**
+ * The dialog over a themes file holding `presets`; the core answers each change with
+ * `answer` (the naming rules and the write are the core's, tested there).
+ */
+function openDialog(
+  presets: ThemePreset[] = stored,
+  answer?: (args: Record<string, unknown>) => Outcome,
+) {
+  const respond = (args: Record<string, unknown>) => {
+    if (answer === undefined) throw new Error('unexpected change');
+    return answer(args);
+  };
   const core = fakeHost({
-    'themePresets.load': () => structuredClone(presets),
-    'themePresets.save': () => {
-      if (saveFails) throw new Error('写入失败');
-      return null;
-    },
+    'resume.loadThemePresets': () => structuredClone(presets),
+    'resume.addThemePreset': respond,
+    'resume.renameThemePreset': respond,
+    'resume.deleteThemePreset': respond,
   });
   const onApply = vi.fn();
   const onClose = vi.fn();
   const current = { accentColor: '#3a6ea5', nameSize: 26 };
   render(<ThemePresetDialog open onClose={onClose} theme={current} onApply={onApply} />);
-  const savedLists = () =>
-    core.argsOf('themePresets.save').map(({ presets: list }) => list as ThemePreset[]);
-  return { onApply, onClose, current, savedLists };
+  return { onApply, onClose, current, core };
 }
 
 const names = () =>
@@ -60,70 +75,67 @@ describe('ThemePresetDialog', () => {
     expect(await screen.findByText('暂无已保存主题。')).toBeTruthy();
   });
 
-  it('saves a copy of the current theme under the trimmed name', async () => {
-    const { current, savedLists } = openDialog();
+  it('saves through the core: the shown list, the typed name and the current theme', async () => {
+    const added = [...stored, { name: '新主题', theme: {} }];
+    const { current, core } = openDialog(stored, () => outcome('done', '已保存「新主题」', added));
     await screen.findByText('清爽');
     saveAs('  新主题\u3000');
-    expect(message()).toBe('已保存「新主题」');
+    await waitFor(() => expect(message()).toBe('已保存「新主题」'));
+    expect(core.argsOf('resume.addThemePreset')).toEqual([
+      { presets: stored, name: '  新主题\u3000', theme: current },
+    ]);
     expect(names()).toEqual(['清爽', '沉稳', '新主题']);
     expect(screen.getByPlaceholderText<HTMLInputElement>('主题名称').value).toBe('');
-    await waitFor(() => expect(savedLists()).toHaveLength(1));
-    expect(savedLists()[0]).toEqual([...stored, { name: '新主题', theme: current }]);
   });
 
-  it.each([
-    ['   ', '请输入主题名称'],
-    [' 清爽 ', '同名主题已存在'],
-  ])('refuses to save under %j with %s', async (name, expected) => {
-    const { savedLists } = openDialog();
+  it('shows a refusal and keeps the list and the typed name', async () => {
+    openDialog(stored, () => outcome('refused', '同名主题已存在', stored));
     await screen.findByText('清爽');
-    saveAs(name);
-    expect(message()).toBe(expected);
+    saveAs(' 清爽 ');
+    await waitFor(() => expect(message()).toBe('同名主题已存在'));
     expect(names()).toEqual(['清爽', '沉稳']);
-    expect(savedLists()).toEqual([]);
+    expect(screen.getByPlaceholderText<HTMLInputElement>('主题名称').value).toBe(' 清爽 ');
   });
 
-  it('keeps a saved preset on screen when the file cannot be written', async () => {
-    const { savedLists } = openDialog(stored, true);
+  it('keeps a saved preset on screen, without a message, when the file cannot be written', async () => {
+    openDialog(stored, () => outcome('failed', '', [...stored, { name: '新主题', theme: {} }]));
     await screen.findByText('清爽');
     saveAs('新主题');
-    await waitFor(() => expect(savedLists()).toHaveLength(1));
-    expect(names()).toEqual(['清爽', '沉稳', '新主题']);
-    expect(message()).toBe('已保存「新主题」');
+    await waitFor(() => expect(names()).toEqual(['清爽', '沉稳', '新主题']));
+    expect(message()).toBeNull();
   });
 
-  it('renames: to another taken name is refused, to its own name succeeds', async () => {
-    const { savedLists } = openDialog();
-    await pressInRow('清爽', '重命名');
-    renameTo(' 沉稳 ');
-    expect(message()).toBe('同名主题已存在');
-    renameTo('　');
-    expect(message()).toBe('请输入主题名称');
-    expect(savedLists()).toEqual([]);
-
-    renameTo('清爽 ');
-    expect(message()).toBe('已重命名为「清爽」');
-    expect(names()).toEqual(['清爽', '沉稳']);
-
+  it('renames through the core and returns the row to normal', async () => {
+    const renamed = [stored[0]!, { ...stored[1]!, name: '夜色' }];
+    const { core } = openDialog(stored, () => outcome('done', '已重命名为「夜色」', renamed));
     await pressInRow('沉稳', '重命名');
     renameTo('夜色');
-    expect(message()).toBe('已重命名为「夜色」');
+    await waitFor(() => expect(message()).toBe('已重命名为「夜色」'));
+    expect(core.argsOf('resume.renameThemePreset')).toEqual([
+      { presets: stored, oldName: '沉稳', newName: '夜色' },
+    ]);
     expect(names()).toEqual(['清爽', '夜色']);
-    await waitFor(() => expect(savedLists()).toHaveLength(2));
-    expect(savedLists()[1]).toEqual([stored[0], { ...stored[1], name: '夜色' }]);
+    expect(document.querySelector('.named-list-row-form')).toBeNull();
+  });
+
+  it('keeps the rename field open on a refusal', async () => {
+    openDialog(stored, () => outcome('refused', '同名主题已存在', stored));
+    await pressInRow('清爽', '重命名');
+    renameTo(' 沉稳 ');
+    await waitFor(() => expect(message()).toBe('同名主题已存在'));
+    expect(document.querySelector('.named-list-row-form')).not.toBeNull();
   });
 
   it('"取消" ends a rename without a change', async () => {
-    const { savedLists } = openDialog();
+    openDialog();
     await pressInRow('清爽', '重命名');
     fireEvent.click(screen.getByRole('button', { name: '取消' }));
     expect(names()).toEqual(['清爽', '沉稳']);
     expect(message()).toBeNull();
-    expect(savedLists()).toEqual([]);
   });
 
   it('asks before deleting, and "否" keeps the preset', async () => {
-    const { savedLists } = openDialog();
+    const { core } = openDialog(stored, () => outcome('done', '', [stored[0]!]));
     await pressInRow('沉稳', '删除');
     expect(screen.getByText('确定要删除「沉稳」吗？')).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: '否' }));
@@ -131,8 +143,8 @@ describe('ThemePresetDialog', () => {
 
     await pressInRow('沉稳', '删除');
     fireEvent.click(screen.getByRole('button', { name: '是' }));
-    expect(names()).toEqual(['清爽']);
-    await waitFor(() => expect(savedLists()).toEqual([[stored[0]]]));
+    await waitFor(() => expect(names()).toEqual(['清爽']));
+    expect(core.argsOf('resume.deleteThemePreset')).toEqual([{ presets: stored, name: '沉稳' }]);
     expect(message()).toBeNull();
   });
 
@@ -153,7 +165,10 @@ describe('ThemePresetDialog', () => {
   });
 
   it('starts afresh at every opening: list reloaded, message and name field cleared', async () => {
-    const core = fakeHost({ 'themePresets.load': () => stored, 'themePresets.save': () => null });
+    const core = fakeHost({
+      'resume.loadThemePresets': () => stored,
+      'resume.addThemePreset': () => outcome('refused', '请输入主题名称', stored),
+    });
     const dialog = (open: boolean) => (
       <ThemePresetDialog
         open={open}
@@ -165,13 +180,14 @@ describe('ThemePresetDialog', () => {
     const view = render(dialog(true));
     await screen.findByText('清爽');
     saveAs('   ');
+    await waitFor(() => expect(message()).toBe('请输入主题名称'));
     fireEvent.change(screen.getByPlaceholderText('主题名称'), { target: { value: '草稿' } });
     view.rerender(dialog(false));
     view.rerender(dialog(true));
     await screen.findByText('清爽');
     expect(message()).toBeNull();
     expect(screen.getByPlaceholderText<HTMLInputElement>('主题名称').value).toBe('');
-    expect(core.argsOf('themePresets.load')).toHaveLength(2);
+    expect(core.argsOf('resume.loadThemePresets')).toHaveLength(2);
   });
 
   it('closes on a click on the backdrop', async () => {

@@ -2,8 +2,8 @@ import { useEffect, useState } from 'react';
 import type { FormEvent } from 'react';
 
 import { Dialog } from '../app/Dialog';
-import { themePresets } from '../bridge';
-import type { ThemePreset } from '../bridge';
+import { messageOf, resumeApi } from '../bridge';
+import type { PresetsOutcome, ThemePreset } from '../bridge';
 import type { Theme } from './types';
 import '../app/named-list.css';
 
@@ -33,7 +33,7 @@ function PresetPanel({ onClose, theme, onApply }: Omit<ThemePresetDialogProps, '
 
   useEffect(() => {
     let mounted = true;
-    void themePresets.load().then((list) => mounted && setPresets(list));
+    void resumeApi.loadThemePresets().then((list) => mounted && setPresets(list));
     return () => {
       mounted = false;
     };
@@ -41,37 +41,29 @@ function PresetPanel({ onClose, theme, onApply }: Omit<ThemePresetDialogProps, '
 
   const list = presets ?? [];
 
-  // The list on screen changes first; a failed write leaves it so, without a message.
-  const store = (next: ThemePreset[]) => {
-    setPresets(next);
-    themePresets.save(next).catch(() => undefined);
-  };
+  // The core applies the naming rules, writes the file and answers with the list to show; a
+  // failed write still shows the change, without a message.
+  const settle = (change: Promise<PresetsOutcome>, whenTaken: () => void) =>
+    change.then(
+      (outcome) => {
+        setMessage(outcome.message);
+        if (outcome.kind === 'refused') return;
+        setPresets(outcome.presets);
+        whenTaken();
+      },
+      (error: unknown) => setMessage(messageOf(error, '')),
+    );
 
   const saveCurrent = (event: FormEvent) => {
     event.preventDefault();
-    const trimmed = name.trim();
-    if (trimmed === '') return setMessage('请输入主题名称');
-    if (list.some((preset) => preset.name === trimmed)) return setMessage('同名主题已存在');
-    store([...list, { name: trimmed, theme: structuredClone(theme) }]);
-    setName('');
-    setMessage(`已保存「${trimmed}」`);
+    void settle(resumeApi.addThemePreset(list, name, theme), () => setName(''));
   };
 
-  const rename = (oldName: string, text: string) => {
-    const trimmed = text.trim();
-    if (trimmed === '') return setMessage('请输入主题名称');
-    if (trimmed !== oldName && list.some((preset) => preset.name === trimmed)) {
-      return setMessage('同名主题已存在');
-    }
-    store(list.map((preset) => (preset.name === oldName ? { ...preset, name: trimmed } : preset)));
-    setRowState(null);
-    setMessage(`已重命名为「${trimmed}」`);
-  };
+  const rename = (oldName: string, text: string) =>
+    void settle(resumeApi.renameThemePreset(list, oldName, text), () => setRowState(null));
 
-  const remove = (presetName: string) => {
-    store(list.filter((preset) => preset.name !== presetName));
-    setRowState(null);
-  };
+  const remove = (presetName: string) =>
+    void settle(resumeApi.deleteThemePreset(list, presetName), () => setRowState(null));
 
   const load = (preset: ThemePreset) => {
     onApply(structuredClone(preset.theme));

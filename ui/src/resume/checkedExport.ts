@@ -1,4 +1,4 @@
-import { host, pdfExport } from '../bridge';
+import { host, hostApi } from '../bridge';
 import type { ExportOutcome } from '../bridge';
 import { exportResumePdf, previewPageTexts } from './exportPdf';
 import type { ExportResult } from './exportPdf';
@@ -29,7 +29,7 @@ function awaitOutcome(id: number) {
  */
 export async function exportCheckedPdf(name: string): Promise<CheckedExport> {
   const pages = previewPageTexts();
-  const { id } = await pdfExport.expect(pages);
+  const { id } = await hostApi.expectPdfExport(pages);
   const finished = awaitOutcome(id);
   try {
     const result = await exportResumePdf(name);

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 
-import { systemFonts } from '../bridge';
+import { hostApi } from '../bridge';
 import { familyNamesOf, fontOptions } from './model';
 
 /** The resume faces the program carries itself: always there. */
@@ -19,7 +19,7 @@ let missingFaces: Promise<ReadonlySet<string>> | null = null;
 async function findMissingFaces(): Promise<ReadonlySet<string>> {
   const candidates = fontOptions.filter((option) => !isShipped(option));
   const installed = new Set(
-    await systemFonts.installed(candidates.flatMap((option) => familyNamesOf(option.value))),
+    await hostApi.installedFonts(candidates.flatMap((option) => familyNamesOf(option.value))),
   );
   const missing = candidates.filter(
     (option) => !familyNamesOf(option.value).some((family) => installed.has(family)),

@@ -1,10 +1,11 @@
-// export.*: the archive and the resume written in the open formats (JSON Resume, Word),
-// each through a native save dialog, and the resume copied to the clipboard as Markdown.
+// The archive and the resume written in the open formats (JSON Resume, Word), each through a
+// native save dialog, and the resume copied to the clipboard as Markdown.
+#include "services/open_format_exports.hpp"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <filesystem>
 
-#include "bridge_methods.hpp"
 #include "formats/docx_writer.hpp"
 #include "formats/export_file.hpp"
 #include "formats/json_resume.hpp"
@@ -56,10 +57,10 @@ ResumeDocument currentResume(AppCore& core) {
     return resume;
 }
 
-// The open archive under its stored name (the person's name while it has none), or the
-// current resume under the person's name.
-Json exportJsonResume(AppCore& core, const Json& args) {
-    if (textArg(args, "source") == "resume") {
+}  // namespace
+
+Json exportJsonResume(AppCore& core, const std::string& source) {
+    if (source == "resume") {
         const ResumeDocument resume = currentResume(core);
         return saveThroughDialog(kJsonResumeRequest, profileName(objectMember(resume, "content")),
                                  serializeJson(jsonResumeFromResume(resume)));
@@ -80,20 +81,10 @@ Json exportWord(AppCore& core) {
                              valueOrThrow(resumeToDocx(resume)));
 }
 
-Json copyMarkdown(AppCore& core) {
+Json copyResumeMarkdown(AppCore& core) {
     const std::string markdown = resumeToMarkdown(currentResume(core));
     QGuiApplication::clipboard()->setText(QString::fromStdString(markdown));
     return Json{{"characters", QString::fromStdString(markdown).size()}};
-}
-
-}  // namespace
-
-void addExportMethods(BridgeMethodTable& table, AppCore& core) {
-    // The dialogs are windows of their own: these run on the GUI thread.
-    table["export.jsonResume"] = {
-        [&core](const Json& args) { return exportJsonResume(core, args); }};
-    table["export.word"] = {[&core](const Json&) { return exportWord(core); }};
-    table["export.copyMarkdown"] = {[&core](const Json&) { return copyMarkdown(core); }};
 }
 
 }  // namespace kestrova::host

@@ -1,0 +1,33 @@
+import type { AgentEvent } from '../agent/types';
+import type { Host } from './client';
+import { host } from './connection';
+
+/** What the core did with a send of the agent panel. */
+export interface SendOutcome {
+  /** True when the typed text was taken as a request, so the field empties. */
+  clearInput: boolean;
+}
+
+/** The page's answer to an export that the agent asked for. */
+export type ExportAnswer = { result: string } | { error: string };
+
+/** The resume agent and its log. */
+export function agentMethods(client: Host) {
+  return {
+    /**
+     * The panel's send action. Resolves as soon as the core has decided what to do; an agent
+     * run goes on in the background while `agentBusy` is true.
+     */
+    send: (input: string) => client.call<SendOutcome>('agent.send', { input }),
+    /** The panel's "停止": the run in progress stops at once and logs that it was stopped. */
+    stop: () => client.call<null>('agent.stop'),
+    /** Answers an `exportRequest` event with the export's result word or its failure. */
+    answerExport: (id: number, answer: ExportAnswer) =>
+      client.call<null>('agent.answerExport', { id, ...answer }),
+    /** Adds a line of the page's own to the agent log. */
+    pushEvent: (event: AgentEvent) => client.call<null>('agent.pushEvent', { event }),
+    clearLog: () => client.call<null>('agent.clearLog'),
+  };
+}
+
+export const agentApi = agentMethods(host);
