@@ -13,30 +13,6 @@
 namespace kestrova {
 namespace {
 
-// The members of a blank item: its texts, then its one list (if any) last.
-struct ItemForm {
-    std::string_view type;
-    std::vector<std::string_view> texts;
-    std::string_view list;
-};
-
-const std::vector<ItemForm>& itemForms() {
-    static const std::vector<ItemForm> forms = {
-        {"summary", {"content"}, {}},
-        {"education", {"school", "degree", "major", "start", "end", "note"}, "highlights"},
-        {"experience", {"company", "title", "start", "end", "location", "note"}, "highlights"},
-        {"project", {"name", "role", "start", "end", "note"}, "highlights"},
-        {"skill", {"category", "items"}, {}},
-        {"certificate", {"name", "issuer", "date"}, {}},
-        {"language", {"language", "level"}, {}},
-        {"award", {"name", "issuer", "date", "description"}, {}},
-        {"publication", {"title", "venue", "date", "url"}, {}},
-        {"interest", {"name", "description"}, {}},
-        {"custom", {"leftBold", "rightPlain", "leftPlain"}, "bullets"},
-    };
-    return forms;
-}
-
 // The sections of a new archive, in their order.
 constexpr std::string_view kBlankArchiveSectionTypes[] = {"summary", "education", "experience",
                                                           "project", "skill",     "interest"};
@@ -86,6 +62,71 @@ std::optional<std::string_view> sectionTitleFor(std::string_view type) {
     return found->title;
 }
 
+const std::vector<ItemForm>& itemForms() {
+    const auto line = [](std::string_view member, std::string_view label) {
+        return ItemField{member, label, "line", 0};
+    };
+    const auto paragraph = [](std::string_view member, std::string_view label, int rows) {
+        return ItemField{member, label, "text", rows};
+    };
+    const auto list = [](std::string_view member, std::string_view label) {
+        return ItemField{member, label, "list", 3};
+    };
+    const ItemField start = line("start", "开始");
+    const ItemField end = line("end", "结束");
+    const ItemField note = paragraph("note", "说明", 2);
+    const ItemField highlights = list("highlights", "要点（每行一条）");
+    static const std::vector<ItemForm> forms = {
+        {"summary", "content", {paragraph("content", "总结内容", 4)}, {}},
+        {"education",
+         "school",
+         {line("school", "学校"), line("degree", "学历"), line("major", "专业"), start, end, note,
+          highlights},
+         {}},
+        // The editor asks for the place beside the title; archives have always stored it after
+        // the dates, and that is the form a model is shown.
+        {"experience",
+         "company",
+         {line("company", "公司"), line("title", "职位"), line("location", "地点"), start, end,
+          note, highlights},
+         {"company", "title", "start", "end", "location", "note", "highlights"}},
+        {"project",
+         "name",
+         {line("name", "项目名"), line("role", "角色"), start, end, note, highlights},
+         {}},
+        {"skill", "category", {line("category", "类别"), line("items", "技能列表")}, {}},
+        {"certificate",
+         "name",
+         {line("name", "名称"), line("issuer", "颁发方"), line("date", "日期")},
+         {}},
+        {"language", "language", {line("language", "语言"), line("level", "水平")}, {}},
+        {"award",
+         "name",
+         {line("name", "名称"), line("issuer", "颁发方"), line("date", "日期"),
+          line("description", "说明")},
+         {}},
+        {"publication",
+         "title",
+         {line("title", "标题"), line("venue", "刊物/会议"), line("date", "日期"),
+          line("url", "链接")},
+         {}},
+        {"interest", "name", {line("name", "兴趣"), line("description", "说明")}, {}},
+        {"custom",
+         "leftBold",
+         {line("leftBold", "左粗体"), line("rightPlain", "右文本"), line("leftPlain", "左文本"),
+          list("bullets", "要点（每行一条）")},
+         {}},
+    };
+    return forms;
+}
+
+const ItemForm* itemFormOf(std::string_view type) {
+    const auto& forms = itemForms();
+    const auto form = std::find_if(forms.begin(), forms.end(),
+                                   [type](const ItemForm& entry) { return entry.type == type; });
+    return form == forms.end() ? nullptr : &*form;
+}
+
 Json createBlankProfile() {
     return Json{{"name", ""},  {"gender", ""}, {"birthday", ""},        {"phone", ""},
                 {"email", ""}, {"city", ""},   {"politicalStatus", ""}, {"links", Json::array()}};
@@ -93,17 +134,34 @@ Json createBlankProfile() {
 
 Json createBlankItem(std::string_view type) {
     Json item = Json::object();
-    const auto& forms = itemForms();
-    const auto form = std::find_if(forms.begin(), forms.end(),
-                                   [type](const ItemForm& entry) { return entry.type == type; });
-    if (form == forms.end()) {
+    const ItemForm* form = itemFormOf(type);
+    if (form == nullptr) {
         return item;
     }
-    for (const std::string_view text : form->texts) {
-        item[std::string(text)] = "";
+    // Texts in the form's order, its one list (if any) last, unless the form says otherwise.
+    std::vector<const ItemField*> order;
+    if (form->blankOrder.empty()) {
+        for (const ItemField& field : form->fields) {
+            if (field.kind != "list") {
+                order.push_back(&field);
+            }
+        }
+        for (const ItemField& field : form->fields) {
+            if (field.kind == "list") {
+                order.push_back(&field);
+            }
+        }
+    } else {
+        for (const std::string_view member : form->blankOrder) {
+            const auto field =
+                std::find_if(form->fields.begin(), form->fields.end(),
+                             [member](const ItemField& entry) { return entry.member == member; });
+            order.push_back(&*field);
+        }
     }
-    if (!form->list.empty()) {
-        item[std::string(form->list)] = Json::array();
+    for (const ItemField* field : order) {
+        item[std::string(field->member)] =
+            field->kind == "list" ? Json::array() : Json(std::string());
     }
     return item;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "util/json.hpp"
 #include "util/result.hpp"
@@ -41,12 +42,38 @@ inline constexpr std::array<SectionTitle, 11> SECTION_TITLES = {{
 /// The default title of a section type; nothing for a type outside SECTION_TITLES.
 std::optional<std::string_view> sectionTitleFor(std::string_view type);
 
+/// One field of an item's form: the member it edits, its label, and how it is typed —
+/// "line" (one line of text), "text" (a paragraph of `rows` lines) or "list" (one entry a
+/// line, in `rows` lines; the member is a list).
+struct ItemField {
+    std::string_view member;
+    std::string_view label;
+    std::string_view kind;
+    int rows = 0;
+};
+
+/// The form of a section type's items: its fields in the order the editor shows them, the
+/// member that names an item (its header in the editor, its row in the import review), and
+/// the order a blank item holds its members in when that differs from the fields' order.
+struct ItemForm {
+    std::string_view type;
+    std::string_view titleMember;
+    std::vector<ItemField> fields;
+    std::vector<std::string_view> blankOrder;
+};
+
+/// The item forms of every type of SECTION_TITLES, in that table's order.
+const std::vector<ItemForm>& itemForms();
+
+/// The item form of a section type; nullptr for a type outside SECTION_TITLES.
+const ItemForm* itemFormOf(std::string_view type);
+
 /// A new profile: name, gender, birthday, phone, email, city and politicalStatus all "",
 /// and links an empty list.
 Json createBlankProfile();
 
-/// A new blank item of a section type: its members, texts "" and lists empty. An empty
-/// object for a type outside SECTION_TITLES.
+/// A new blank item of a section type: the members of its form (in the form's blank order),
+/// texts "" and lists empty. An empty object for a type outside SECTION_TITLES.
 Json createBlankItem(std::string_view type);
 
 /// A new archive stamped with the clock's time (created and updated at the same instant):

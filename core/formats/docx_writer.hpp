@@ -1,11 +1,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "resume/resume_document.hpp"
 #include "util/result.hpp"
 
 namespace kestrova {
+
+/// What the page says of the Word file beside "导出 Word": the layout resumeToDocx gives it.
+inline constexpr std::string_view WORD_EXPORT_NOTE = "Word 文件为单栏排版，便于在 Word 中修改";
 
 /// The resume as a Word document (the bytes of a .docx file), written for editing: one
 /// column whatever the template, the visible text in reading order (resumeBlocks) with

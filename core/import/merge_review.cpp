@@ -18,38 +18,34 @@ namespace {
 constexpr std::size_t kTitleUnits = 60;
 constexpr std::size_t kDetailUnits = 120;
 
-// The member that names an item of a kind, and the members that describe it on a second
-// line; "period" stands for start and end together.
-struct ItemHeading {
+// The members that describe an item of a kind on a second line, below the member that names
+// it (its form's title member); "period" stands for start and end together.
+struct ItemDetails {
     std::string_view type;
-    std::string_view title;
     std::vector<std::string_view> details;
 };
 
-const std::vector<ItemHeading>& itemHeadings() {
-    static const std::vector<ItemHeading> headings = {
-        {"summary", "content", {}},
-        {"education", "school", {"degree", "major", "period"}},
-        {"experience", "company", {"title", "period", "location"}},
-        {"project", "name", {"role", "period"}},
-        {"skill", "category", {"items"}},
-        {"certificate", "name", {"issuer", "date"}},
-        {"language", "language", {"level"}},
-        {"award", "name", {"issuer", "date"}},
-        {"publication", "title", {"venue", "date"}},
-        {"interest", "name", {"description"}},
-        {"custom", "leftBold", {"rightPlain", "leftPlain"}},
+const std::vector<std::string_view>& detailsOf(std::string_view type) {
+    static const std::vector<ItemDetails> table = {
+        {"summary", {}},
+        {"education", {"degree", "major", "period"}},
+        {"experience", {"title", "period", "location"}},
+        {"project", {"role", "period"}},
+        {"skill", {"items"}},
+        {"certificate", {"issuer", "date"}},
+        {"language", {"level"}},
+        {"award", {"issuer", "date"}},
+        {"publication", {"venue", "date"}},
+        {"interest", {"description"}},
+        {"custom", {"rightPlain", "leftPlain"}},
     };
-    return headings;
-}
-
-const ItemHeading* headingOf(std::string_view type) {
-    for (const ItemHeading& heading : itemHeadings()) {
-        if (heading.type == type) {
-            return &heading;
+    static const std::vector<std::string_view> none;
+    for (const ItemDetails& entry : table) {
+        if (entry.type == type) {
+            return entry.details;
         }
     }
-    return nullptr;
+    return none;
 }
 
 // A value as one line: runs of white space (line breaks too) become one space; a list
@@ -119,12 +115,11 @@ std::string firstFilledMember(const Json& item) {
 }
 
 ImportReviewEntry itemEntry(std::string id, std::string_view type, const Json& item) {
-    const ItemHeading* heading = headingOf(type);
+    const ItemForm* form = itemFormOf(type);
     std::string title =
-        heading == nullptr ? std::string() : lineOf(findMember(item, heading->title));
+        form == nullptr ? std::string() : lineOf(findMember(item, form->titleMember));
     std::vector<std::string> parts;
-    for (const std::string_view member :
-         heading == nullptr ? std::vector<std::string_view>() : heading->details) {
+    for (const std::string_view member : detailsOf(type)) {
         if (std::string part = detailPart(item, member); !part.empty()) {
             parts.push_back(std::move(part));
         }

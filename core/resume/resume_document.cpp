@@ -40,14 +40,11 @@ Json overlaidTheme(const Json& theme) {
     return overlaid;
 }
 
-// Bullets written as a list: each element as text, leaving out null and empty ones.
+// Bullets written as a list: each element as text (scalarText), leaving out empty ones.
 Json bulletsFromList(const Json& list) {
     Json bullets = Json::array();
     for (const Json& element : list) {
-        if (element.is_null()) {
-            continue;
-        }
-        std::string text = javaScriptString(element);
+        std::string text = scalarText(element);
         if (!text.empty()) {
             bullets.push_back(std::move(text));
         }
@@ -102,7 +99,7 @@ Json normalizeCustomItem(const Json& item) {
     for (const std::string_view key : kCustomTextMembers) {
         const Json* member = findMember(item, key);
         if (member != nullptr && !member->is_null()) {
-            display[std::string(key)] = javaScriptString(*member);
+            display[std::string(key)] = scalarText(*member);
         }
     }
     const Json* given = findMember(item, "bullets");

@@ -56,9 +56,10 @@ ResumeDocument buildResumeFromFileX(const Json& archive, const std::string& temp
                                     const Json& theme, const Clock& clock);
 
 /// The display form of an item of a custom section: `leftBold`, `rightPlain` and
-/// `leftPlain` as text when given and not null, and `bullets` from a list (each element as
-/// text; null and empty ones dropped) or from a text (one per line, trimmed, empty lines
-/// dropped). Members with nothing to show are left out. The stored item is not changed.
+/// `leftPlain` as text (scalarText: a list or an object shows as "") when given and not
+/// null, and `bullets` from a list (each element as scalarText; empty ones dropped) or from
+/// a text (one per line, trimmed, empty lines dropped). Members with nothing to show are
+/// left out. The stored item is not changed.
 Json normalizeCustomItem(const Json& item);
 
 /// content.profile, or an empty object when the document has none.

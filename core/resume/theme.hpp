@@ -30,6 +30,21 @@ inline constexpr std::array<FontOption, 4> fontOptions = {{
     {"粗柳仿新24X", R"("C24X CN", "粗柳仿新24X", serif)", "/fonts/c24xcn.ttf"},
 }};
 
+/// A face that ships with the application and stands in for a font the system lacks, for
+/// the generic family (`serif`, `sans-serif`) that font's list ends in: the family name the
+/// interface registers it under, and the name the theme editor gives it.
+struct StandInFace {
+    std::string_view generic;
+    std::string_view family;
+    std::string_view label;
+};
+
+/// The stand-in faces, one per generic family the fonts of fontOptions end in.
+inline constexpr std::array<StandInFace, 2> standInFaces = {{
+    {"sans-serif", "WenQuanYi Micro Hei", "文泉驿微米黑"},
+    {"serif", "Kestrova UMing", "文鼎 UMing"},
+}};
+
 /// The avatar width wherever a theme lacks a usable one, in CSS pixels.
 inline constexpr int DEFAULT_AVATAR_SIZE_PX = 72;
 

@@ -53,4 +53,11 @@ std::string javaScriptString(const Json& value) {
     }
 }
 
+std::string scalarText(const Json& value) {
+    if (value.is_string() || value.is_number() || value.is_boolean()) {
+        return javaScriptString(value);
+    }
+    return {};
+}
+
 }  // namespace kestrova

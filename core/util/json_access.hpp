@@ -27,4 +27,8 @@ const Json& objectMember(const Json& object, std::string_view key);
 /// as ""), objects as "[object Object]".
 std::string javaScriptString(const Json& value);
 
+/// `value` as a field shows it: a text as it is, a number or boolean as javaScriptString
+/// writes it, anything else (null, a list, an object) as "".
+std::string scalarText(const Json& value);
+
 }  // namespace kestrova

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "util/text.hpp"
+
 namespace kestrova::host {
 
 namespace {
@@ -52,7 +54,9 @@ int blend(int shadow, int highlight, double brightness) {
 }  // namespace
 
 QColor parseHexColor(const QString& text) {
-    QString digits = text.trimmed();
+    // The page's parseHexColor trims as JavaScript does; so does the core's trim, whereas
+    // QString::trimmed takes U+0085 for white space and keeps U+FEFF.
+    QString digits = QString::fromStdString(trim(text.toStdString()));
     if (digits.startsWith(QLatin1Char('#'))) {
         digits.remove(0, 1);
     }

@@ -14,7 +14,9 @@ namespace kestrova::host {
 inline constexpr int kAvatarSide = 256;
 
 /// The colour of a "#rrggbb" or "#rgb" text (one leading "#" optional, surrounding white
-/// space ignored); black for anything else.
+/// space as JavaScript's trim() sees it ignored); black for anything else. The page's
+/// parseHexColor (ui/src/resume/color.ts) reads the same: both run the cases of
+/// tests/data/render-rules.json.
 QColor parseHexColor(const QString& text);
 
 /// The picture with every pixel whose alpha is not 0 re-coloured along the line from

@@ -156,6 +156,24 @@ TEST(MarkdownExport, EscapesMarkup) {
     EXPECT_NE(markdown.find("\\# 不是标题 第二行"), std::string::npos);
 }
 
+// A custom item whose parts are a list or an object (a model or a file may write them) once
+// exported "a,b" and "[object Object]", which the preview never showed.
+TEST(MarkdownExport, CustomPartsThatAreListsOrObjectsExportNothing) {
+    ResumeDocument resume = sampleResume();
+    Json& section = resume["content"]["sections"][0];
+    section = parseJson(R"({"id": "sum-sample", "type": "custom",
+        "title": "活动", "visible": true, "items": [{"leftBold": "志愿者",
+        "rightPlain": {"year": 2024}, "leftPlain": ["甲", "乙"],
+        "bullets": ["组织活动", {"text": "x"}, ["a", "b"]]}]})")
+                  .value();
+    const std::string markdown = resumeToMarkdown(resume);
+    EXPECT_NE(markdown.find("志愿者"), std::string::npos);
+    EXPECT_NE(markdown.find("\n- 组织活动\n"), std::string::npos) << markdown;
+    EXPECT_EQ(markdown.find("object"), std::string::npos) << markdown;
+    EXPECT_EQ(markdown.find("甲"), std::string::npos) << markdown;
+    EXPECT_EQ(markdown.find("a,b"), std::string::npos) << markdown;
+}
+
 TEST(ExportFileStem, CleansTheName) {
     EXPECT_EQ(exportFileStem("  "), "简历");
     EXPECT_EQ(exportFileStem("a/b:c\td"), "abcd");

@@ -15,69 +15,7 @@ Json parse(std::string_view text) {
     return parseJson(text).value();
 }
 
-// Section ids, then a marker of which copy of a repeated id was taken.
-std::vector<std::string> shownSections(const Json& document) {
-    std::vector<std::string> shown;
-    for (const Json& section : visibleSections(document)) {
-        shown.push_back(section["id"].get<std::string>() + section.value("tag", ""));
-    }
-    return shown;
-}
-
-// --- Visible sections -------------------------------------------------------------------
-
-struct VisibleCase {
-    const char* name;
-    const char* document;
-    std::vector<std::string> shown;
-};
-
-class ResumeVisibleSectionsTest : public ::testing::TestWithParam<VisibleCase> {};
-
-TEST_P(ResumeVisibleSectionsTest, MapsTheLayoutOrderToShownSections) {
-    EXPECT_EQ(shownSections(parse(GetParam().document)), GetParam().shown);
-}
-
-const VisibleCase kVisibleCases[] = {
-    {"LayoutOrderDecides",
-     R"({"content": {"sections": [{"id": "a"}, {"id": "b"}, {"id": "c"}]},
-        "layout": {"sectionOrder": ["c", "a", "b"]}})",
-     {"c", "a", "b"}},
-    {"UnlistedSectionsAreNotShown",
-     R"({"content": {"sections": [{"id": "a", "visible": true},
-        {"id": "b", "visible": true}]}, "layout": {"sectionOrder": ["b"]}})",
-     {"b"}},
-    {"HiddenSectionsAndIdsWithoutSectionDropped",
-     R"({"content": {"sections": [
-        {"id": "a", "visible": false}, {"id": "b", "visible": true}]},
-        "layout": {"sectionOrder": ["ghost", "a", "b"]}})",
-     {"b"}},
-    {"OnlyFalseHides",
-     R"({"content": {"sections": [{"id": "a", "visible": 0},
-        {"id": "b", "visible": null}, {"id": "c"}]}, "layout": {"sectionOrder": []}})",
-     {"a", "b", "c"}},
-    {"EmptyOrderFallsBackToContentOrder",
-     R"({"content": {"sections": [
-        {"id": "b", "visible": true}, {"id": "a", "visible": false}, {"id": "c"}]},
-        "layout": {"sectionOrder": []}})",
-     {"b", "c"}},
-    {"MissingLayoutFallsBackToContentOrder",
-     R"({"content": {"sections": [{"id": "x"}, {"id": "y"}]}})",
-     {"x", "y"}},
-    {"LaterOfTwoSectionsWithOneIdWins",
-     R"({"content": {"sections": [
-        {"id": "a", "tag": "-first"}, {"id": "a", "tag": "-second"}]},
-        "layout": {"sectionOrder": ["a"]}})",
-     {"a-second"}},
-    {"IdListedTwiceShownTwice",
-     R"({"content": {"sections": [{"id": "a"}]},
-        "layout": {"sectionOrder": ["a", "a"]}})",
-     {"a", "a"}},
-    {"NoSections", R"({"layout": {"sectionOrder": ["a"]}})", {}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Documents, ResumeVisibleSectionsTest, ::testing::ValuesIn(kVisibleCases),
-                         test::caseName);
+// visibleSections runs over the table shared with the page: resume_render_rules_test.cpp.
 
 // --- Diagnostics ------------------------------------------------------------------------
 

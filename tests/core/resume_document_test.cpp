@@ -152,48 +152,7 @@ TEST(ResumeThemeTest, NormalizeThemeOfNoObjectIsTheDefault) {
     EXPECT_EQ(normalizeTheme(Json::array({parse(R"({"nameSize": 5})")})), defaultTheme());
 }
 
-// --- Custom items -----------------------------------------------------------------------
-
-struct CustomItemCase {
-    const char* name;
-    const char* item;
-    const char* expected;
-};
-
-class ResumeCustomItemTest : public ::testing::TestWithParam<CustomItemCase> {};
-
-TEST_P(ResumeCustomItemTest, GivesTheDisplayForm) {
-    const Json item = parse(GetParam().item);
-    const Json before = item;
-    EXPECT_EQ(normalizeCustomItem(item), parse(GetParam().expected));
-    EXPECT_EQ(item, before);
-}
-
-const CustomItemCase kCustomItemCases[] = {
-    {"AllFourParts",
-     R"({"leftBold": "活动名", "rightPlain": "2024.05", "leftPlain": "职责说明",
-         "bullets": ["成果1", "成果2"]})",
-     R"({"leftBold": "活动名", "rightPlain": "2024.05", "leftPlain": "职责说明",
-         "bullets": ["成果1", "成果2"]})"},
-    {"BulletTextSplitTrimmedWithoutEmptyLines", R"({"bullets": "a\n\n  b  "})",
-     R"({"bullets": ["a", "b"]})"},
-    {"BulletTextWithCrLfAndIdeographicSpaces", "{\"bullets\": \"\u3000a\\r\\n\\r\\nb\"}",
-     R"({"bullets": ["a", "b"]})"},
-    {"EmptyBulletListLeavesNoBullets", R"({"leftBold": "x", "bullets": []})",
-     R"({"leftBold": "x"})"},
-    {"BlankBulletTextLeavesNoBullets", R"({"bullets": " \n \n"})", "{}"},
-    {"BulletListElementsAsTextEmptyAndNullDropped", R"({"bullets": [1, "", null, true, "c"]})",
-     R"({"bullets": ["1", "true", "c"]})"},
-    {"BulletsOfOtherShapeLeaveNone", R"({"bullets": {"a": 1}})", "{}"},
-    {"NumberZeroBecomesText", R"({"leftBold": 0})", R"({"leftBold": "0"})"},
-    {"NullAndMissingPartsLeftOut", R"({"leftBold": null, "rightPlain": ""})",
-     R"({"rightPlain": ""})"},
-    {"UnknownMembersLeftOut", R"({"leftPlain": "p", "extra": "e"})", R"({"leftPlain": "p"})"},
-    {"NoObjectGivesNothing", R"("leftBold")", "{}"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Items, ResumeCustomItemTest, ::testing::ValuesIn(kCustomItemCases),
-                         test::caseName);
+// normalizeCustomItem runs over the table shared with the page: resume_render_rules_test.cpp.
 
 // --- Building from an archive -----------------------------------------------------------
 

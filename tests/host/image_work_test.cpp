@@ -1,4 +1,5 @@
-// The avatar's pixel work: the two-tone formula on exact pixels, and the square cut.
+// The avatar's pixel work: the colour texts it is given (over the table of cases the page's
+// parseHexColor runs too), the two-tone formula on exact pixels, and the square cut.
 #include "services/image_work.hpp"
 
 #include <QBuffer>
@@ -6,6 +7,9 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include "support/case_name.hpp"
+#include "support/shared_data.hpp"
 
 namespace kestrova::host {
 namespace {
@@ -67,12 +71,18 @@ TEST(DuotoneTest, GivesAJpegAndRefusesWhatIsNoPicture) {
     EXPECT_EQ(refused.error(), "image load failed");
 }
 
-TEST(HexColorTest, ReadsSixAndThreeDigitFormsAndGivesBlackOtherwise) {
-    EXPECT_EQ(parseHexColor(QStringLiteral(" #AbC ")), QColor(0xaa, 0xbb, 0xcc));
-    EXPECT_EQ(parseHexColor(QStringLiteral("3a6ea5")), QColor(0x3a, 0x6e, 0xa5));
-    EXPECT_EQ(parseHexColor(QStringLiteral("##3a6ea5")), QColor(0, 0, 0));
-    EXPECT_EQ(parseHexColor(QStringLiteral("red")), QColor(0, 0, 0));
+class HexColorRule : public ::testing::TestWithParam<test::SharedCase> {};
+
+TEST_P(HexColorRule, ReadsTheTablesColour) {
+    const Json& data = GetParam().data;
+    const Json& rgb = data.at("expected");
+    EXPECT_EQ(parseHexColor(QString::fromStdString(data.at("text").get<std::string>())),
+              QColor(rgb.at("r").get<int>(), rgb.at("g").get<int>(), rgb.at("b").get<int>()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shared, HexColorRule,
+                         ::testing::ValuesIn(test::renderRuleCases("parseHexColor")),
+                         test::caseName);
 
 // A picture whose left half is red and right half blue.
 QImage redLeftBlueRight(int width, int height) {

@@ -1,12 +1,70 @@
 import type { CoreMirror } from '../app/coreMirror';
+import type { Theme } from '../resume/types';
 import type { Host } from './client';
 import { host } from './connection';
 
-/** The core's state as a whole. */
+/** A template as its button shows it. */
+export interface TemplateInfo {
+  id: string;
+  /** The button's label. */
+  name: string;
+  /** The button's tooltip. */
+  description: string;
+}
+
+/** A font the theme editor offers. */
+export interface FontOption {
+  label: string;
+  /** The CSS font-family list the theme stores. */
+  value: string;
+  /** Where the interface serves the face. */
+  faceFile: string;
+}
+
+/** A shipped face drawn in place of a font the system lacks. */
+export interface StandInFace {
+  family: string;
+  label: string;
+}
+
+/** One field of an item editor: a single line, a paragraph, or a list typed one entry a line. */
+export type ItemField =
+  | { kind: 'line'; label: string; field: string }
+  | { kind: 'text' | 'list'; label: string; field: string; rows: number };
+
+/** A section kind: its default title, the member naming an item, and the item editor's fields. */
+export interface SectionKind {
+  type: string;
+  title: string;
+  titleField: string;
+  fields: ItemField[];
+}
+
+/** The core's lists and defaults the page draws with (core/app/catalog.hpp). */
+export interface Catalog {
+  /** In the order the resume page offers them. */
+  templates: TemplateInfo[];
+  defaultTemplateId: string;
+  /** In the font selector's order. */
+  fonts: FontOption[];
+  /** By the generic family (`serif`, `sans-serif`) a font list ends in. */
+  standInFaces: Record<string, StandInFace>;
+  defaultTheme: Theme;
+  /** In the add-section selector's order. */
+  sectionKinds: SectionKind[];
+  /** The kinds the side column of "sidebar" and "twoColumn" holds. */
+  compactSectionTypes: string[];
+  /** The import's texts the page shows on its own, and the Word export's layout note. */
+  messages: { importFailed: string; importStopped: string; wordExportNote: string };
+}
+
+/** The core's state as a whole, and its catalogue. */
 export function appMethods(client: Host) {
   return {
     /** A snapshot of the core's state; later changes arrive as "state" events. */
     state: () => client.call<CoreMirror>('app.state'),
+    /** The lists and defaults the page draws with; the same for the whole run. */
+    catalog: () => client.call<Catalog>('app.catalog'),
   };
 }
 

@@ -1,6 +1,7 @@
 export type { Host, HostEvents, HostEventType, HostListener } from './client';
 export { host } from './connection';
 export { messageOf } from './messageOf';
+export type { Catalog, FontOption, ItemField, SectionKind, StandInFace, TemplateInfo } from './app';
 export { appApi, appMethods } from './app';
 export type {
   ArchiveEdit,

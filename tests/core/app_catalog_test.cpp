@@ -1,0 +1,69 @@
+// The catalogue the page draws with: equal to the copy the page's tests load, and consistent
+// with the core's own tables it is assembled from.
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/catalog.hpp"
+#include "archive/file_x.hpp"
+#include "resume/theme.hpp"
+#include "support/shared_data.hpp"
+#include "util/json.hpp"
+
+namespace kestrova {
+namespace {
+
+TEST(CatalogTest, EqualsTheCopyThePageTestsLoad) {
+    const Json catalog = catalogJson();
+    EXPECT_EQ(catalog, test::sharedData("catalog.json"))
+        << "tests/data/catalog.json differs from the core's catalogue; when the core is right, "
+           "write this into the file:\n"
+        << serializeJson(catalog, 2);
+}
+
+// The editor's form and a blank item name the same members, so a field the editor shows is
+// always one a new item holds, and the other way round.
+TEST(CatalogTest, EachKindsFieldsAreTheMembersOfItsBlankItem) {
+    for (const Json& kind : catalogJson()["sectionKinds"]) {
+        const std::string type = kind["type"].get<std::string>();
+        std::set<std::string> fields;
+        for (const Json& field : kind["fields"]) {
+            fields.insert(field["field"].get<std::string>());
+            const std::string fieldKind = field["kind"].get<std::string>();
+            EXPECT_EQ(createBlankItem(type)[field["field"].get<std::string>()].is_array(),
+                      fieldKind == "list")
+                << type << "." << field["field"];
+        }
+        std::set<std::string> members;
+        for (const auto& [member, value] : createBlankItem(type).items()) {
+            members.insert(member);
+        }
+        EXPECT_EQ(fields, members) << type;
+        EXPECT_TRUE(fields.count(kind["titleField"].get<std::string>())) << type;
+    }
+}
+
+TEST(CatalogTest, ListsEverySectionTypeOnceInTheTablesOrder) {
+    const Json kinds = catalogJson()["sectionKinds"];
+    ASSERT_EQ(kinds.size(), SECTION_TITLES.size());
+    for (std::size_t i = 0; i < SECTION_TITLES.size(); ++i) {
+        EXPECT_EQ(kinds[i]["type"], SECTION_TITLES[i].type);
+        EXPECT_EQ(kinds[i]["title"], SECTION_TITLES[i].title);
+    }
+}
+
+// Every font ends in a generic family with a shipped stand-in, or the page would draw a
+// missing face with whatever the system picks.
+TEST(CatalogTest, EveryFontsGenericFamilyHasAStandInFace) {
+    const Json catalog = catalogJson();
+    for (const Json& font : catalog["fonts"]) {
+        const std::string value = font["value"].get<std::string>();
+        const std::string generic = value.substr(value.rfind(',') + 2);
+        EXPECT_TRUE(catalog["standInFaces"].contains(generic)) << value;
+    }
+    EXPECT_EQ(catalog["defaultTheme"]["fontFamily"], catalog["fonts"][0]["value"]);
+}
+
+}  // namespace
+}  // namespace kestrova
