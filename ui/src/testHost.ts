@@ -1,6 +1,7 @@
 import { vi } from 'vitest';
 
 import { host } from './bridge';
+import { testCatalog } from './testCatalog';
 
 type Args = Record<string, unknown>;
 /** Answers one bridge method: its value resolves the call, a thrown error rejects it. */
@@ -9,9 +10,11 @@ export type FakeHandler = (args: Args) => unknown;
 /**
  * Puts a scripted core behind the page's bridge client for one test: each call goes to the
  * handler of its method (an unknown method rejects as the host does) and is recorded in
- * `calls`. Undo with `vi.restoreAllMocks()`.
+ * `calls`. "app.catalog" answers the core's catalogue (tests/data/catalog.json) unless the
+ * test gives its own handler. Undo with `vi.restoreAllMocks()`.
  */
-export function fakeHost(handlers: Record<string, FakeHandler>) {
+export function fakeHost(scripted: Record<string, FakeHandler>) {
+  const handlers: Record<string, FakeHandler> = { 'app.catalog': () => testCatalog, ...scripted };
   const calls: [string, Args][] = [];
   vi.spyOn(host, 'call').mockImplementation((method: string, args: Args = {}) => {
     calls.push([method, args]);

@@ -13,6 +13,7 @@ import {
   settingsMethods,
 } from '../bridge';
 import type { Host, LlmInput } from '../bridge';
+import { CatalogProvider } from './catalog';
 import { EMPTY_CORE_MIRROR, applySnapshot, applyStateChanges } from './coreMirror';
 import type { CoreMirror, StateChanges } from './coreMirror';
 import { applyThemeMode, readThemeMode, storeThemeMode } from './themeMode';
@@ -32,7 +33,10 @@ interface CoreOperations {
   setResumeAvatar: (dataUrl: string | null) => Promise<void>;
   /** The resume page's "打开": the archive becomes current and the resume is rebuilt from it. */
   openArchiveForResume: (archive: FileX, name: string) => Promise<void>;
-  /** A new resume from `archive` with the editor theme; changes no state. */
+  /**
+   * A new resume from `archive` with the editor theme; changes no state. Without a template,
+   * the core's default template.
+   */
   buildResumeFromFileX: (archive: FileX, templateId?: string) => Promise<ResumeDocument>;
   pushAgentEvent: (event: AgentEvent) => Promise<void>;
   clearAgentLog: () => Promise<void>;
@@ -103,8 +107,7 @@ export function AppStateProvider({ children, host = defaultHost }: AppStateProvi
       patchResume: (patch) => taken(resume.patch(patch)),
       setResumeAvatar: (dataUrl) => taken(resume.setAvatar(dataUrl)),
       openArchiveForResume: (fileX, name) => taken(resume.openArchive(fileX, name)),
-      buildResumeFromFileX: (fileX, templateId = 'classic') =>
-        resume.buildFromArchive(fileX, templateId),
+      buildResumeFromFileX: (fileX, templateId) => resume.buildFromArchive(fileX, templateId),
       pushAgentEvent: (event) => taken(agent.pushEvent(event)),
       clearAgentLog: () => taken(agent.clearLog()),
       resetEditorTheme: () => taken(resume.resetEditorTheme()),
@@ -129,7 +132,12 @@ export function AppStateProvider({ children, host = defaultHost }: AppStateProvi
     [mirror, operations, themeMode],
   );
 
-  return <AppStateContext.Provider value={state}>{children}</AppStateContext.Provider>;
+  // The catalogue is asked for beside the snapshot, in the same first effects.
+  return (
+    <AppStateContext.Provider value={state}>
+      <CatalogProvider host={host}>{children}</CatalogProvider>
+    </AppStateContext.Provider>
+  );
 }
 
 /** The app-wide state; only components below `AppStateProvider` may ask for it. */

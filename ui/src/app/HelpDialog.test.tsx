@@ -61,6 +61,18 @@ describe('HelpDialog', () => {
     expect(core.argsOf('host.openInBrowser')).toEqual([{ url: 'https://kestrova.app' }]);
   });
 
+  it("names the core's fonts in the font section, in the selector's order", async () => {
+    renderHelp();
+    fireEvent.click(sectionToggle('字体'));
+    await screen.findByText(/^Kestrova 提供/);
+    expect(document.querySelector('.help-section-body')?.textContent).toBe(
+      'Kestrova 提供四种可选字体：文鼎 UMing、水木黑体、霞鹜晰黑、粗柳仿新24X。' +
+        '字体文件取自各字体作者公开发布的网站与开源字体项目，感谢文鼎 UMing、水木黑体、霞鹜晰黑与粗柳仿新24X 的作者免费公开这些字体。',
+    );
+    // Expanded sections outlive the dialog: leave none for the next test.
+    fireEvent.click(sectionToggle('字体'));
+  });
+
   it('keeps an expanded section expanded when the dialog is opened again', () => {
     const first = renderHelp();
     fireEvent.click(sectionToggle('自定义板块'));

@@ -2,6 +2,7 @@ import { useState } from 'react';
 
 import { hostApi } from '../bridge';
 import { useAppState } from './AppState';
+import { useCatalog } from './catalog';
 import { Dialog } from './Dialog';
 import { HELP_CONTENT, MAKER_NAME, PROJECT_PAGE } from './helpContent';
 import type { HelpChapter, HelpSection } from './helpContent';
@@ -93,6 +94,9 @@ interface SectionViewProps {
 }
 
 function SectionView({ section, expanded, onToggle }: SectionViewProps) {
+  const catalog = useCatalog();
+  const body =
+    typeof section.body === 'string' ? section.body : catalog === null ? '' : section.body(catalog);
   return (
     <div className="help-section">
       <button
@@ -104,7 +108,7 @@ function SectionView({ section, expanded, onToggle }: SectionViewProps) {
         <span>{section.title}</span>
         <span aria-hidden="true">{expanded ? '▾' : '▸'}</span>
       </button>
-      {expanded && <p className="help-section-body">{section.body}</p>}
+      {expanded && <p className="help-section-body">{body}</p>}
     </div>
   );
 }

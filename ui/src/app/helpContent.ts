@@ -1,7 +1,29 @@
-/** One collapsible section of the help; its body is plain text whose line breaks are kept. */
+import type { Catalog } from '../bridge';
+
+/**
+ * One collapsible section of the help; its body is plain text whose line breaks are kept, or
+ * made from the core's catalogue where it names what the catalogue lists.
+ */
 export interface HelpSection {
   title: string;
-  body: string;
+  body: string | ((catalog: Catalog) => string);
+}
+
+// Counts as the help writes them ("四种"); the catalogue lists at most a handful of anything.
+const COUNT_WORDS = ['零', '一', '两', '三', '四', '五', '六', '七', '八', '九', '十'];
+
+/** The help on fonts, naming the catalogue's fonts in the selector's order. */
+export function fontsHelp({ fonts }: Pick<Catalog, 'fonts'>): string {
+  const labels = fonts.map((font) => font.label);
+  const count = COUNT_WORDS[labels.length] ?? String(labels.length);
+  const thanked =
+    labels.length > 1
+      ? `${labels.slice(0, -1).join('、')}与${labels[labels.length - 1]}`
+      : labels.join('');
+  return (
+    `Kestrova 提供${count}种可选字体：${labels.join('、')}。` +
+    `字体文件取自各字体作者公开发布的网站与开源字体项目，感谢${thanked} 的作者免费公开这些字体。`
+  );
 }
 
 export interface HelpChapter {
@@ -63,9 +85,7 @@ export const HELP_CONTENT: HelpContent = {
         },
         {
           title: '字体',
-          body:
-            'Kestrova 提供四种可选字体：文鼎 UMing、水木黑体、霞鹜晰黑、粗柳仿新24X。' +
-            '字体文件取自各字体作者公开发布的网站与开源字体项目，感谢文鼎 UMing、水木黑体、霞鹜晰黑与粗柳仿新24X 的作者免费公开这些字体。',
+          body: fontsHelp,
         },
         {
           title: '配置 LLM',

@@ -3,6 +3,7 @@ import { HashRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { PREVIEW_FAILED } from '../resume/ResumePage';
+import { testCatalog } from '../testCatalog';
 import { AppShell } from './AppShell';
 import { AppStateProvider } from './AppState';
 import { ARCHIVE_PAGE_FAILED, RESUME_PAGE_FAILED } from './pageBoundaries';
@@ -65,6 +66,7 @@ function fakeCore(resume: unknown, fileX: unknown = null) {
     call: (method: string, args: Record<string, unknown> = {}) => {
       calls.push([method, args]);
       if (method === 'app.state') return Promise.resolve({ resume, fileX, canUndo: true });
+      if (method === 'app.catalog') return Promise.resolve(testCatalog);
       return Promise.resolve(null);
     },
   };

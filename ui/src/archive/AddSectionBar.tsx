@@ -1,4 +1,4 @@
-import { SECTION_TITLES, SECTION_TYPES } from './sectionTitles';
+import { useCatalog } from '../app/catalog';
 
 interface AddSectionBarProps {
   kind: string;
@@ -8,6 +8,7 @@ interface AddSectionBarProps {
 
 /** The kind selector and the button that appends a section of that kind. */
 export function AddSectionBar({ kind, onKindChange, onAdd }: AddSectionBarProps) {
+  const sectionKinds = useCatalog()?.sectionKinds ?? [];
   return (
     <div className="card add-section-bar">
       <select
@@ -15,9 +16,9 @@ export function AddSectionBar({ kind, onKindChange, onAdd }: AddSectionBarProps)
         value={kind}
         onChange={(event) => onKindChange(event.target.value)}
       >
-        {SECTION_TYPES.map((type) => (
-          <option key={type} value={type}>
-            {SECTION_TITLES[type]}
+        {sectionKinds.map((entry) => (
+          <option key={entry.type} value={entry.type}>
+            {entry.title}
           </option>
         ))}
       </select>

@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 
 import { useAppState } from '../app/AppState';
+import { useCatalog } from '../app/catalog';
 import { useOpenFileRequests } from '../app/openFileRequests';
 import { archiveApi, importApi, messageOf, resumeApi } from '../bridge';
 import type { ArchiveEdit, ImportReview, OpenFileRequest, PickedImportFile } from '../bridge';
@@ -42,8 +43,6 @@ function isUndoKey(event: KeyboardEvent): boolean {
 
 const NAME_FIRST = '当前档案尚未命名，请先命名并保存。';
 
-const IMPORT_FAILED = '导入失败，请导入有效简历。';
-const IMPORT_STOPPED = '已停止导入。';
 const SAMPLE_ARCHIVE_NAME = '示例档案';
 
 /** A failed import choice: its message ending in exactly one "。". */
@@ -82,6 +81,8 @@ interface ArchivePageProps {
  */
 export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: ArchivePageProps) {
   const { fileX, fileXPath, dirty, lastDeletion, deletionCount } = useAppState();
+  // The import's own texts, for a failure without text and a load the user stopped.
+  const importTexts = useCatalog()?.messages;
   const [message, setMessage] = useState('');
   const [newSectionKind, setNewSectionKind] = useState('certificate');
   const [libraryOpen, setLibraryOpen] = useState(false);
@@ -224,7 +225,7 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
       if (file === null) return;
       const archive = await importApi.load(file);
       if (importStopped.current) {
-        setMessage(IMPORT_STOPPED);
+        setMessage(importTexts?.importStopped ?? '');
       } else if (openArchiveNow.current === null) {
         await showSummary(archive, null);
       } else {
@@ -232,7 +233,11 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
         setChoiceOpen(true);
       }
     } catch (error) {
-      setMessage(importStopped.current ? IMPORT_STOPPED : messageOf(error, IMPORT_FAILED));
+      setMessage(
+        importStopped.current
+          ? (importTexts?.importStopped ?? '')
+          : messageOf(error, importTexts?.importFailed ?? ''),
+      );
     } finally {
       setImportRunning(false);
     }

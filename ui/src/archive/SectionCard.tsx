@@ -1,11 +1,11 @@
 import type { ReactNode } from 'react';
 
+import { useCatalog } from '../app/catalog';
 import { SyncedInput } from '../app/SyncedField';
 import type { ArchiveEditor } from './archiveEditor';
 import { itemTitleOf, listOf, textOf } from './fieldText';
 import { ItemEditor } from './ItemEditor';
 import { ReorderList } from './ReorderList';
-import { sectionTitleOf } from './sectionTitles';
 import type { ArchiveSection, SectionItem } from './types';
 
 interface SectionCardProps {
@@ -26,7 +26,8 @@ export function SectionCard({
   editor,
 }: SectionCardProps) {
   const sectionId = section.id;
-  const kindTitle = sectionTitleOf(section.type);
+  const sectionKinds = useCatalog()?.sectionKinds ?? [];
+  const kind = sectionKinds.find((entry) => entry.type === section.type);
   const items = listOf<SectionItem>(section.items);
 
   return (
@@ -40,7 +41,7 @@ export function SectionCard({
           value={textOf(section.title)}
           onCommit={(title) => editor.commit({ kind: 'sectionTitle', sectionId, title })}
         />
-        {kindTitle !== undefined && <span className="kind-chip">{kindTitle}</span>}
+        {kind !== undefined && <span className="kind-chip">{kind.title}</span>}
         <button
           type="button"
           className="icon-button"
@@ -72,7 +73,9 @@ export function SectionCard({
                   {itemHandle}
                   <span className="item-label">
                     {`条目 ${index + 1}`}
-                    <span className="item-title">{itemTitleOf(section.type, item)}</span>
+                    <span className="item-title">
+                      {itemTitleOf(section.type, item, sectionKinds)}
+                    </span>
                   </span>
                   <button
                     type="button"

@@ -1,7 +1,9 @@
 import { describe, expect, it } from 'vitest';
 
+import { testCatalog } from '../testCatalog';
 import { itemTitleOf } from './fieldText';
 
+// The naming member of each kind is the core's (the catalogue's titleField).
 describe('itemTitleOf', () => {
   it.each([
     ['education', { school: '清华大学', degree: '本科' }, '清华大学'],
@@ -16,6 +18,6 @@ describe('itemTitleOf', () => {
     ['education', 'not an item', ''],
     ['unknown-kind', { name: '名称' }, ''],
   ])('%s %j → %j', (kind, item, expected) => {
-    expect(itemTitleOf(kind, item)).toBe(expected);
+    expect(itemTitleOf(kind, item, testCatalog.sectionKinds)).toBe(expected);
   });
 });

@@ -1,3 +1,5 @@
+import type { SectionKind } from '../bridge';
+
 /**
  * Archives opened from files may hold members of another shape than the page expects; these
  * read any member as the text a field shows, so such an archive still opens and edits.
@@ -21,24 +23,16 @@ export function listOf<T>(value: unknown): T[] {
   return Array.isArray(value) ? (value as T[]) : [];
 }
 
-/** The member that names an item of each section kind, shown in the item's header. */
-const ITEM_TITLE_FIELDS: Record<string, string> = {
-  summary: 'content',
-  education: 'school',
-  experience: 'company',
-  project: 'name',
-  skill: 'category',
-  language: 'language',
-  interest: 'name',
-  certificate: 'name',
-  award: 'name',
-  publication: 'title',
-  custom: 'leftBold',
-};
-
-/** An item's own title: the first line of its naming member, trimmed; "" without one. */
-export function itemTitleOf(sectionType: string, item: unknown): string {
-  const field = ITEM_TITLE_FIELDS[sectionType];
+/**
+ * An item's own title: the first line of the member that names items of its kind (the
+ * catalogue's `titleField`), trimmed; "" without one.
+ */
+export function itemTitleOf(
+  sectionType: string,
+  item: unknown,
+  sectionKinds: readonly SectionKind[],
+): string {
+  const field = sectionKinds.find((kind) => kind.type === sectionType)?.titleField;
   if (field === undefined || item === null || typeof item !== 'object') return '';
   const text = textOf((item as Record<string, unknown>)[field]);
   return (text.split('\n', 1)[0] ?? '').trim();

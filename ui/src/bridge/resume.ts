@@ -75,8 +75,11 @@ export function resumeMethods(client: Host) {
     set: (document: ResumeDocument | null) => client.call<null>('resume.set', { document }),
     patch: (patch: ResumePatch) => client.call<null>('resume.patch', { patch }),
     /** A new resume from `archive` with the editor theme; changes no state. */
-    buildFromArchive: (archive: FileX, templateId: string) =>
-      client.call<ResumeDocument>('resume.buildFromArchive', { archive, templateId }),
+    buildFromArchive: (archive: FileX, templateId?: string) =>
+      client.call<ResumeDocument>(
+        'resume.buildFromArchive',
+        templateId === undefined ? { archive } : { archive, templateId },
+      ),
     /** The JSON editor's document replaces the resume; missing parts come from the current one. */
     replaceDocument: (document: Record<string, unknown>) =>
       client.call<null>('resume.replaceDocument', { document }),

@@ -1,5 +1,7 @@
-import { act, render } from '@testing-library/react';
+import { act } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+
+import { renderWithCatalog } from '../testCatalog';
 
 import { deferred, fakeHost } from '../testHost';
 import { AvatarImage } from './AvatarImage';
@@ -17,7 +19,7 @@ function renderAvatar(dataUrl: string, theme: Theme) {
       return job.promise;
     },
   });
-  const view = render(<AvatarImage dataUrl={dataUrl} theme={theme} />);
+  const view = renderWithCatalog(<AvatarImage dataUrl={dataUrl} theme={theme} />);
   const shown = () => view.container.querySelector('img')?.getAttribute('src');
   // Settles a job and lets the component's handlers, registered before ours, run first.
   const settle = (index: number, outcome: 'resolve' | 'reject', url = '') =>

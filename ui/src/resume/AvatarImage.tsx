@@ -1,11 +1,9 @@
 import { useEffect, useState } from 'react';
 
+import { useCatalog } from '../app/catalog';
 import { hostApi } from '../bridge';
 import { textOf } from './model';
 import type { Theme } from './types';
-
-const DEFAULT_HIGHLIGHT = '#d9e6f4';
-const DEFAULT_SHADOW = '#3a6ea5';
 
 /**
  * True for a picture held in the document itself. Any other address (a web address above all)
@@ -30,8 +28,11 @@ interface AvatarImageProps {
 export function AvatarImage({ dataUrl, theme, className = 'rv-avatar' }: AvatarImageProps) {
   const source = isImageDataUrl(dataUrl) ? dataUrl : '';
   const duotone = theme['avatarDuotone'] === true;
-  const highlight = textOf(theme['avatarHighlight']) || DEFAULT_HIGHLIGHT;
-  const shadow = textOf(theme['avatarShadow']) || DEFAULT_SHADOW;
+  // Empty tones are the default theme's; toning waits for the catalogue that holds them.
+  const defaultTheme = useCatalog()?.defaultTheme;
+  const highlight = textOf(theme['avatarHighlight']) || textOf(defaultTheme?.['avatarHighlight']);
+  const shadow = textOf(theme['avatarShadow']) || textOf(defaultTheme?.['avatarShadow']);
+  const toneable = defaultTheme !== undefined;
 
   const [toned, setToned] = useState<string | null>(null);
   // Switching toning on starts without a toned picture: an earlier one may be of other colours.
@@ -42,7 +43,7 @@ export function AvatarImage({ dataUrl, theme, className = 'rv-avatar' }: AvatarI
   }
 
   useEffect(() => {
-    if (!duotone || source === '') return;
+    if (!duotone || source === '' || !toneable) return;
     let current = true;
     hostApi.duotone(source, highlight, shadow).then(
       (url) => {
@@ -54,7 +55,7 @@ export function AvatarImage({ dataUrl, theme, className = 'rv-avatar' }: AvatarI
     return () => {
       current = false;
     };
-  }, [source, duotone, highlight, shadow]);
+  }, [source, duotone, highlight, shadow, toneable]);
 
   if (source === '') return null;
   const shown = duotone && toned !== null ? toned : source;

@@ -1,5 +1,7 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+
+import { renderWithCatalog } from '../testCatalog';
 
 import type { FitStep } from '../bridge';
 import { fakeHost } from '../testHost';
@@ -20,7 +22,7 @@ const RESUME: ResumeDocument = {
 async function runWith(steps: FitStep[], pages = 2) {
   const core = fakeHost({ 'resume.fitOnePage': () => steps.shift() });
   const onApply = vi.fn(() => Promise.resolve());
-  const view = render(<FitToOnePage resume={RESUME} pages={pages} onApply={onApply} />);
+  const view = renderWithCatalog(<FitToOnePage resume={RESUME} pages={pages} onApply={onApply} />);
   await act(async () => {
     fireEvent.click(screen.getByRole('button', { name: '压缩到一页' }));
     await new Promise((resolve) => setTimeout(resolve, 0));
@@ -51,7 +53,7 @@ describe('FitToOnePage', () => {
 
   it('is not offered while the resume fits on one page', () => {
     fakeHost({});
-    render(<FitToOnePage resume={RESUME} pages={1} onApply={vi.fn()} />);
+    renderWithCatalog(<FitToOnePage resume={RESUME} pages={1} onApply={vi.fn()} />);
     expect(screen.queryByRole('button', { name: '压缩到一页' })).toBeNull();
   });
 });

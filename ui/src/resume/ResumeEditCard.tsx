@@ -1,7 +1,7 @@
 import { useAppState } from '../app/AppState';
+import { useCatalog } from '../app/catalog';
 import { messageOf, resumeApi } from '../bridge';
 import { AvatarRow } from './AvatarRow';
-import type { TemplateId } from './model';
 import { exportFromResumePage } from './resumeExport';
 import { TemplateButtons, ThemeRows } from './ThemeControls';
 import type { PatchTheme } from './ThemeControls';
@@ -20,6 +20,7 @@ interface ResumeEditCardProps {
 export function ResumeEditCard({ jsonOpen, onToggleJson, onManagePresets }: ResumeEditCardProps) {
   const state = useAppState();
   const { resume, fileX } = state;
+  const wordExportNote = useCatalog()?.messages.wordExportNote;
 
   const patchTheme: PatchTheme = (key, value) =>
     void state.patchResume({ op: 'set_theme', theme: { [key]: value } });
@@ -28,7 +29,7 @@ export function ResumeEditCard({ jsonOpen, onToggleJson, onManagePresets }: Resu
   // avatar belongs to a resume only), so an agent's edit made meanwhile stays.
   const changeAvatar = (value: string | null) => void state.setResumeAvatar(value);
 
-  const chooseTemplate = async (templateId: TemplateId) => {
+  const chooseTemplate = async (templateId: string) => {
     if (resume !== null) await state.patchResume({ op: 'set_template', templateId });
     else if (fileX !== null)
       await state.setResume(await state.buildResumeFromFileX(fileX, templateId));
@@ -106,7 +107,7 @@ export function ResumeEditCard({ jsonOpen, onToggleJson, onManagePresets }: Resu
             <button
               type="button"
               className="button-small"
-              title="Word 文件为单栏排版，便于在 Word 中修改"
+              title={wordExportNote}
               onClick={() => void exportWord()}
             >
               导出 Word

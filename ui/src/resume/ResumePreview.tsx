@@ -1,5 +1,6 @@
 import { useLayoutEffect, useMemo, useRef, useState } from 'react';
 
+import { useCatalog } from '../app/catalog';
 import { EditingContext } from './EditableText';
 import type { PageEditing } from './EditableText';
 import { editKey, patchForEdit } from './editing';
@@ -12,7 +13,7 @@ import type { Block, Measurement, PagePlan } from './pagination';
 import { ResumeHeader } from './ResumeHeader';
 import { avatarPositionOf, hasSideColumn, PageElement, ResumeSheet } from './ResumeSheet';
 import { SectionView } from './SectionView';
-import type { ResumeDocument, ResumePatch } from './types';
+import type { ResumeDocument, ResumePatch, ResumeSection } from './types';
 import './resume.css';
 
 // 297 mm at 96 px per inch, in whole pixels; used when the engine reports no height.
@@ -24,16 +25,20 @@ interface BlockLists {
   main: Block[];
 }
 
-function blockListsOf(document: ResumeDocument): BlockLists {
+function blockListsOf(document: ResumeDocument, compactTypes: readonly string[]): BlockLists {
   const sections = visibleSections(document);
   const all = splitIntoBlocks(sections);
   if (!hasSideColumn(document.layout.templateId)) return { all, side: [], main: all };
+  const compact = (section: ResumeSection) => isCompactSection(section.type, compactTypes);
   return {
     all,
-    side: splitIntoBlocks(sections.filter((section) => isCompactSection(section.type))),
-    main: splitIntoBlocks(sections.filter((section) => !isCompactSection(section.type))),
+    side: splitIntoBlocks(sections.filter(compact)),
+    main: splitIntoBlocks(sections.filter((section) => !compact(section))),
   };
 }
+
+// Before the catalogue has come there are no compact kinds to tell; nothing is drawn then.
+const NO_KINDS: readonly string[] = [];
 
 /** Reads capacity, header and block heights from the drawn measuring page. */
 function measure(root: HTMLElement): Measurement {
@@ -64,8 +69,12 @@ export interface PageFit {
 }
 
 /** Measures a document drawn in a measuring area (see `MeasuringProbe`). */
-function fitOf(root: HTMLElement, document: ResumeDocument): PageFit {
-  const blocks = blockListsOf(document);
+function fitOf(
+  root: HTMLElement,
+  document: ResumeDocument,
+  compactTypes: readonly string[],
+): PageFit {
+  const blocks = blockListsOf(document, compactTypes);
   const sideColumn = hasSideColumn(document.layout.templateId);
   const measurement = measure(root);
   return {
@@ -142,14 +151,19 @@ export function MeasuringProbe({
   onMeasured: (fit: PageFit) => void;
 }) {
   const root = useRef<HTMLDivElement>(null);
+  const compactTypes = useCatalog()?.compactSectionTypes ?? null;
   useLayoutEffect(() => {
-    if (root.current !== null) onMeasured(fitOf(root.current, document));
-    // One measurement per probe: the caller keys a probe for each document.
+    if (root.current !== null && compactTypes !== null) {
+      onMeasured(fitOf(root.current, document, compactTypes));
+    }
+    // One measurement per probe (once the catalogue is there): the caller keys a probe for
+    // each document.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
+  }, [compactTypes === null]);
+  if (compactTypes === null) return null;
   return (
     <div className="rv-measure-root" aria-hidden="true" ref={root}>
-      <MeasuringArea document={document} blocks={blockListsOf(document).all} />
+      <MeasuringArea document={document} blocks={blockListsOf(document, compactTypes).all} />
     </div>
   );
 }
@@ -175,7 +189,8 @@ export function ResumePreview({
   marks = null,
 }: ResumePreviewProps) {
   const editingOn = usePreviewEditing(document, onPatch);
-  const blocks = useMemo(() => blockListsOf(document), [document]);
+  const compactTypes = useCatalog()?.compactSectionTypes ?? NO_KINDS;
+  const blocks = useMemo(() => blockListsOf(document, compactTypes), [document, compactTypes]);
   const [plan, setPlan] = useState<PagePlan>([[]]);
   const measuringRoot = useRef<HTMLDivElement>(null);
   const sideColumn = hasSideColumn(document.layout.templateId);

@@ -1,5 +1,7 @@
 import type { ReactNode } from 'react';
 
+import { useCatalog } from '../app/catalog';
+
 import { ResumeHeader } from './ResumeHeader';
 import type { AvatarPosition } from './ResumeHeader';
 import { SectionGroups } from './SectionView';
@@ -23,12 +25,17 @@ interface PageElementProps {
   children: ReactNode;
 }
 
-/** The bare A4 page with the theme's variables; the measuring area uses it too. */
+/**
+ * The bare A4 page with the theme's variables; the measuring area uses it too. Nothing until
+ * the catalogue (with the default theme) has come.
+ */
 export function PageElement({ document, children }: PageElementProps) {
+  const catalog = useCatalog();
+  if (catalog === null) return null;
   return (
     <div
       className={`rv-page rv-template-${document.layout.templateId}`}
-      style={themeVariables(document.theme ?? {})}
+      style={themeVariables(document.theme ?? {}, catalog)}
     >
       {children}
     </div>

@@ -4,9 +4,9 @@ import { resumeApi } from '../bridge';
 import type { ChangeBase, ChangeBaseId } from '../bridge';
 import { buildMarks } from './marks';
 import type { FactClaim, MarkLookup, ResumeDiff } from './marks';
-import { templateIds } from './model';
-import type { TemplateId } from './model';
-import { templateCatalog, themeFieldLabel } from './ThemeControls';
+import { useCatalog } from '../app/catalog';
+import type { TemplateInfo } from '../bridge';
+import { themeFieldLabel } from './ThemeControls';
 import type { ResumeDocument } from './types';
 
 const SECTION_CHANGES: Readonly<Record<ResumeDiff['sections'][number]['change'], string>> = {
@@ -16,10 +16,8 @@ const SECTION_CHANGES: Readonly<Record<ResumeDiff['sections'][number]['change'],
   hidden: '隐藏板块',
 };
 
-function templateName(id: string): string {
-  return (templateIds as readonly string[]).includes(id)
-    ? templateCatalog[id as TemplateId].name
-    : id;
+function templateName(id: string, templates: readonly TemplateInfo[]): string {
+  return templates.find((template) => template.id === id)?.name ?? id;
 }
 
 function valueText(value: unknown): string {
@@ -44,6 +42,7 @@ export function changeBaseLabel(base: ChangeBase, versionCount: number): string 
 
 /** The changes the preview cannot show in place: sections, dropped text, template, theme. */
 export function ChangesSummary({ diff }: { diff: ResumeDiff }) {
+  const templates = useCatalog()?.templates ?? [];
   if (diff.changes === 0) return <p className="review-summary-empty">与所选版本相比没有改动</p>;
   const lines = [
     ...diff.sections.map((section) => (
@@ -72,7 +71,7 @@ export function ChangesSummary({ diff }: { diff: ResumeDiff }) {
       ? [
           <li key="template">
             <span className="review-label">模板</span>
-            {`${templateName(diff.template.before)} → ${templateName(diff.template.after)}`}
+            {`${templateName(diff.template.before, templates)} → ${templateName(diff.template.after, templates)}`}
           </li>,
         ]
       : []),

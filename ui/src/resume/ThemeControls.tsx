@@ -1,7 +1,8 @@
+import { useCatalog } from '../app/catalog';
+import type { Catalog } from '../bridge';
 import { ColorInput } from './ColorInput';
 import { useMissingFaces } from './fontAvailability';
-import { fontOptions, genericFamilyOf, STAND_IN_FACES, templateIds } from './model';
-import type { TemplateId } from './model';
+import { standInFaceOf } from './model';
 import { NumberInput } from './NumberInput';
 import type { Theme } from './types';
 import './theme-controls.css';
@@ -9,34 +10,24 @@ import './theme-controls.css';
 /** Commits one theme field; the page turns it into one "set_theme" patch. */
 export type PatchTheme = (key: string, value: unknown) => void;
 
-/** Button label and tooltip of each template. */
-export const templateCatalog: Record<TemplateId, { name: string; description: string }> = {
-  classic: { name: '单栏', description: '上名片 + 下单列时间线' },
-  sidebar: { name: '左轨', description: '左侧色轨/姓名区，右侧主内容' },
-  twoColumn: { name: '双栏', description: '左联系技能，右经历项目' },
-  banner: { name: '上轨', description: '顶部色带标题 + 单栏模块' },
-};
-
 interface NumberControl {
   key: string;
   label: string;
   step: number;
   unit: string;
-  /** What the field shows while the theme holds no number there (the default theme's value). */
-  fallback: number;
 }
 
 interface ColourControl {
   key: string;
   label: string;
-  /** What the swatch shows for an empty value. */
-  whenEmpty?: string;
+  /** The swatch shows the default theme's colour for an empty value. */
+  defaultWhenEmpty?: boolean;
 }
 
 const TYPE_SIZES: NumberControl[] = [
-  { key: 'nameSize', label: '姓名', step: 1, unit: 'px', fallback: 26 },
-  { key: 'headingSize', label: '标题', step: 1, unit: 'px', fallback: 13 },
-  { key: 'bodySize', label: '正文', step: 1, unit: 'px', fallback: 11 },
+  { key: 'nameSize', label: '姓名', step: 1, unit: 'px' },
+  { key: 'headingSize', label: '标题', step: 1, unit: 'px' },
+  { key: 'bodySize', label: '正文', step: 1, unit: 'px' },
 ];
 
 const COLOURS: ColourControl[] = [
@@ -44,15 +35,15 @@ const COLOURS: ColourControl[] = [
   { key: 'headingColor', label: '标题' },
   { key: 'accentColor', label: '强调' },
   { key: 'blockColor', label: '色块' },
-  { key: 'backgroundColor', label: '背景', whenEmpty: '#ffffff' },
+  { key: 'backgroundColor', label: '背景', defaultWhenEmpty: true },
 ];
 
 const SPACING: NumberControl[] = [
-  { key: 'letterSpacingEm', label: '字距', step: 0.01, unit: 'em', fallback: 0 },
-  { key: 'lineHeight', label: '行高', step: 0.05, unit: '倍', fallback: 1.45 },
-  { key: 'sectionGapMm', label: '段距', step: 1, unit: 'mm', fallback: 3 },
-  { key: 'pageMarginTopMm', label: '上下边距', step: 1, unit: 'mm', fallback: 14 },
-  { key: 'pageMarginSideMm', label: '侧距', step: 1, unit: 'mm', fallback: 14 },
+  { key: 'letterSpacingEm', label: '字距', step: 0.01, unit: 'em' },
+  { key: 'lineHeight', label: '行高', step: 0.05, unit: '倍' },
+  { key: 'sectionGapMm', label: '段距', step: 1, unit: 'mm' },
+  { key: 'pageMarginTopMm', label: '上下边距', step: 1, unit: 'mm' },
+  { key: 'pageMarginSideMm', label: '侧距', step: 1, unit: 'mm' },
 ];
 
 const OTHER_LABELS: Readonly<Record<string, string>> = {
@@ -77,10 +68,8 @@ function numberOr(value: unknown, fallback: number): number {
   return typeof value === 'number' && Number.isFinite(value) ? value : fallback;
 }
 
-function colourOr(value: unknown, whenEmpty: string | undefined): unknown {
-  return whenEmpty !== undefined && (value === undefined || value === null || value === '')
-    ? whenEmpty
-    : value;
+function colourOr(value: unknown, whenEmpty: unknown): unknown {
+  return value === undefined || value === null || value === '' ? whenEmpty : value;
 }
 
 interface ControlProps {
@@ -88,14 +77,21 @@ interface ControlProps {
   patchTheme: PatchTheme;
 }
 
-function NumberField({ control, theme, patchTheme }: ControlProps & { control: NumberControl }) {
+function NumberField({
+  control,
+  theme,
+  patchTheme,
+  defaultTheme,
+}: ControlProps & { control: NumberControl; defaultTheme: Theme }) {
+  // While the theme holds no number there, the field shows the default theme's.
+  const fallback = numberOr(defaultTheme[control.key], 0);
   return (
     <label className="theme-field">
       <span className="theme-caption">{control.label}</span>
       <span className="theme-number">
         <NumberInput
           label={control.label}
-          value={numberOr(theme[control.key], control.fallback)}
+          value={numberOr(theme[control.key], fallback)}
           step={control.step}
           onChange={(value) => patchTheme(control.key, value)}
         />
@@ -107,6 +103,8 @@ function NumberField({ control, theme, patchTheme }: ControlProps & { control: N
 
 /** "尺寸", "双色调" and the two tone colours, which keep their place while toning is off. */
 export function AvatarControls({ theme, patchTheme }: ControlProps) {
+  const defaultTheme = useCatalog()?.defaultTheme;
+  if (defaultTheme === undefined) return null;
   const duotone = theme['avatarDuotone'] === true;
   return (
     <div className="avatar-controls">
@@ -116,7 +114,7 @@ export function AvatarControls({ theme, patchTheme }: ControlProps) {
           <NumberInput
             label="尺寸"
             className="avatar-size-input"
-            value={numberOr(theme['avatarSizePx'], 72)}
+            value={numberOr(theme['avatarSizePx'], numberOr(defaultTheme['avatarSizePx'], 0))}
             onChange={(value) => patchTheme('avatarSizePx', value)}
           />
           <span className="theme-unit">px</span>
@@ -139,13 +137,13 @@ export function AvatarControls({ theme, patchTheme }: ControlProps) {
         <ColorInput
           label="高光"
           deferred
-          value={colourOr(theme['avatarHighlight'], '#d9e6f4')}
+          value={colourOr(theme['avatarHighlight'], defaultTheme['avatarHighlight'])}
           onChange={(colour) => patchTheme('avatarHighlight', colour)}
         />
         <ColorInput
           label="阴影"
           deferred
-          value={colourOr(theme['avatarShadow'], '#3a6ea5')}
+          value={colourOr(theme['avatarShadow'], defaultTheme['avatarShadow'])}
           onChange={(colour) => patchTheme('avatarShadow', colour)}
         />
       </div>
@@ -156,36 +154,61 @@ export function AvatarControls({ theme, patchTheme }: ControlProps) {
 interface TemplateButtonsProps {
   /** The template of the current resume; none without one. */
   currentId: string | null;
-  onChoose: (templateId: TemplateId) => void;
+  onChoose: (templateId: string) => void;
 }
 
 /** One button per template in catalogue order, the current one highlighted. */
 export function TemplateButtons({ currentId, onChoose }: TemplateButtonsProps) {
+  const templates = useCatalog()?.templates ?? [];
   return (
     <div className="theme-row">
-      {templateIds.map((id) => (
+      {templates.map((template) => (
         <button
-          key={id}
+          key={template.id}
           type="button"
-          className={`button-small${id === currentId ? ' active' : ''}`}
-          title={templateCatalog[id].description}
-          aria-pressed={id === currentId}
-          onClick={() => onChoose(id)}
+          className={`button-small${template.id === currentId ? ' active' : ''}`}
+          title={template.description}
+          aria-pressed={template.id === currentId}
+          onClick={() => onChoose(template.id)}
         >
-          {templateCatalog[id].name}
+          {template.name}
         </button>
       ))}
     </div>
   );
 }
 
-/** The type, colour and spacing rows. */
+/** The type, colour and spacing rows; nothing until the catalogue has come. */
 export function ThemeRows({ theme, patchTheme }: ControlProps) {
+  const catalog = useCatalog();
+  const missing = useMissingFaces(catalog?.fonts ?? null);
+  if (catalog === null) return null;
+  return <ThemeRowsOf catalog={catalog} missing={missing} theme={theme} patchTheme={patchTheme} />;
+}
+
+function ThemeRowsOf({
+  catalog,
+  missing,
+  theme,
+  patchTheme,
+}: ControlProps & { catalog: Catalog; missing: ReadonlySet<string> }) {
+  const { fonts, defaultTheme } = catalog;
   // A font outside the catalogue shows as the first one.
-  const font = fontOptions.find((option) => option.value === theme['fontFamily']) ?? fontOptions[0];
-  const missing = useMissingFaces();
-  const generic = genericFamilyOf(font.value);
-  const standIn = missing.has(font.value) && generic !== null ? STAND_IN_FACES[generic] : null;
+  const font = fonts.find((option) => option.value === theme['fontFamily']) ?? fonts[0];
+  const standIn =
+    font !== undefined && missing.has(font.value)
+      ? standInFaceOf(font.value, catalog.standInFaces)
+      : null;
+  const numberFields = (controls: NumberControl[]) =>
+    controls.map((control) => (
+      <NumberField
+        key={control.key}
+        control={control}
+        theme={theme}
+        patchTheme={patchTheme}
+        defaultTheme={defaultTheme}
+      />
+    ));
   return (
     <>
       <div className="theme-row">
@@ -193,10 +216,10 @@ export function ThemeRows({ theme, patchTheme }: ControlProps) {
           <span className="theme-caption">字体</span>
           <select
             aria-label="字体"
-            value={font.value}
+            value={font?.value ?? ''}
             onChange={(event) => patchTheme('fontFamily', event.target.value)}
           >
-            {fontOptions.map((option) => (
+            {fonts.map((option) => (
               <option key={option.value} value={option.value}>
                 {missing.has(option.value) ? `${option.label}（未安装）` : option.label}
               </option>
@@ -206,25 +229,23 @@ export function ThemeRows({ theme, patchTheme }: ControlProps) {
             <span className="theme-font-note">{`以${standIn.label}显示与导出`}</span>
           )}
         </label>
-        {TYPE_SIZES.map((control) => (
-          <NumberField key={control.key} control={control} theme={theme} patchTheme={patchTheme} />
-        ))}
+        {numberFields(TYPE_SIZES)}
       </div>
       <div className="theme-row theme-colour-row">
         {COLOURS.map((control) => (
           <ColorInput
             key={control.key}
             label={control.label}
-            value={colourOr(theme[control.key], control.whenEmpty)}
+            value={
+              control.defaultWhenEmpty === true
+                ? colourOr(theme[control.key], defaultTheme[control.key])
+                : theme[control.key]
+            }
             onChange={(colour) => patchTheme(control.key, colour)}
           />
         ))}
       </div>
-      <div className="theme-row">
-        {SPACING.map((control) => (
-          <NumberField key={control.key} control={control} theme={theme} patchTheme={patchTheme} />
-        ))}
-      </div>
+      <div className="theme-row">{numberFields(SPACING)}</div>
     </>
   );
 }

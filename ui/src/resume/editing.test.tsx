@@ -1,5 +1,7 @@
-import { fireEvent, render } from '@testing-library/react';
+import { fireEvent } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
+
+import { renderWithCatalog } from '../testCatalog';
 
 import { patchForEdit } from './editing';
 import type { EditTarget } from './editing';
@@ -132,7 +134,7 @@ describe('patchForEdit', () => {
 /** The preview with editing, and the patches it makes. */
 function editablePreview(templateId = 'classic') {
   const onPatch = vi.fn();
-  const view = render(
+  const view = renderWithCatalog(
     <ResumePreview document={resumeWith([WORK], templateId)} onPatch={onPatch} />,
   );
   const page = () => view.container.querySelector('#resume-print-root > .rv-page')!;
@@ -189,7 +191,7 @@ describe('editing on the preview', () => {
   });
 
   it('is plain text without an edit handler and in the measuring area', () => {
-    const { container } = render(<ResumePreview document={resumeWith([WORK])} />);
+    const { container } = renderWithCatalog(<ResumePreview document={resumeWith([WORK])} />);
     expect(container.querySelector('.rv-editable')).toBeNull();
     const { view } = editablePreview();
     expect(view.container.querySelector('.rv-measure-root .rv-editable')).toBeNull();

@@ -1,12 +1,11 @@
 import { useEffect, useState } from 'react';
 
 import { hostApi } from '../bridge';
-import { familyNamesOf, fontOptions } from './model';
+import type { FontOption } from '../bridge';
+import { familyNamesOf } from './model';
 
 /** The resume faces the program carries itself: always there. */
 const SHIPPED_FAMILIES = new Set(['AR PL UMing CN']);
-
-type FontOption = (typeof fontOptions)[number];
 
 function isShipped(option: FontOption): boolean {
   return familyNamesOf(option.value).some((family) => SHIPPED_FAMILIES.has(family));
@@ -16,8 +15,8 @@ function isShipped(option: FontOption): boolean {
 // be worth asking at every drawing of the controls.
 let missingFaces: Promise<ReadonlySet<string>> | null = null;
 
-async function findMissingFaces(): Promise<ReadonlySet<string>> {
-  const candidates = fontOptions.filter((option) => !isShipped(option));
+async function findMissingFaces(fonts: readonly FontOption[]): Promise<ReadonlySet<string>> {
+  const candidates = fonts.filter((option) => !isShipped(option));
   const installed = new Set(
     await hostApi.installedFonts(candidates.flatMap((option) => familyNamesOf(option.value))),
   );
@@ -28,14 +27,16 @@ async function findMissingFaces(): Promise<ReadonlySet<string>> {
 }
 
 /**
- * The values of the font choices whose face is neither shipped nor installed. Empty until the
- * host has answered, and when it cannot: no face is marked on a guess.
+ * The values of the font choices (the catalogue's fonts, null while it has not come) whose face
+ * is neither shipped nor installed. Empty until the host has answered, and when it cannot: no
+ * face is marked on a guess.
  */
-export function useMissingFaces(): ReadonlySet<string> {
+export function useMissingFaces(fonts: readonly FontOption[] | null): ReadonlySet<string> {
   const [missing, setMissing] = useState<ReadonlySet<string>>(() => new Set());
   useEffect(() => {
+    if (fonts === null) return;
     let shown = true;
-    missingFaces ??= findMissingFaces();
+    missingFaces ??= findMissingFaces(fonts);
     missingFaces.then(
       (found) => shown && setMissing(found),
       () => {
@@ -45,6 +46,6 @@ export function useMissingFaces(): ReadonlySet<string> {
     return () => {
       shown = false;
     };
-  }, []);
+  }, [fonts]);
   return missing;
 }

@@ -8,6 +8,7 @@ import { ResumeHeader } from './ResumeHeader';
 import { ResumeSheet } from './ResumeSheet';
 import { themeVariables } from './themeVariables';
 import type { ResumeDocument } from './types';
+import { testCatalog } from '../testCatalog';
 
 describe('isCssColor', () => {
   it.each([
@@ -45,21 +46,24 @@ describe('isCssColor', () => {
 describe('untrusted values stay inert', () => {
   it('lets no colour that is none reach CSS: each falls back to its default', () => {
     const hostile = 'url(https://example.com/track.png)';
-    const variables = themeVariables({
-      textColor: hostile,
-      headingColor: 'red;background:url(x)',
-      accentColor: hostile,
-      blockColor: { x: 1 },
-      backgroundColor: hostile,
-    }) as Record<string, string>;
+    const variables = themeVariables(
+      {
+        textColor: hostile,
+        headingColor: 'red;background:url(x)',
+        accentColor: hostile,
+        blockColor: { x: 1 },
+        backgroundColor: hostile,
+      },
+      testCatalog,
+    ) as Record<string, string>;
     expect(variables['--rv-text']).toBe('#1a1a1a');
     expect(variables['--rv-heading']).toBe('#111111');
     expect(variables['--rv-accent']).toBe('#3a6ea5');
     expect(variables['--rv-block']).toBe('#e8eef5');
     expect(variables['--rv-bg']).toBe('#ffffff');
-    expect(themeVariables({ backgroundColor: 'hsl(0 0% 98%)' })['--rv-bg' as never]).toBe(
-      'hsl(0 0% 98%)',
-    );
+    expect(
+      themeVariables({ backgroundColor: 'hsl(0 0% 98%)' }, testCatalog)['--rv-bg' as never],
+    ).toBe('hsl(0 0% 98%)');
 
     const document: ResumeDocument = {
       id: 'r',

@@ -1,5 +1,6 @@
-import { render } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
+
+import { renderWithCatalog } from '../testCatalog';
 
 import { factClaim } from './factClaimFixture';
 import { buildMarks, markedRuns } from './marks';
@@ -128,7 +129,7 @@ describe('review marks on the preview', () => {
       },
       { sectionId: '', item: -1, field: 'name', spans: [{ change: 'inserted', text: '王小明' }] },
     ]);
-    const { container } = render(
+    const { container } = renderWithCatalog(
       <ResumePreview document={resume()} onPatch={() => {}} marks={buildMarks([CLAIM], diff)} />,
     );
     expect(pageText(container, 'mark.rv-claim')).toEqual(['45%']);
@@ -140,7 +141,9 @@ describe('review marks on the preview', () => {
   });
 
   it('draws nothing extra without marks', () => {
-    const { container } = render(<ResumePreview document={resume()} onPatch={() => {}} />);
+    const { container } = renderWithCatalog(
+      <ResumePreview document={resume()} onPatch={() => {}} />,
+    );
     expect(container.querySelector('mark, ins, del')).toBeNull();
   });
 });
@@ -158,7 +161,7 @@ describe('ChangesSummary', () => {
       orderChanged: true,
       changes: 6,
     });
-    const { container } = render(<ChangesSummary diff={diff} />);
+    const { container } = renderWithCatalog(<ChangesSummary diff={diff} />);
     expect([...container.querySelectorAll('li')].map((line) => line.textContent)).toEqual([
       '隐藏板块项目经历',
       '显示板块语言能力',
@@ -171,7 +174,7 @@ describe('ChangesSummary', () => {
   });
 
   it('says so when nothing changed', () => {
-    const { container } = render(<ChangesSummary diff={diffWith([])} />);
+    const { container } = renderWithCatalog(<ChangesSummary diff={diffWith([])} />);
     expect(container.textContent).toBe('与所选版本相比没有改动');
   });
 });

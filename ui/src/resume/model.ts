@@ -1,42 +1,23 @@
+import type { StandInFace } from '../bridge';
 import type { ResumeDocument, ResumeSection } from './types';
-
-/** Section types that "sidebar" and "twoColumn" put into the side column. */
-export const COMPACT_SECTION_TYPES = ['skill', 'language', 'interest', 'certificate'] as const;
-
-export function isCompactSection(type: string): boolean {
-  return (COMPACT_SECTION_TYPES as readonly string[]).includes(type);
-}
-
-/** The four page skeletons, in catalogue order. */
-export const templateIds = ['classic', 'sidebar', 'twoColumn', 'banner'] as const;
-export type TemplateId = (typeof templateIds)[number];
-
-/**
- * The font choices of a resume page. Only the UMing face ships; a face the system lacks is
- * drawn with the shipped stand-in of its kind (`resumeFontStack`).
- */
-export const fontOptions = [
-  { label: '文鼎 UMing', value: '"AR PL UMing CN", "AR PL UMing", UMing, serif' },
-  { label: '水木黑体', value: '"Mizuki Gothic", "水木黑体", sans-serif' },
-  { label: '霞鹜晰黑', value: '"LXGW XiHei CL", "霞鹜晰黑", sans-serif' },
-  { label: '粗柳仿新24X', value: '"C24X CN", "粗柳仿新24X", serif' },
-] as const;
-
-/** The faces that ship with the program and stand in for a resume face the system lacks. */
-export const STAND_IN_FACES = {
-  'sans-serif': { family: 'WenQuanYi Micro Hei', label: '文泉驿微米黑' },
-  serif: { family: 'Kestrova UMing', label: '文鼎 UMing' },
-} as const;
 
 /** The quoted family names of a font-family list, in order. */
 export function familyNamesOf(value: string): string[] {
   return [...value.matchAll(/"([^"]+)"/g)].flatMap((match) => match[1] ?? []);
 }
 
-/** The generic family a font-family list ends in, when it is one with a shipped stand-in. */
-export function genericFamilyOf(value: string): keyof typeof STAND_IN_FACES | null {
-  const generic = /,\s*(sans-serif|serif)\s*$/.exec(value)?.[1];
-  return generic === 'sans-serif' || generic === 'serif' ? generic : null;
+/**
+ * The shipped face that stands in for a font-family list whose faces the system lacks: the
+ * catalogue's stand-in for the generic family the list ends in, or null when it has none.
+ */
+export function standInFaceOf(
+  value: string,
+  standInFaces: Readonly<Record<string, StandInFace>>,
+): StandInFace | null {
+  const generic = /,\s*([a-z-]+)\s*$/.exec(value)?.[1];
+  return generic !== undefined && Object.hasOwn(standInFaces, generic)
+    ? (standInFaces[generic] ?? null)
+    : null;
 }
 
 /**
@@ -44,29 +25,42 @@ export function genericFamilyOf(value: string): keyof typeof STAND_IN_FACES | nu
  * its generic family, so a face the system lacks looks the same on every machine, on screen
  * and in the PDF, instead of whatever the system's generic family happens to be.
  */
-export function resumeFontStack(value: string): string {
-  const generic = genericFamilyOf(value);
-  if (generic === null) return value;
-  const standIn = STAND_IN_FACES[generic].family;
-  if (familyNamesOf(value).includes(standIn)) return value;
-  return value.replace(/,\s*(sans-serif|serif)\s*$/, `, "${standIn}", ${generic}`);
+export function resumeFontStack(
+  value: string,
+  standInFaces: Readonly<Record<string, StandInFace>>,
+): string {
+  const standIn = standInFaceOf(value, standInFaces);
+  if (standIn === null || familyNamesOf(value).includes(standIn.family)) return value;
+  return value.replace(/,\s*([a-z-]+)\s*$/, `, "${standIn.family}", $1`);
 }
 
 /**
- * The sections a document shows, in layout order. Mirrors the core's rule: the order is
- * `layout.sectionOrder` unless it is empty; unknown ids drop out, and a section is hidden only
- * when `visible` is exactly false.
+ * The sections a document shows, in layout order. The same rule as the core's, held to it by
+ * the shared cases of tests/data/render-rules.json: the order is `layout.sectionOrder` unless
+ * it is empty; ids without a section drop out, the later of two sections with one id wins,
+ * sections without an id have no place, and a section is hidden only when `visible` is
+ * exactly false.
  */
 export function visibleSections(document: ResumeDocument): ResumeSection[] {
-  const sections = document.content?.sections ?? [];
-  const byId = new Map<string, ResumeSection>();
+  const listed: unknown = document.content?.sections;
+  const sections = (Array.isArray(listed) ? (listed as unknown[]) : []).filter(
+    (section): section is ResumeSection =>
+      typeof section === 'object' && section !== null && Object.hasOwn(section, 'id'),
+  );
+  const byId = new Map<unknown, ResumeSection>();
   for (const section of sections) byId.set(section.id, section);
-  const order = document.layout?.sectionOrder ?? [];
-  const ids = order.length > 0 ? order : sections.map((section) => section.id);
+  const order: unknown = document.layout?.sectionOrder;
+  const ids: unknown[] =
+    Array.isArray(order) && order.length > 0 ? order : sections.map((section) => section.id);
   return ids.flatMap((id) => {
     const section = byId.get(id);
     return section !== undefined && section.visible !== false ? [section] : [];
   });
+}
+
+/** The side column's sections of "sidebar" and "twoColumn": the catalogue's compact kinds. */
+export function isCompactSection(type: string, compactTypes: readonly string[]): boolean {
+  return compactTypes.includes(type);
 }
 
 /** A field value as display text: absent, null and values that are no scalar draw as "". */
@@ -94,14 +88,19 @@ function bulletsOf(value: unknown): string[] | undefined {
   return bullets.length > 0 ? bullets : undefined;
 }
 
-/** The display form of a custom-section item; the stored item is left as it is. */
-export function normalizeCustomItem(item: Record<string, unknown>): CustomItemView {
+/**
+ * The display form of a custom-section item; the stored item is left as it is. The same rule
+ * as the core's, held to it by the shared cases of tests/data/render-rules.json.
+ */
+export function normalizeCustomItem(item: unknown): CustomItemView {
   const view: CustomItemView = {};
+  if (typeof item !== 'object' || item === null || Array.isArray(item)) return view;
+  const members = item as Record<string, unknown>;
   for (const key of ['leftBold', 'rightPlain', 'leftPlain'] as const) {
-    const value = item[key];
+    const value = members[key];
     if (value !== undefined && value !== null) view[key] = textOf(value);
   }
-  const bullets = bulletsOf(item['bullets']);
+  const bullets = bulletsOf(members['bullets']);
   if (bullets !== undefined) view.bullets = bullets;
   return view;
 }

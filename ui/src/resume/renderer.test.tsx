@@ -1,5 +1,6 @@
-import { render } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+
+import { renderWithCatalog } from '../testCatalog';
 
 import { renderInline } from './inline';
 import { ItemView } from './ItemView';
@@ -28,7 +29,9 @@ function links(container: HTMLElement) {
 
 describe('renderInline', () => {
   it('turns each double-asterisk pair into a new-window link without referrer', () => {
-    const { container } = render(<p>{renderInline('博客**a.dev**与**HTTP://b.org **。')}</p>);
+    const { container } = renderWithCatalog(
+      <p>{renderInline('博客**a.dev**与**HTTP://b.org **。')}</p>,
+    );
     expect(container.textContent).toBe('博客a.dev与HTTP://b.org 。');
     expect(links(container)).toEqual([
       ['a.dev', 'https://a.dev'],
@@ -41,13 +44,13 @@ describe('renderInline', () => {
   });
 
   it.each(['只有**一对', '空的****对', '*单星*'])('leaves %s literal', (text) => {
-    const { container } = render(<p>{renderInline(text)}</p>);
+    const { container } = renderWithCatalog(<p>{renderInline(text)}</p>);
     expect(container.textContent).toBe(text);
     expect(container.querySelector('a')).toBeNull();
   });
 
   it('keeps a mailto target in body text', () => {
-    const { container } = render(<p>{renderInline('写信 **mailto:me@x.cn**')}</p>);
+    const { container } = renderWithCatalog(<p>{renderInline('写信 **mailto:me@x.cn**')}</p>);
     expect(links(container)).toEqual([['mailto:me@x.cn', 'mailto:me@x.cn']]);
   });
 
@@ -59,7 +62,7 @@ describe('renderInline', () => {
 describe('ResumeHeader', () => {
   it('joins the non-empty contact fields in their fixed order', () => {
     const contactOf = (profile: Record<string, unknown>) =>
-      render(
+      renderWithCatalog(
         <ResumeHeader document={resume('classic', [], profile)} avatarPosition="right" />,
       ).container.querySelector('.rv-contact')?.textContent;
     expect(contactOf({ city: '上海', email: 'a@b.c' })).toBe('a@b.c · 上海');
@@ -87,7 +90,9 @@ describe('ResumeHeader', () => {
         { label: '', url: '' },
       ],
     });
-    const { container } = render(<ResumeHeader document={document} avatarPosition="right" />);
+    const { container } = renderWithCatalog(
+      <ResumeHeader document={document} avatarPosition="right" />,
+    );
     expect(container.querySelector('.rv-name')?.textContent).toBe('姓名');
     expect(container.querySelector('.rv-contact')?.textContent).toBe('a@b.c');
     expect(container.querySelector('.rv-links')?.firstChild?.textContent).toBe('主页');
@@ -103,7 +108,9 @@ describe('ResumeHeader', () => {
     ['right', 2],
   ] as const)('puts the avatar %s', (position, index) => {
     const document = { ...resume('classic'), avatarDataUrl: 'data:image/jpeg;base64,AA==' };
-    const { container } = render(<ResumeHeader document={document} avatarPosition={position} />);
+    const { container } = renderWithCatalog(
+      <ResumeHeader document={document} avatarPosition={position} />,
+    );
     const header = container.querySelector('header')!;
     expect(header.className).toBe(`rv-header rv-header-avatar-${position}`);
     const avatar = header.querySelector('.rv-avatar')!;
@@ -115,8 +122,8 @@ describe('ResumeHeader', () => {
 
 describe('ItemView', () => {
   const textOfItem = (type: string, item: Record<string, unknown>) =>
-    render(<ItemView type={type} item={item} at={{ sectionId: 's', item: 0 }} />).container
-      .textContent;
+    renderWithCatalog(<ItemView type={type} item={item} at={{ sectionId: 's', item: 0 }} />)
+      .container.textContent;
 
   it.each([
     ['experience', { company: 'A', title: '' }, 'A —'],
@@ -170,7 +177,9 @@ describe('ResumePreview', () => {
 
   it('repeats a continued section title and shows the header on the first page only', () => {
     stubMeasurements(400, 200); // capacity 1123: header + 2 blocks, then 1 block
-    const { container } = render(<ResumePreview document={resume('classic', [experience])} />);
+    const { container } = renderWithCatalog(
+      <ResumePreview document={resume('classic', [experience])} />,
+    );
     const pages = container.querySelectorAll('#resume-print-root > .rv-page');
     expect(pages).toHaveLength(2);
     expect([...pages].map((page) => page.querySelectorAll('.rv-header').length)).toEqual([1, 0]);
@@ -185,7 +194,7 @@ describe('ResumePreview', () => {
   it('repeats the rail with header and side sections on every page of "sidebar"', () => {
     stubMeasurements(500, 200); // the header is reserved on each page: one item per page
     const document = resume('sidebar', [experience, skills], { name: '张三' });
-    const { container } = render(<ResumePreview document={document} />);
+    const { container } = renderWithCatalog(<ResumePreview document={document} />);
     const pages = container.querySelectorAll('#resume-print-root > .rv-page');
     expect(pages).toHaveLength(3);
     for (const page of pages) {
@@ -198,7 +207,7 @@ describe('ResumePreview', () => {
 
   it('shows one page with the header alone when no section is visible', () => {
     const document = resume('banner', [{ ...experience, visible: false }]);
-    const { container } = render(<ResumePreview document={document} />);
+    const { container } = renderWithCatalog(<ResumePreview document={document} />);
     const pages = container.querySelectorAll('#resume-print-root > .rv-page');
     expect(pages).toHaveLength(1);
     expect(pages[0]!.querySelector('.rv-banner > .rv-header-avatar-left')).not.toBeNull();
@@ -208,7 +217,7 @@ describe('ResumePreview', () => {
 
 describe('ResumeSheet', () => {
   it('draws an unknown template like "classic" under its own class', () => {
-    const { container } = render(
+    const { container } = renderWithCatalog(
       <ResumeSheet document={resume('poster')} pageIndex={0} groups={[]} />,
     );
     const page = container.querySelector('.rv-page')!;
@@ -221,7 +230,7 @@ describe('ResumeSheet', () => {
       section: { id: 's', type: 'language', title: '语言', visible: true, items: [] },
       items: [{ language: '英语', level: 'C1' }],
     };
-    const { container } = render(
+    const { container } = renderWithCatalog(
       <ResumeSheet document={resume('twoColumn')} pageIndex={1} groups={[]} sideGroups={[group]} />,
     );
     const aside = container.querySelector('.rv-two-col > .rv-two-cols > aside')!;

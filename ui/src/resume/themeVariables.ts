@@ -1,10 +1,9 @@
 import type { CSSProperties } from 'react';
 
+import type { Catalog } from '../bridge';
 import { accentMix, colorOr } from './color';
 import { resumeFontStack } from './model';
 import type { Theme } from './types';
-
-const DEFAULT_ACCENT = '#3a6ea5';
 
 function numberOr(value: unknown, fallback: number): number {
   return typeof value === 'number' && Number.isFinite(value) ? value : fallback;
@@ -14,37 +13,41 @@ function textOr(value: unknown, fallback: string): string {
   return typeof value === 'string' && value !== '' ? value : fallback;
 }
 
-/** A margin in mm: the specific field, else the shared `pageMarginMm`, else 14. */
-function marginMm(theme: Theme, specific: string): number {
-  return numberOr(theme[specific], numberOr(theme['pageMarginMm'], 14));
-}
-
 /**
- * The custom properties every page element carries, read by resume.css. The two accent
- * mixes are precomputed since the web engine lacks color-mix(). Colours come from documents a
- * model or a file wrote, so only a real colour reaches CSS (a `url(…)` would load an address);
- * anything else is the default colour.
+ * The custom properties every page element carries, read by resume.css. A member the theme
+ * lacks (or holds in another form) draws as the catalogue's default theme has it. The two
+ * accent mixes are precomputed since the web engine lacks color-mix(). Colours come from
+ * documents a model or a file wrote, so only a real colour reaches CSS (a `url(…)` would load
+ * an address); anything else is the default colour.
  */
-export function themeVariables(theme: Theme): CSSProperties {
-  const accent = colorOr(theme['accentColor'], DEFAULT_ACCENT);
+export function themeVariables(
+  theme: Theme,
+  { defaultTheme, standInFaces }: Pick<Catalog, 'defaultTheme' | 'standInFaces'>,
+): CSSProperties {
+  const number = (key: string) => numberOr(theme[key], numberOr(defaultTheme[key], 0));
+  const colour = (key: string) => colorOr(theme[key], textOr(defaultTheme[key], ''));
+  // A margin in mm: the specific member, else the shared `pageMarginMm`.
+  const marginMm = (specific: string) => numberOr(theme[specific], number('pageMarginMm'));
+  const accent = colour('accentColor');
   const variables: CSSProperties & Record<`--rv-${string}`, string> = {
     '--rv-font': resumeFontStack(
-      textOr(theme['fontFamily'], '"AR PL UMing CN", "AR PL UMing", UMing, serif'),
+      textOr(theme['fontFamily'], textOr(defaultTheme['fontFamily'], '')),
+      standInFaces,
     ),
-    '--rv-name-size': `${numberOr(theme['nameSize'], 26)}px`,
-    '--rv-heading-size': `${numberOr(theme['headingSize'], 13)}px`,
-    '--rv-body-size': `${numberOr(theme['bodySize'], 11)}px`,
-    '--rv-text': colorOr(theme['textColor'], '#1a1a1a'),
-    '--rv-heading': colorOr(theme['headingColor'], '#111111'),
+    '--rv-name-size': `${number('nameSize')}px`,
+    '--rv-heading-size': `${number('headingSize')}px`,
+    '--rv-body-size': `${number('bodySize')}px`,
+    '--rv-text': colour('textColor'),
+    '--rv-heading': colour('headingColor'),
     '--rv-accent': accent,
-    '--rv-block': colorOr(theme['blockColor'], '#e8eef5'),
-    '--rv-bg': colorOr(theme['backgroundColor'], '#ffffff'),
-    '--rv-margin-top': `${marginMm(theme, 'pageMarginTopMm')}mm`,
-    '--rv-margin-side': `${marginMm(theme, 'pageMarginSideMm')}mm`,
-    '--rv-letter-spacing': `${numberOr(theme['letterSpacingEm'], 0)}em`,
-    '--rv-line-height': `${numberOr(theme['lineHeight'], 1.45)}`,
-    '--rv-section-gap': `${numberOr(theme['sectionGapMm'], 3)}mm`,
-    '--rv-avatar-size': `${numberOr(theme['avatarSizePx'], 72)}px`,
+    '--rv-block': colour('blockColor'),
+    '--rv-bg': colour('backgroundColor'),
+    '--rv-margin-top': `${marginMm('pageMarginTopMm')}mm`,
+    '--rv-margin-side': `${marginMm('pageMarginSideMm')}mm`,
+    '--rv-letter-spacing': `${number('letterSpacingEm')}em`,
+    '--rv-line-height': `${number('lineHeight')}`,
+    '--rv-section-gap': `${number('sectionGapMm')}mm`,
+    '--rv-avatar-size': `${number('avatarSizePx')}px`,
     '--rv-accent-mix-30': accentMix(accent, 30),
     '--rv-accent-mix-35': accentMix(accent, 35),
   };
