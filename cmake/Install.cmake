@@ -1,6 +1,7 @@
 # What `cmake --install` puts where, under the usual prefix layout:
 #   bin/kestrova
-#   share/kestrova/                         resources beside the program (sample archive override)
+#   share/kestrova/fonts/uming.ttf          resources beside the program: the interface face
+#                                           (and a sample-archive.resumex override, if put there)
 #   share/applications/com.kestrova.desktop.desktop
 #   share/metainfo/com.kestrova.desktop.metainfo.xml
 #   share/mime/packages/com.kestrova.desktop.xml   the archive file type (*.resumex)
@@ -54,9 +55,9 @@ add_custom_command(
 add_custom_target(kestrova_install_files ALL DEPENDS ${icon_files} ${changelog_gz} ${manual_gz})
 
 install(TARGETS kestrova RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The resource folder the program looks for beside itself (../share/kestrova); empty unless
-# a sample-archive.resumex is put there.
-install(DIRECTORY DESTINATION ${CMAKE_INSTALL_DATADIR}/kestrova)
+# The resource folder the program looks for beside itself (../share/kestrova): the interface
+# face, and a sample-archive.resumex if one is put there.
+install(FILES ${KESTROVA_UI_FONT} DESTINATION ${CMAKE_INSTALL_DATADIR}/kestrova/fonts)
 install(FILES ${desktop_dir}/com.kestrova.desktop.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${desktop_dir}/com.kestrova.desktop.metainfo.xml

@@ -1,8 +1,8 @@
 # Builds what the program serves to its web view besides its own code:
 # the interface (Vite, into the build tree), the 1024 px logo and the
 # interface font with the sans face that stands in for missing resume faces. Sets
-# KESTROVA_UI_DIST, KESTROVA_UI_STAMP, KESTROVA_BRAND_PNG, KESTROVA_UI_FONT and
-# KESTROVA_SANS_FONT.
+# KESTROVA_UI_DIST, KESTROVA_UI_STAMP, KESTROVA_BRAND_PNG, KESTROVA_UI_FONT (and its copy in
+# the build tree's resource folder, KESTROVA_RESOURCE_UI_FONT) and KESTROVA_SANS_FONT.
 
 find_program(NPM_EXECUTABLE npm REQUIRED)
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
@@ -66,3 +66,12 @@ kestrova_extract_face(${KESTROVA_UMING_TTC} ${KESTROVA_UI_FONT}
   "the interface font (AR PL UMing CN)")
 kestrova_extract_face(${KESTROVA_WQY_MICROHEI_TTC} ${KESTROVA_SANS_FONT}
   "the stand-in sans face (WenQuanYi Micro Hei)")
+
+# The interface face in the build tree's resource folder too (share/kestrova/fonts, as
+# installed), where the program reads it from instead of writing a copy at its first start.
+set(KESTROVA_RESOURCE_UI_FONT ${CMAKE_BINARY_DIR}/share/kestrova/fonts/uming.ttf)
+add_custom_command(
+  OUTPUT ${KESTROVA_RESOURCE_UI_FONT}
+  COMMAND ${CMAKE_COMMAND} -E copy ${KESTROVA_UI_FONT} ${KESTROVA_RESOURCE_UI_FONT}
+  DEPENDS ${KESTROVA_UI_FONT}
+  VERBATIM)

@@ -45,6 +45,11 @@ QByteArray configurationIncluding(const QString& systemFile, const QString& font
         .toUtf8();
 }
 
+// The folder of the running program, known before QApplication exists.
+QString programFolder() {
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
 bool writeWhole(const QString& path, const QByteArray& bytes) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         return false;
@@ -63,10 +68,10 @@ bool writeIfChanged(const QString& path, const QByteArray& text) {
     return writeWhole(path, text);
 }
 
-// The folder holding the outline-only copy of the interface face, written from the program's
+// The folder holding the outline-only copy of the interface face written from the program's
 // own pack the first time (and again should the copy be damaged); empty when it cannot be
 // written, in which case the system's copy stays in use.
-QString outlineFontFolder(const QString& cacheFolder) {
+QString cachedOutlineFontFolder(const QString& cacheFolder) {
     const AssetPack& pack = AssetPack::embedded();
     const std::optional<qint64> size = pack.sizeOf(kOutlineFace);
     if (!size) {
@@ -79,6 +84,18 @@ QString outlineFontFolder(const QString& cacheFolder) {
     }
     const std::optional<QByteArray> bytes = pack.read(kOutlineFace);
     return bytes && writeWhole(path, *bytes) ? folder : QString();
+}
+
+// The folder with the outline-only face: the one installed beside the program (the build
+// tree has it too), else a copy in the cache folder. Read from where it lies, the face costs
+// a start nothing; a copy costs the first start its writing and the memory it took.
+QString outlineFontFolder(const QString& cacheFolder) {
+    const QString beside =
+        QDir(resourceFolderBeside(programFolder())).filePath(QStringLiteral("fonts"));
+    if (QFileInfo(QDir(beside).filePath(QStringLiteral("uming.ttf"))).isReadable()) {
+        return beside;
+    }
+    return cachedOutlineFontFolder(cacheFolder);
 }
 
 }  // namespace

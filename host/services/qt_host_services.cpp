@@ -34,9 +34,12 @@ std::filesystem::path QtHostServices::appDataFolder() const {
 
 // Installed: <prefix>/bin/kestrova with its resources in <prefix>/share/kestrova; the
 // build tree has the same shape under build/.
+QString resourceFolderBeside(const QString& programFolder) {
+    return QDir::cleanPath(programFolder + QStringLiteral("/../share/kestrova"));
+}
+
 std::filesystem::path QtHostServices::resourceFolder() const {
-    return toPath(QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                  QStringLiteral("/../share/kestrova")));
+    return toPath(resourceFolderBeside(QCoreApplication::applicationDirPath()));
 }
 
 }  // namespace kestrova::host

@@ -31,6 +31,9 @@ private:
 /// (Linux: $XDG_DATA_HOME or ~/.local/share).
 std::filesystem::path applicationDataFolder();
 
+/// The resource folder of a program in `programFolder`: share/kestrova beside its bin/.
+QString resourceFolderBeside(const QString& programFolder);
+
 /// The application cache folder: "com.kestrova.desktop" in the platform's cache location
 /// (Linux: $XDG_CACHE_HOME or ~/.cache).
 QString applicationCacheFolder();
