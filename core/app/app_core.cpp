@@ -47,13 +47,13 @@ void AppCore::loadStoredLlmConfig() {
 
 Json AppCore::saveCurrentLlmConfig() {
     const LlmConfig config = m_state.llm();
-    if (!m_llmSettings.saveVisibleSettings(config).ok()) {
-        return flowOutcome("failed", "");
+    const Result<void> saved = m_llmSettings.saveLlmConfig(config);
+    if (saved.ok()) {
+        return flowOutcome("done", "");
     }
-    if (Result<void> key = m_llmSettings.storeApiKey(config); !key.ok()) {
-        return flowOutcome("failed", key.error());
-    }
-    return flowOutcome("done", "");
+    // Only the credential storage's refusal has words for the user; the page names a failure
+    // to write the settings file itself.
+    return flowOutcome("failed", saved.refused() ? saved.error() : "");
 }
 
 }  // namespace kestrova

@@ -16,14 +16,9 @@
 namespace kestrova {
 namespace {
 
-// The library's refusals are shown to the user as they are. Its other failures describe a
-// fault of the host's file services for developers and give way to the action's fallback.
-template <class T>
-std::string shownFailure(const Result<T>& failed, std::string_view fallback) {
-    return failed.refused() ? failed.error() : std::string(fallback);
-}
-
-// The failure as the page takes it: a refusal stays one; any other shows `fallback`.
+// The failure as the page takes it. The library's refusals are shown to the user as they
+// are; its other failures describe a fault of the host's file services for developers and
+// give way to the action's `fallback`.
 template <class U, class T>
 Result<U> shownAs(const Result<T>& failed, std::string_view fallback) {
     return failed.refused() ? Result<U>::refusal(failed.error())
@@ -211,7 +206,8 @@ Json nameAndSaveCurrentArchive(AppCore& core, std::string_view pendingName) {
     }
     const Result<std::optional<std::string>> existing = core.library().readArchiveText(name);
     if (!existing.ok()) {
-        return nameAndSaveOutcome(failureKind(existing), shownFailure(existing, "保存失败"), false);
+        const Result<void> shown = shownAs<void>(existing, "保存失败");
+        return nameAndSaveOutcome(failureKind(shown), shown.error(), false);
     }
     if (existing.value()) {
         return nameAndSaveOutcome("refused", "同名档案已存在", false);
@@ -287,7 +283,7 @@ Result<void> deleteLibraryArchive(AppCore& core, std::string_view name) {
 Json saveStoragePathsFlow(AppCore& core, const StoragePaths& paths) {
     const Result<void> saved = core.library().saveStoragePaths(paths);
     const std::string message =
-        saved.ok() ? "存储路径已保存。" : shownFailure(saved, "保存存储路径失败。");
+        saved.ok() ? "存储路径已保存。" : shownAs<void>(saved, "保存存储路径失败。").error();
     return Json{{"message", message}, {"paths", toJson(core.library().getStoragePaths())}};
 }
 

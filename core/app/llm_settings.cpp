@@ -44,14 +44,14 @@ Result<void> LlmSettings::storeApiKey(const LlmConfig& config) {
     if (config.apiKey.empty()) {
         m_keyStorage = ApiKeyStorage::Stored;
         if (!credentials.deleteSecret(kLlmApiKeyEntry).ok()) {
-            return Result<void>::failure("无法清除 API Key：系统凭据存储不可用");
+            return Result<void>::refusal("无法清除 API Key：系统凭据存储不可用");
         }
     } else if (!credentials.writeSecret(kLlmApiKeyEntry, config.apiKey).ok()) {
         m_keyStorage = ApiKeyStorage::ThisRunOnly;
         SettingsStore& store = m_stores.open(kSettingsFileName);
         store.set(kLlmKey, visibleSettings(config, true));
         (void)store.save();  // the failure below is the one to report
-        return Result<void>::failure("无法保存 API Key：系统凭据存储不可用");
+        return Result<void>::refusal("无法保存 API Key：系统凭据存储不可用");
     }
     m_keyStorage = ApiKeyStorage::Stored;
     return Result<void>::success();

@@ -31,15 +31,12 @@ public:
 
     /// Stores `llm` = {baseUrl, model} (dropping a key left there by an older installation),
     /// saves the settings file, then puts the key into the credential storage; an empty key
-    /// removes the entry. Passes a failure to save the file on; when the credential storage
-    /// is unavailable the rest stays saved and it fails with
+    /// removes the entry. Passes a failure to save the file on (text for developers); when
+    /// the credential storage is unavailable the rest stays saved and it is refused with
     /// "无法保存 API Key：系统凭据存储不可用" (or "无法清除 API Key：…" for an empty key).
     /// A key that could not be stored leaves a mark in the settings file, so the next run
     /// can say that the key is gone.
     Result<void> saveLlmConfig(const LlmConfig& config);
-    /// The two steps of saveLlmConfig: the settings file, then the key.
-    Result<void> saveVisibleSettings(const LlmConfig& config);
-    Result<void> storeApiKey(const LlmConfig& config);
 
     /// The stored settings, or nothing when `llm` is absent or malformed. The key comes
     /// from the credential storage; when it holds none, a key an older installation left in
@@ -51,6 +48,9 @@ public:
     ApiKeyStorage apiKeyStorage() const { return m_keyStorage.load(); }
 
 private:
+    Result<void> saveVisibleSettings(const LlmConfig& config);
+    Result<void> storeApiKey(const LlmConfig& config);
+
     HostServices& m_host;
     SettingsStores& m_stores;
     std::atomic<ApiKeyStorage> m_keyStorage{ApiKeyStorage::Stored};

@@ -99,8 +99,9 @@ TEST_F(LlmSettingsTest, CredentialStoreKeyWinsOverALegacyKey) {
 
 TEST_F(LlmSettingsTest, UnavailableCredentialStoreFailsAfterTheRestIsSaved) {
     host.fakeCredentials().setUnavailable(true);
-    EXPECT_TRUE(test::failsWith(settings.saveLlmConfig({"https://b.example.com", "m2", "sk-lost"}),
-                                "无法保存 API Key：系统凭据存储不可用"));
+    const Result<void> saved = settings.saveLlmConfig({"https://b.example.com", "m2", "sk-lost"});
+    EXPECT_TRUE(test::failsWith(saved, "无法保存 API Key：系统凭据存储不可用"));
+    EXPECT_TRUE(saved.refused());
     EXPECT_NE(settingsBytes().find("https://b.example.com"), std::string::npos);
     EXPECT_EQ(settingsBytes().find("sk-lost"), std::string::npos);
 
@@ -158,6 +159,7 @@ TEST_F(LlmSettingsTest, SettingsFileFailureStopsBeforeTheCredentialStore) {
     SettingsStores blocked(host.root() / "plain-file" / "data");
     const Result<void> saved = LlmSettings(host, blocked).saveLlmConfig({"u", "m", "sk-1"});
     ASSERT_FALSE(saved.ok());
+    EXPECT_FALSE(saved.refused());  // a fault for developers, not words for the user
     EXPECT_NE(saved.error().find("plain-file"), std::string::npos) << saved.error();
     EXPECT_EQ(storedKey(), std::nullopt);
 }
