@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import type { FormEvent } from 'react';
 
 import { Dialog } from '../app/Dialog';
-import { ConfirmDeleteRow, RenameRow } from '../app/NamedListRows';
+import { NamedRow } from '../app/NamedListRows';
 import type { NamedRowMode } from '../app/NamedListRows';
 import { archiveApi, messageOf } from '../bridge';
 import type { ArchiveSummary, FileX } from './types';
@@ -127,9 +127,10 @@ function LibraryPanel({
       {archives !== null && archives.length > 0 && (
         <ul className="named-list-list">
           {archives.map((summary) => (
-            <ArchiveRow
+            <NamedRow
               key={summary.id}
-              summary={summary}
+              id={summary.id}
+              name={summary.name}
               mode={rowMode?.id === summary.id ? rowMode : null}
               busy={busy}
               onModeChange={setNamedRowMode}
@@ -141,76 +142,5 @@ function LibraryPanel({
         </ul>
       )}
     </Dialog>
-  );
-}
-
-interface ArchiveRowProps {
-  summary: ArchiveSummary;
-  /** This row's special mode, null when it is shown normally. */
-  mode: NamedRowMode;
-  busy: boolean;
-  onModeChange: (mode: NamedRowMode) => void;
-  onOpen: () => void;
-  onRename: (newName: string) => void;
-  onDelete: () => void;
-}
-
-function ArchiveRow({
-  summary,
-  mode,
-  busy,
-  onModeChange,
-  onOpen,
-  onRename,
-  onDelete,
-}: ArchiveRowProps) {
-  const { id, name } = summary;
-
-  if (mode?.kind === 'rename') {
-    return (
-      <RenameRow
-        name={name}
-        text={mode.text}
-        busy={busy}
-        onTextChange={(text) => onModeChange({ ...mode, text })}
-        onConfirm={onRename}
-        onCancel={() => onModeChange(null)}
-      />
-    );
-  }
-
-  if (mode?.kind === 'delete') {
-    return (
-      <ConfirmDeleteRow
-        name={name}
-        busy={busy}
-        onConfirm={onDelete}
-        onCancel={() => onModeChange(null)}
-      />
-    );
-  }
-
-  return (
-    <li className="named-list-row">
-      <span className="named-list-row-name">{name}</span>
-      <button type="button" className="button-primary" disabled={busy} onClick={onOpen}>
-        打开
-      </button>
-      <button
-        type="button"
-        disabled={busy}
-        onClick={() => onModeChange({ kind: 'rename', id, text: name })}
-      >
-        重命名
-      </button>
-      <button
-        type="button"
-        className="button-danger"
-        disabled={busy}
-        onClick={() => onModeChange({ kind: 'delete', id })}
-      >
-        删除
-      </button>
-    </li>
   );
 }

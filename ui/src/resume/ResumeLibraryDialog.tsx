@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 
 import { Dialog } from '../app/Dialog';
-import { ConfirmDeleteRow, RenameRow } from '../app/NamedListRows';
+import { NamedRow } from '../app/NamedListRows';
 import type { NamedRowMode } from '../app/NamedListRows';
 import { resumeApi } from '../bridge';
 import type { FlowOutcome, ResumeListing, StoredResumeRow } from '../bridge';
@@ -137,76 +137,30 @@ interface ResumeRowProps {
   onDelete: () => void;
 }
 
-function ResumeRow({
-  row,
-  mode,
-  busy,
-  onModeChange,
-  onOpen,
-  onRename,
-  onDuplicate,
-  onDelete,
-}: ResumeRowProps) {
-  const { id, title } = row;
-
-  if (mode?.kind === 'rename') {
-    return (
-      <RenameRow
-        name={title}
-        text={mode.text}
-        busy={busy}
-        onTextChange={(text) => onModeChange({ ...mode, text })}
-        onConfirm={onRename}
-        onCancel={() => onModeChange(null)}
-      />
-    );
-  }
-
-  if (mode?.kind === 'delete') {
-    return (
-      <ConfirmDeleteRow
-        name={title}
-        busy={busy}
-        onConfirm={onDelete}
-        onCancel={() => onModeChange(null)}
-      />
-    );
-  }
-
+function ResumeRow({ row, onDuplicate, ...actions }: ResumeRowProps) {
   const details = [row.company, row.role].filter((text) => text !== '').join(' · ');
   return (
-    <li className="named-list-row">
-      <span className="named-list-row-name resume-row-text">
-        <span>
-          {title}
-          {row.current && <span className="resume-row-current">（当前）</span>}
+    <NamedRow
+      {...actions}
+      id={row.id}
+      name={row.title}
+      label={
+        <span className="named-list-row-name resume-row-text">
+          <span>
+            {row.title}
+            {row.current && <span className="resume-row-current">（当前）</span>}
+          </span>
+          <span className="resume-row-details">
+            {details === '' ? '' : `${details} · `}
+            {shownTime(row.updatedAt)}
+          </span>
         </span>
-        <span className="resume-row-details">
-          {details === '' ? '' : `${details} · `}
-          {shownTime(row.updatedAt)}
-        </span>
-      </span>
-      <button type="button" className="button-primary" disabled={busy} onClick={onOpen}>
-        打开
-      </button>
-      <button
-        type="button"
-        disabled={busy}
-        onClick={() => onModeChange({ kind: 'rename', id, text: title })}
-      >
-        重命名
-      </button>
-      <button type="button" disabled={busy} onClick={onDuplicate}>
-        复制
-      </button>
-      <button
-        type="button"
-        className="button-danger"
-        disabled={busy}
-        onClick={() => onModeChange({ kind: 'delete', id })}
-      >
-        删除
-      </button>
-    </li>
+      }
+      moreActions={
+        <button type="button" disabled={actions.busy} onClick={onDuplicate}>
+          复制
+        </button>
+      }
+    />
   );
 }
