@@ -16,6 +16,7 @@ import {
 import { TEST_TIMEOUT, answerFileDialog, launchApp, waitFor } from './harness/index.mjs';
 import {
   PREVIEW_PAGES,
+  TEMPLATES,
   button,
   editResumeJson,
   feedRows,
@@ -221,13 +222,6 @@ async function pdfInfo(path) {
     author: /^Author:\s+(.*)$/m.exec(stdout)?.[1],
   };
 }
-
-const TEMPLATES = [
-  ['单栏', 'classic'],
-  ['左轨', 'sidebar'],
-  ['双栏', 'twoColumn'],
-  ['上轨', 'banner'],
-];
 
 test(
   'every template exports a PDF that reads name first and each section whole, titled and checked',

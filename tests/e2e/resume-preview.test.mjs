@@ -7,6 +7,7 @@ import { ARTIFACTS } from './harness/artifacts.mjs';
 import { TEST_TIMEOUT, assertEventually, launchApp } from './harness/index.mjs';
 import {
   PREVIEW_PAGES,
+  TEMPLATES,
   button,
   clickNavLink,
   editResumeJson,
@@ -91,13 +92,6 @@ test(
     );
   },
 );
-
-const TEMPLATES = [
-  ['单栏', 'classic'],
-  ['左轨', 'sidebar'],
-  ['双栏', 'twoColumn'],
-  ['上轨', 'banner'],
-];
 
 test(
   'each of the four templates draws the sample resume on whole A4 pages',

@@ -4,6 +4,14 @@ export const button = (name) => `::-p-aria(${name}[role="button"])`;
 /** The pages of the resume preview. */
 export const PREVIEW_PAGES = '#resume-print-root > .rv-page';
 
+/** The four templates: the label of each one's button, and its id. */
+export const TEMPLATES = [
+  ['单栏', 'classic'],
+  ['左轨', 'sidebar'],
+  ['双栏', 'twoColumn'],
+  ['上轨', 'banner'],
+];
+
 /** Goes to the page named `text` in the navigation bar, and waits until it is drawn (the
  * resume page loads after the first screen). */
 export async function clickNavLink(page, text) {
