@@ -24,8 +24,7 @@ Json templatesJson() {
 Json fontsJson() {
     Json fonts = Json::array();
     for (const FontOption& font : fontOptions) {
-        fonts.push_back(
-            {{"label", font.label}, {"value", font.value}, {"faceFile", font.faceFile}});
+        fonts.push_back({{"label", font.label}, {"value", font.value}, {"shipped", font.shipped}});
     }
     return fonts;
 }

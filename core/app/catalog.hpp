@@ -10,7 +10,7 @@ namespace kestrova {
 ///
 ///   "templates": [{"id", "name", "description"}] in the order the resume page offers them;
 ///   "defaultTemplateId": the template of a resume built without one;
-///   "fonts": [{"label", "value", "faceFile"}] in the font selector's order;
+///   "fonts": [{"label", "value", "shipped"}] in the font selector's order;
 ///   "standInFaces": {generic family: {"family", "label"}}, the shipped faces drawn in place
 ///     of a font the system lacks;
 ///   "defaultTheme": defaultTheme();

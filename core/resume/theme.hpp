@@ -14,20 +14,21 @@ namespace kestrova {
 using Theme = Json;
 
 /// A font the theme editor offers: the label shown in the selector, the CSS font-family
-/// list stored in `fontFamily`, and the face file the interface serves.
+/// list stored in `fontFamily`, and whether the program carries the face itself (the others
+/// are drawn when the system has them, else by their stand-in face).
 struct FontOption {
     std::string_view label;
     std::string_view value;
-    std::string_view faceFile;
+    bool shipped;
 };
 
-/// The fonts that ship with the application, in the selector's order; the first is the
-/// default theme's font.
+/// The fonts the theme editor offers, in the selector's order; the first is the default
+/// theme's font.
 inline constexpr std::array<FontOption, 4> fontOptions = {{
-    {"文鼎 UMing", R"("AR PL UMing CN", "AR PL UMing", UMing, serif)", "/fonts/uming.ttf"},
-    {"水木黑体", R"("Mizuki Gothic", "水木黑体", sans-serif)", "/fonts/MizukiGothic-Regular.ttf"},
-    {"霞鹜晰黑", R"("LXGW XiHei CL", "霞鹜晰黑", sans-serif)", "/fonts/LXGWXiHeiCL.ttf"},
-    {"粗柳仿新24X", R"("C24X CN", "粗柳仿新24X", serif)", "/fonts/c24xcn.ttf"},
+    {"文鼎 UMing", R"("AR PL UMing CN", "AR PL UMing", UMing, serif)", true},
+    {"水木黑体", R"("Mizuki Gothic", "水木黑体", sans-serif)", false},
+    {"霞鹜晰黑", R"("LXGW XiHei CL", "霞鹜晰黑", sans-serif)", false},
+    {"粗柳仿新24X", R"("C24X CN", "粗柳仿新24X", serif)", false},
 }};
 
 /// A face that ships with the application and stands in for a font the system lacks, for

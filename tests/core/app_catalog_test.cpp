@@ -27,16 +27,16 @@ TEST(CatalogTest, EqualsTheCopyThePageTestsLoad) {
 TEST(CatalogTest, EachKindsFieldsAreTheMembersOfItsBlankItem) {
     for (const Json& kind : catalogJson()["sectionKinds"]) {
         const std::string type = kind["type"].get<std::string>();
+        const Json blank = createBlankItem(type);
         std::set<std::string> fields;
         for (const Json& field : kind["fields"]) {
-            fields.insert(field["field"].get<std::string>());
-            const std::string fieldKind = field["kind"].get<std::string>();
-            EXPECT_EQ(createBlankItem(type)[field["field"].get<std::string>()].is_array(),
-                      fieldKind == "list")
-                << type << "." << field["field"];
+            const std::string member = field["field"].get<std::string>();
+            fields.insert(member);
+            EXPECT_EQ(blank.contains(member) && blank[member].is_array(), field["kind"] == "list")
+                << type << "." << member;
         }
         std::set<std::string> members;
-        for (const auto& [member, value] : createBlankItem(type).items()) {
+        for (const auto& [member, value] : blank.items()) {
             members.insert(member);
         }
         EXPECT_EQ(fields, members) << type;

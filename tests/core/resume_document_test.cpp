@@ -55,15 +55,13 @@ TEST(ResumeThemeTest, CataloguesListFontsAndTemplatesInOrder) {
     std::vector<std::string> fonts;
     for (const FontOption& font : fontOptions) {
         fonts.push_back(std::string(font.label) + " | " + std::string(font.value) + " | " +
-                        std::string(font.faceFile));
+                        (font.shipped ? "shipped" : "system"));
     }
-    EXPECT_EQ(
-        fonts,
-        (std::vector<std::string>{
-            R"(文鼎 UMing | "AR PL UMing CN", "AR PL UMing", UMing, serif | /fonts/uming.ttf)",
-            R"(水木黑体 | "Mizuki Gothic", "水木黑体", sans-serif | /fonts/MizukiGothic-Regular.ttf)",
-            R"(霞鹜晰黑 | "LXGW XiHei CL", "霞鹜晰黑", sans-serif | /fonts/LXGWXiHeiCL.ttf)",
-            R"(粗柳仿新24X | "C24X CN", "粗柳仿新24X", serif | /fonts/c24xcn.ttf)"}));
+    EXPECT_EQ(fonts, (std::vector<std::string>{
+                         R"(文鼎 UMing | "AR PL UMing CN", "AR PL UMing", UMing, serif | shipped)",
+                         R"(水木黑体 | "Mizuki Gothic", "水木黑体", sans-serif | system)",
+                         R"(霞鹜晰黑 | "LXGW XiHei CL", "霞鹜晰黑", sans-serif | system)",
+                         R"(粗柳仿新24X | "C24X CN", "粗柳仿新24X", serif | system)"}));
 
     std::vector<std::string> templates;
     for (std::size_t i = 0; i < templateCatalog.size(); ++i) {

@@ -7,10 +7,7 @@ import { useAppState } from './AppState';
 import { BASE_URL_PLACEHOLDER } from './helpContent';
 import { SyncedInput } from './SyncedField';
 
-/**
- * The rejections of saving the model settings that the user must see: the key was not stored
- * and will not survive a restart. Every other outcome of saving shows nothing.
- */
+/** What the storage-path card says when the request itself fails; the core words its own outcomes. */
 const STORAGE_PATHS_FAILED = '保存存储路径失败。';
 
 /** What the panel says, at every opening, about a key the credential store did not take. */

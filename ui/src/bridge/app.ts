@@ -17,8 +17,8 @@ export interface FontOption {
   label: string;
   /** The CSS font-family list the theme stores. */
   value: string;
-  /** Where the interface serves the face. */
-  faceFile: string;
+  /** The program carries the face itself; any other is drawn only when the system has it. */
+  shipped: boolean;
 }
 
 /** A shipped face drawn in place of a font the system lacks. */

@@ -4,19 +4,12 @@ import { hostApi } from '../bridge';
 import type { FontOption } from '../bridge';
 import { familyNamesOf } from './model';
 
-/** The resume faces the program carries itself: always there. */
-const SHIPPED_FAMILIES = new Set(['AR PL UMing CN']);
-
-function isShipped(option: FontOption): boolean {
-  return familyNamesOf(option.value).some((family) => SHIPPED_FAMILIES.has(family));
-}
-
 // Asked once a run: the system's fonts do not change under a running page often enough to
 // be worth asking at every drawing of the controls.
 let missingFaces: Promise<ReadonlySet<string>> | null = null;
 
 async function findMissingFaces(fonts: readonly FontOption[]): Promise<ReadonlySet<string>> {
-  const candidates = fonts.filter((option) => !isShipped(option));
+  const candidates = fonts.filter((option) => !option.shipped);
   const installed = new Set(
     await hostApi.installedFonts(candidates.flatMap((option) => familyNamesOf(option.value))),
   );
