@@ -25,7 +25,8 @@ TEST(CatalogTest, EqualsTheCopyThePageTestsLoad) {
 // The editor's form and a blank item name the same members, so a field the editor shows is
 // always one a new item holds, and the other way round.
 TEST(CatalogTest, EachKindsFieldsAreTheMembersOfItsBlankItem) {
-    for (const Json& kind : catalogJson()["sectionKinds"]) {
+    const Json catalog = catalogJson();
+    for (const Json& kind : catalog["sectionKinds"]) {
         const std::string type = kind["type"].get<std::string>();
         const Json blank = createBlankItem(type);
         std::set<std::string> fields;
