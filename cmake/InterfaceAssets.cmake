@@ -1,5 +1,5 @@
 # Builds what the program serves to its web view besides its own code:
-# the interface (Vite, into the build tree), the 1024 px logo and the
+# the interface (Vite, into the build tree), the window icon (256 px) and the
 # interface font with the sans face that stands in for missing resume faces. Sets
 # KESTROVA_UI_DIST, KESTROVA_UI_STAMP, KESTROVA_BRAND_PNG, KESTROVA_UI_FONT (and its copy in
 # the build tree's resource folder, KESTROVA_RESOURCE_UI_FONT) and KESTROVA_SANS_FONT.
@@ -45,7 +45,7 @@ add_custom_command(
 add_custom_command(
   OUTPUT ${KESTROVA_BRAND_PNG}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}
-  COMMAND ${RSVG_CONVERT} -w 1024 -h 1024 -o ${KESTROVA_BRAND_PNG} ${PROJECT_SOURCE_DIR}/assets/brand.svg
+  COMMAND ${RSVG_CONVERT} -w 256 -h 256 -o ${KESTROVA_BRAND_PNG} ${PROJECT_SOURCE_DIR}/assets/brand.svg
   DEPENDS ${PROJECT_SOURCE_DIR}/assets/brand.svg
   COMMENT "Drawing brand.png"
   VERBATIM)

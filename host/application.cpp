@@ -6,11 +6,16 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/app_core.hpp"
 #include "app/resume_flows.hpp"
@@ -40,6 +45,9 @@ namespace {
 // closing (closing ends a model request and an import first).
 constexpr std::chrono::seconds kWaitForOtherProgram{15};
 
+// How long after the page has loaded its first requests are answered and drawn.
+constexpr std::chrono::seconds kStartUpSettles{1};
+
 int failToRun(const QString& reason) {
     std::fprintf(stderr, "kestrova: running the application failed: %s\n", qPrintable(reason));
     return 1;
@@ -51,6 +59,15 @@ QIcon applicationIcon(const AssetPack& pack) {
         pixmap.loadFromData(*png, "PNG");
     }
     return QIcon(pixmap);
+}
+
+// Starting frees far more than it keeps (the page's files, the first frames' buffers), and
+// glibc holds freed heap pages until asked for them: 10–30 MB here. Asked once the
+// interface has settled, it hands them back to the system.
+void releaseStartUpMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 // A disk-based profile, so local storage (the colour scheme) lasts across runs.
@@ -224,9 +241,10 @@ int runApplication(int argc, char** argv) {
                     failToRun(QStringLiteral("the interface could not be loaded")));
                 return;
             }
-            // Decoding the 1024 px logo costs tens of milliseconds: not before the
-            // interface is on screen.
+            // Not before the interface is on screen. 256 px is the largest size window
+            // managers draw; the X server is sent every pixel at 8 bytes each.
             QApplication::setWindowIcon(applicationIcon(pack));
+            QTimer::singleShot(kStartUpSettles, qApp, releaseStartUpMemory);
         },
         Qt::SingleShotConnection);
     page->load(QUrl(QStringLiteral("%1://%2/index.html").arg(kAppScheme, kAppHost)));
