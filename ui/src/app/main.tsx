@@ -1,4 +1,4 @@
-import { StrictMode, useEffect } from 'react';
+import { StrictMode, useLayoutEffect } from 'react';
 import { createRoot } from 'react-dom/client';
 import { HashRouter } from 'react-router-dom';
 
@@ -11,15 +11,18 @@ import { preloadDeferredParts } from './lazyParts';
 const root = document.getElementById('root');
 if (root === null) throw new Error('The start page has no #root element');
 
-// Marks the first frame drawn with the interface in it; the start-up
-// benchmark reads this mark.
+// Marks the first frame drawn with the interface in it; the start-up benchmark reads this
+// mark. Asked for during the commit (a layout effect), the frame is the one that draws it;
+// a passive effect would run after that frame is drawn and mark the next.
 function FirstRenderMark(): null {
-  useEffect(() => {
+  useLayoutEffect(() => {
     requestAnimationFrame(() => {
       performance.mark('kestrova-first-render');
       // The background glows cost a software-rasterised frame of their own: after the first.
-      document.documentElement.dataset.glows = 'on';
-      preloadDeferredParts();
+      requestAnimationFrame(() => {
+        document.documentElement.dataset.glows = 'on';
+        preloadDeferredParts();
+      });
     });
   }, []);
   return null;
