@@ -7,8 +7,7 @@
 #include <string>
 #include <utility>
 
-#include <curl/curl.h>
-
+#include "llm/curl_library.hpp"
 #include "llm/llm_failure.hpp"
 #include "util/text.hpp"
 
@@ -31,17 +30,22 @@ struct HttpResponse {
     std::string redirectUrl;  // the absolute address of a Location header, if any
 };
 
-// curl_global_init must run once before any other curl call and may not race with itself;
-// a function-local static gives both. curl_global_cleanup is never called: worker threads
-// may still hold handles while the program exits.
-CURLcode curlInitResult() {
-    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
-    return result;
-}
-
-using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
-using MultiHandle = std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)>;
-using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+// Handles that give themselves back to the library that made them.
+struct EasyCleanup {
+    const CurlLibrary* curl;
+    void operator()(CURL* handle) const { curl->easyCleanup(handle); }
+};
+struct MultiCleanup {
+    const CurlLibrary* curl;
+    void operator()(CURLM* handle) const { curl->multiCleanup(handle); }
+};
+struct HeaderListFree {
+    const CurlLibrary* curl;
+    void operator()(curl_slist* list) const { curl->slistFreeAll(list); }
+};
+using CurlHandle = std::unique_ptr<CURL, EasyCleanup>;
+using MultiHandle = std::unique_ptr<CURLM, MultiCleanup>;
+using HeaderList = std::unique_ptr<curl_slist, HeaderListFree>;
 
 // Stops the transfer (a short count makes curl fail with CURLE_WRITE_ERROR) once the answer
 // would pass its cap, so a service streaming without end cannot exhaust memory.
@@ -70,76 +74,75 @@ std::string noProxyList() {
     return (listed.empty() ? "" : listed + ",") + "localhost,127.0.0.1,::1";
 }
 
-void setTransferOptions(CURL* curl, const std::string& url, const std::string& body,
-                        curl_slist* headers, Transfer& transfer, char* errorText,
-                        const std::string& noProxy, const LlmLimits& limits) {
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+void setTransferOptions(const CurlLibrary& lib, CURL* curl, const std::string& url,
+                        const std::string& body, curl_slist* headers, Transfer& transfer,
+                        char* errorText, const std::string& noProxy, const LlmLimits& limits) {
+    lib.easySetopt(curl, CURLOPT_URL, url.c_str());
     // Only the web: a base URL such as file:///… must not read local files.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     // A redirect is reported, not followed: following would carry the key to an address the
     // user never gave, and a 301 would turn the POST into a GET.
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendWithinCap);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // calls run on worker threads
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(limits.connectLimit.count()));
-    curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    lib.easySetopt(curl, CURLOPT_POST, 1L);
+    lib.easySetopt(curl, CURLOPT_POSTFIELDS, body.data());
+    lib.easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    lib.easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+    lib.easySetopt(curl, CURLOPT_WRITEFUNCTION, appendWithinCap);
+    lib.easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
+    lib.easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    lib.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);  // calls run on worker threads
+    lib.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectLimit.count()));
+    lib.easySetopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
+    lib.easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib.easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     // Proxies come from the usual environment variables, as curl reads them by default.
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
+    lib.easySetopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
 }
 
 // Bytes moved so far in either direction, headers included: any change is a sign of life.
-curl_off_t bytesMoved(CURL* curl) {
+curl_off_t bytesMoved(const CurlLibrary& lib, CURL* curl) {
     curl_off_t received = 0;
     curl_off_t sent = 0;
     long headerBytes = 0;
-    curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
-    curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &sent);
-    curl_easy_getinfo(curl, CURLINFO_HEADER_SIZE, &headerBytes);
+    lib.easyGetinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
+    lib.easyGetinfo(curl, CURLINFO_SIZE_UPLOAD_T, &sent);
+    lib.easyGetinfo(curl, CURLINFO_HEADER_SIZE, &headerBytes);
     return received + sent + headerBytes;
 }
 
 // Runs the transfer to its end, looking at the abort flag and the stall clock every
 // kPollMilliseconds (curl's own progress callback may wait a whole second). Gives curl's
 // result, or fails with LLM_ABORTED_MESSAGE or the stall text.
-Result<CURLcode> runTransfer(CURL* curl, const std::atomic<bool>* abortFlag,
+Result<CURLcode> runTransfer(const CurlLibrary& lib, CURL* curl, const std::atomic<bool>* abortFlag,
                              std::chrono::milliseconds stallLimit) {
-    MultiHandle multi(curl_multi_init(), curl_multi_cleanup);
-    if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) {
+    MultiHandle multi(lib.multiInit(), MultiCleanup{&lib});
+    if (!multi || lib.multiAddHandle(multi.get(), curl) != CURLM_OK) {
         return Result<CURLcode>::success(CURLE_FAILED_INIT);
     }
     auto lastActivity = std::chrono::steady_clock::now();
     curl_off_t lastMoved = 0;
     std::optional<Result<CURLcode>> outcome;
     for (int running = 1; !outcome;) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+        if (lib.multiPerform(multi.get(), &running) != CURLM_OK) {
             outcome = Result<CURLcode>::success(CURLE_FAILED_INIT);
         } else if (running == 0) {
             int pending = 0;
-            const CURLMsg* done = curl_multi_info_read(multi.get(), &pending);
+            const CURLMsg* done = lib.multiInfoRead(multi.get(), &pending);
             outcome =
                 Result<CURLcode>::success(done != nullptr ? done->data.result : CURLE_FAILED_INIT);
         } else if (abortFlag != nullptr && abortFlag->load()) {
             outcome = Result<CURLcode>::failure(LLM_ABORTED_MESSAGE);
-        } else if (const curl_off_t moved = bytesMoved(curl); moved != lastMoved) {
+        } else if (const curl_off_t moved = bytesMoved(lib, curl); moved != lastMoved) {
             lastMoved = moved;
             lastActivity = std::chrono::steady_clock::now();
         } else if (std::chrono::steady_clock::now() - lastActivity >= stallLimit) {
             outcome = Result<CURLcode>::failure(stalledMessage(stallLimit));
         }
         if (!outcome) {
-            curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
+            lib.multiPoll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
         }
     }
-    curl_multi_remove_handle(multi.get(), curl);
+    lib.multiRemoveHandle(multi.get(), curl);
     return std::move(*outcome);
 }
 
@@ -147,22 +150,26 @@ Result<CURLcode> runTransfer(CURL* curl, const std::atomic<bool>* abortFlag,
 Result<HttpResponse> postJson(const std::string& url, const std::vector<std::string>& headerLines,
                               const std::string& body, const std::atomic<bool>* abortFlag,
                               const LlmLimits& limits) {
-    if (const CURLcode init = curlInitResult(); init != CURLE_OK) {
-        return Result<HttpResponse>::failure(transportMessage(init, ""));
+    const Result<CurlLibrary>& library = curlLibrary();
+    if (!library.ok()) {
+        return Result<HttpResponse>::failure(library.error());
     }
-    CurlHandle curl(curl_easy_init(), curl_easy_cleanup);
+    const CurlLibrary& lib = library.value();
+    CurlHandle curl(lib.easyInit(), EasyCleanup{&lib});
     if (!curl) {
-        return Result<HttpResponse>::failure(transportMessage(CURLE_FAILED_INIT, ""));
+        return Result<HttpResponse>::failure(
+            transportMessage(CURLE_FAILED_INIT, lib.easyStrerror(CURLE_FAILED_INIT)));
     }
-    HeaderList headers(nullptr, curl_slist_free_all);
+    HeaderList headers(nullptr, HeaderListFree{&lib});
     for (const std::string& line : headerLines) {
-        headers.reset(curl_slist_append(headers.release(), line.c_str()));
+        headers.reset(lib.slistAppend(headers.release(), line.c_str()));
     }
     Transfer transfer{limits.maxAnswerBytes, {}, false};
     char errorText[CURL_ERROR_SIZE] = {};
     const std::string noProxy = noProxyList();
-    setTransferOptions(curl.get(), url, body, headers.get(), transfer, errorText, noProxy, limits);
-    const Result<CURLcode> code = runTransfer(curl.get(), abortFlag, limits.stallLimit);
+    setTransferOptions(lib, curl.get(), url, body, headers.get(), transfer, errorText, noProxy,
+                       limits);
+    const Result<CURLcode> code = runTransfer(lib, curl.get(), abortFlag, limits.stallLimit);
     if (!code.ok()) {
         return Result<HttpResponse>::failure(code.error());
     }
@@ -170,12 +177,14 @@ Result<HttpResponse> postJson(const std::string& url, const std::vector<std::str
         return Result<HttpResponse>::failure(answerTooLargeMessage(limits.maxAnswerBytes));
     }
     if (code.value() != CURLE_OK) {
-        return Result<HttpResponse>::failure(transportMessage(code.value(), trim(errorText)));
+        const std::string detail = trim(errorText);
+        return Result<HttpResponse>::failure(transportMessage(
+            code.value(), isBlank(detail) ? lib.easyStrerror(code.value()) : detail));
     }
     HttpResponse response{0, std::move(transfer.body), {}};
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &response.status);
+    lib.easyGetinfo(curl.get(), CURLINFO_RESPONSE_CODE, &response.status);
     const char* redirect = nullptr;
-    curl_easy_getinfo(curl.get(), CURLINFO_REDIRECT_URL, &redirect);
+    lib.easyGetinfo(curl.get(), CURLINFO_REDIRECT_URL, &redirect);
     response.redirectUrl = redirect != nullptr ? redirect : "";
     return Result<HttpResponse>::success(std::move(response));
 }

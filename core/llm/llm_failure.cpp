@@ -190,9 +190,7 @@ std::string transportMessage(int curlCode, std::string_view detail) {
         default:
             break;
     }
-    const std::string reason =
-        isBlank(detail) ? curl_easy_strerror(static_cast<CURLcode>(curlCode)) : std::string(detail);
-    return "与模型服务通信失败（错误 " + std::to_string(curlCode) + "：" + shortLine(reason) + "）";
+    return "与模型服务通信失败（错误 " + std::to_string(curlCode) + "：" + shortLine(detail) + "）";
 }
 
 }  // namespace kestrova
