@@ -138,30 +138,18 @@ Json createBlankItem(std::string_view type) {
     if (form == nullptr) {
         return item;
     }
-    // Texts in the form's order, its one list (if any) last, unless the form says otherwise.
-    std::vector<const ItemField*> order;
-    if (form->blankOrder.empty()) {
+    // In the form's order (each form puts its one list last), unless it gives an order of its own.
+    std::vector<std::string_view> members = form->blankOrder;
+    if (members.empty()) {
         for (const ItemField& field : form->fields) {
-            if (field.kind != "list") {
-                order.push_back(&field);
-            }
-        }
-        for (const ItemField& field : form->fields) {
-            if (field.kind == "list") {
-                order.push_back(&field);
-            }
-        }
-    } else {
-        for (const std::string_view member : form->blankOrder) {
-            const auto field =
-                std::find_if(form->fields.begin(), form->fields.end(),
-                             [member](const ItemField& entry) { return entry.member == member; });
-            order.push_back(&*field);
+            members.push_back(field.member);
         }
     }
-    for (const ItemField* field : order) {
-        item[std::string(field->member)] =
-            field->kind == "list" ? Json::array() : Json(std::string());
+    for (const std::string_view member : members) {
+        const auto field =
+            std::find_if(form->fields.begin(), form->fields.end(),
+                         [member](const ItemField& entry) { return entry.member == member; });
+        item[std::string(member)] = field->kind == "list" ? Json::array() : Json(std::string());
     }
     return item;
 }
