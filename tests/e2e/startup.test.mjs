@@ -32,3 +32,18 @@ test(
     await second.close();
   },
 );
+
+// The page's own scripts are written into index.html and allowed by their hashes alone: a
+// script that found its way into the document is still refused.
+test('the page refuses an inline script that is not its own', { timeout: TEST_TIMEOUT }, async () => {
+  const app = await launchApp();
+  const ran = await app.page.evaluate(async () => {
+    const script = document.createElement('script');
+    script.textContent = 'window.injectedScriptRan = true;';
+    document.head.append(script);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    return window.injectedScriptRan === true;
+  });
+  assert.equal(ran, false);
+  await app.close();
+});

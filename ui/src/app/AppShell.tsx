@@ -1,20 +1,16 @@
-import { Suspense, lazy, useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { NavLink, Route, Routes, useNavigate } from 'react-router-dom';
 
 import { useExportRequests } from '../agent/useExportRequests';
 import { host } from '../bridge';
+import { ResumePage } from '../resume/ResumePage';
 import { useAppState } from './AppState';
+import { HelpDialog } from './HelpDialog';
 import { HelpPanelContext } from './helpPanel';
 import { HelpIcon, MoonIcon, SunIcon } from './icons';
-import { loadHelpDialog, loadResumePage } from './lazyParts';
 import { useDesktopOpenRequests } from './openFileRequests';
 import { ArchivePageView, ResumePageView } from './pageBoundaries';
 import { applyThemeMode } from './themeMode';
-
-// The first screen is the archive page: the resume page (with the renderer) and the help panel
-// load after it, so the first frame waits only for what it shows.
-const ResumePage = lazy(() => loadResumePage().then((module) => ({ default: module.ResumePage })));
-const HelpDialog = lazy(() => loadHelpDialog().then((module) => ({ default: module.HelpDialog })));
 
 /** The frame around both pages: navigation bar, page area and the help dialog. */
 export function AppShell() {
@@ -86,20 +82,14 @@ export function AppShell() {
             path="/generate"
             element={
               <ResumePageView>
-                <Suspense fallback={null}>
-                  <ResumePage />
-                </Suspense>
+                <ResumePage />
               </ResumePageView>
             }
           />
           <Route path="*" element={null} />
         </Routes>
       </main>
-      {helpOpen && (
-        <Suspense fallback={null}>
-          <HelpDialog onClose={() => setHelpOpen(false)} />
-        </Suspense>
-      )}
+      {helpOpen && <HelpDialog onClose={() => setHelpOpen(false)} />}
     </HelpPanelContext.Provider>
   );
 }

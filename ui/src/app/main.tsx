@@ -6,7 +6,6 @@ import '../styles.css';
 import { AppShell } from './AppShell';
 import { AppStateProvider } from './AppState';
 import { installExternalLinks } from './externalLinks';
-import { preloadDeferredParts } from './lazyParts';
 
 const root = document.getElementById('root');
 if (root === null) throw new Error('The start page has no #root element');
@@ -21,7 +20,6 @@ function FirstRenderMark(): null {
       // The background glows cost a software-rasterised frame of their own: after the first.
       requestAnimationFrame(() => {
         document.documentElement.dataset.glows = 'on';
-        preloadDeferredParts();
       });
     });
   }, []);

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
 import { createHost } from './client';
-import { connectQtBridge, NO_HOST_MESSAGE } from './transport';
+import { connectQtBridge, NO_CHANNEL_SCRIPT_MESSAGE, NO_HOST_MESSAGE } from './transport';
 import type { BridgeObject, QtScope } from './transport';
 
 function signal<Args extends unknown[]>() {
@@ -83,24 +83,42 @@ describe('host.call', () => {
     expect(() => host.on('state', () => undefined)).not.toThrow();
   });
 
-  it('reaches the bridge object of the Qt web channel', async () => {
+  // qwebchannel.js is loaded after the first frame: the page may not have QWebChannel yet.
+  it.each([
+    ['already has QWebChannel', true],
+    ['loads qwebchannel.js first', false],
+  ])('reaches the bridge object of the Qt web channel when the page %s', async (_, loaded) => {
     const fake = fakeBridge();
     const transport = { kind: 'transport' };
     let usedTransport: unknown;
-    const scope: QtScope = {
-      qt: { webChannelTransport: transport },
-      QWebChannel: class {
-        constructor(
-          given: unknown,
-          onReady: (channel: { objects: Record<string, unknown> }) => void,
-        ) {
-          usedTransport = given;
-          setTimeout(() => onReady({ objects: { bridge: fake.bridge } }), 0);
-        }
-      },
+    const WebChannel = class {
+      constructor(
+        given: unknown,
+        onReady: (channel: { objects: Record<string, unknown> }) => void,
+      ) {
+        usedTransport = given;
+        setTimeout(() => onReady({ objects: { bridge: fake.bridge } }), 0);
+      }
     };
-    await expect(connectQtBridge(scope)).resolves.toBe(fake.bridge);
+    const scope: QtScope = { qt: { webChannelTransport: transport } };
+    if (loaded) scope.QWebChannel = WebChannel;
+    let loads = 0;
+    const loadScript = () => {
+      loads += 1;
+      scope.QWebChannel = WebChannel;
+      return Promise.resolve();
+    };
+    await expect(connectQtBridge(scope, loadScript)).resolves.toBe(fake.bridge);
     expect(usedTransport).toBe(transport);
+    expect(loads).toBe(loaded ? 0 : 1);
+  });
+
+  it('rejects with a clear message when qwebchannel.js cannot be loaded', async () => {
+    const scope: QtScope = { qt: { webChannelTransport: {} } };
+    const failing = () => Promise.reject(new Error(NO_CHANNEL_SCRIPT_MESSAGE));
+    await expect(connectQtBridge(scope, failing)).rejects.toThrow(NO_CHANNEL_SCRIPT_MESSAGE);
+    const definesNothing = () => Promise.resolve();
+    await expect(connectQtBridge(scope, definesNothing)).rejects.toThrow(NO_CHANNEL_SCRIPT_MESSAGE);
   });
 });
 
