@@ -21,21 +21,9 @@ bool readEntry(void* library, const char* name, Function& entry) {
 }
 
 bool readEntries(void* library, CurlLibrary& curl) {
-    return readEntry(library, "curl_global_init", curl.globalInit) &&
-           readEntry(library, "curl_easy_init", curl.easyInit) &&
-           readEntry(library, "curl_easy_cleanup", curl.easyCleanup) &&
-           readEntry(library, "curl_easy_setopt", curl.easySetopt) &&
-           readEntry(library, "curl_easy_getinfo", curl.easyGetinfo) &&
-           readEntry(library, "curl_easy_strerror", curl.easyStrerror) &&
-           readEntry(library, "curl_slist_append", curl.slistAppend) &&
-           readEntry(library, "curl_slist_free_all", curl.slistFreeAll) &&
-           readEntry(library, "curl_multi_init", curl.multiInit) &&
-           readEntry(library, "curl_multi_cleanup", curl.multiCleanup) &&
-           readEntry(library, "curl_multi_add_handle", curl.multiAddHandle) &&
-           readEntry(library, "curl_multi_remove_handle", curl.multiRemoveHandle) &&
-           readEntry(library, "curl_multi_perform", curl.multiPerform) &&
-           readEntry(library, "curl_multi_info_read", curl.multiInfoRead) &&
-           readEntry(library, "curl_multi_poll", curl.multiPoll);
+#define KESTROVA_READ_ENTRY(member, function) &&readEntry(library, #function, curl.member)
+    return true KESTROVA_CURL_ENTRIES(KESTROVA_READ_ENTRY);
+#undef KESTROVA_READ_ENTRY
 }
 
 Result<CurlLibrary> openAndInitialise() {

@@ -9,23 +9,29 @@
 // program, for a feature used later if at all.
 namespace kestrova {
 
-/// The entry points of libcurl that the model client calls.
+/// The entry points of libcurl that the model client calls, each once: the member and the
+/// function it is read from.
+#define KESTROVA_CURL_ENTRIES(ENTRY)                   \
+    ENTRY(globalInit, curl_global_init)                \
+    ENTRY(easyInit, curl_easy_init)                    \
+    ENTRY(easyCleanup, curl_easy_cleanup)              \
+    ENTRY(easySetopt, curl_easy_setopt)                \
+    ENTRY(easyGetinfo, curl_easy_getinfo)              \
+    ENTRY(easyStrerror, curl_easy_strerror)            \
+    ENTRY(slistAppend, curl_slist_append)              \
+    ENTRY(slistFreeAll, curl_slist_free_all)           \
+    ENTRY(multiInit, curl_multi_init)                  \
+    ENTRY(multiCleanup, curl_multi_cleanup)            \
+    ENTRY(multiAddHandle, curl_multi_add_handle)       \
+    ENTRY(multiRemoveHandle, curl_multi_remove_handle) \
+    ENTRY(multiPerform, curl_multi_perform)            \
+    ENTRY(multiInfoRead, curl_multi_info_read)         \
+    ENTRY(multiPoll, curl_multi_poll)
+
 struct CurlLibrary {
-    decltype(&curl_global_init) globalInit = nullptr;
-    decltype(&curl_easy_init) easyInit = nullptr;
-    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
-    decltype(&curl_easy_setopt) easySetopt = nullptr;
-    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
-    decltype(&curl_easy_strerror) easyStrerror = nullptr;
-    decltype(&curl_slist_append) slistAppend = nullptr;
-    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
-    decltype(&curl_multi_init) multiInit = nullptr;
-    decltype(&curl_multi_cleanup) multiCleanup = nullptr;
-    decltype(&curl_multi_add_handle) multiAddHandle = nullptr;
-    decltype(&curl_multi_remove_handle) multiRemoveHandle = nullptr;
-    decltype(&curl_multi_perform) multiPerform = nullptr;
-    decltype(&curl_multi_info_read) multiInfoRead = nullptr;
-    decltype(&curl_multi_poll) multiPoll = nullptr;
+#define KESTROVA_CURL_MEMBER(member, function) decltype(&function) member = nullptr;
+    KESTROVA_CURL_ENTRIES(KESTROVA_CURL_MEMBER)
+#undef KESTROVA_CURL_MEMBER
 };
 
 /// The file name the system's libcurl goes by (its soname).
