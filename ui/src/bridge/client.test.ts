@@ -115,8 +115,8 @@ describe('host.call', () => {
 
   it('rejects with a clear message when qwebchannel.js cannot be loaded', async () => {
     const scope: QtScope = { qt: { webChannelTransport: {} } };
-    const failing = () => Promise.reject(new Error(NO_CHANNEL_SCRIPT_MESSAGE));
-    await expect(connectQtBridge(scope, failing)).rejects.toThrow(NO_CHANNEL_SCRIPT_MESSAGE);
+    const failing = () => Promise.reject(new Error('qwebchannel.js did not load'));
+    await expect(connectQtBridge(scope, failing)).rejects.toThrow('qwebchannel.js did not load');
     const definesNothing = () => Promise.resolve();
     await expect(connectQtBridge(scope, definesNothing)).rejects.toThrow(NO_CHANNEL_SCRIPT_MESSAGE);
   });
