@@ -61,6 +61,21 @@ QIcon applicationIcon(const AssetPack& pack) {
     return QIcon(pixmap);
 }
 
+// One malloc arena for all threads, in this process and the web engine's helpers (which read
+// it from the environment they inherit). glibc gives each busy thread an arena of its own, and
+// each holds its freed pages apart: with the engine's dozens of threads that is 3–4 MB more
+// for the same work, while the per-thread caches keep small allocations from contending.
+void useOneMallocArena() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+    QByteArray tunables = qgetenv("GLIBC_TUNABLES");
+    if (!tunables.contains("glibc.malloc.arena_max")) {
+        tunables += QByteArray(tunables.isEmpty() ? "" : ":") + "glibc.malloc.arena_max=1";
+        qputenv("GLIBC_TUNABLES", tunables);
+    }
+#endif
+}
+
 // Starting frees far more than it keeps (the page's files, the first frames' buffers), and
 // glibc holds freed heap pages until asked for them: 10–30 MB here. Asked once the
 // interface has settled, it hands them back to the system.
@@ -170,6 +185,7 @@ int runApplication(int argc, char** argv) {
     if (line.exitCode) {
         return *line.exitCode;
     }
+    useOneMallocArena();
 
     // The web engine reports its GL set-up at every start; that is noise to a user.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include <pugixml.hpp>
-#include <zip.h>
 
 #include "import/extract.hpp"
+#include "util/zip_library.hpp"
 
 namespace kestrova::import_text {
 namespace {
@@ -29,28 +29,31 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 // ---- The package: a zip archive whose parts are read within one budget of bytes. ----
 
 struct ZipDiscard {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    const ZipLibrary* zip;
+    void operator()(zip_t* archive) const { zip->discard(archive); }
 };
 struct ZipFileClose {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
+    const ZipLibrary* zip;
+    void operator()(zip_file_t* file) const { zip->fclose(file); }
 };
 
-std::unique_ptr<zip_t, ZipDiscard> openZip(std::string_view bytes) {
+std::unique_ptr<zip_t, ZipDiscard> openZip(const ZipLibrary& zip, std::string_view bytes) {
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    zip.errorInit(&error);
+    zip_source_t* source = zip.sourceBufferCreate(bytes.data(), bytes.size(), 0, &error);
+    zip_t* archive = source ? zip.openFromSource(source, ZIP_RDONLY, &error) : nullptr;
     if (source && !archive) {
-        zip_source_free(source);
+        zip.sourceFree(source);
     }
-    zip_error_fini(&error);
-    return std::unique_ptr<zip_t, ZipDiscard>(archive);
+    zip.errorFini(&error);
+    return std::unique_ptr<zip_t, ZipDiscard>(archive, ZipDiscard{&zip});
 }
 
 class PartReader {
 public:
-    PartReader(zip_t* archive, std::size_t budget, const std::atomic<bool>* stop)
-        : m_archive(archive), m_budget(budget), m_stop(stop) {}
+    PartReader(const ZipLibrary& zip, zip_t* archive, std::size_t budget,
+               const std::atomic<bool>* stop)
+        : m_zip(zip), m_archive(archive), m_budget(budget), m_stop(stop) {}
 
     bool has(const std::string& name) const { return indexOf(name) >= 0; }
 
@@ -60,14 +63,15 @@ public:
     Result<std::string> read(const std::string& name) {
         const zip_int64_t index = indexOf(name);
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (index < 0 || zip_stat_index(m_archive, index, 0, &stat) != 0) {
+        m_zip.statInit(&stat);
+        if (index < 0 || m_zip.statIndex(m_archive, index, 0, &stat) != 0) {
             return Result<std::string>::failure(kDamaged);
         }
         if ((stat.valid & ZIP_STAT_SIZE) && stat.size > m_budget) {
             return Result<std::string>::failure(kTooLarge);
         }
-        const std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen_index(m_archive, index, 0));
+        const std::unique_ptr<zip_file_t, ZipFileClose> file(m_zip.fopenIndex(m_archive, index, 0),
+                                                             ZipFileClose{&m_zip});
         if (!file) {
             return Result<std::string>::failure(kDamaged);
         }
@@ -81,7 +85,7 @@ public:
             // One byte past the budget is enough to know that it is exceeded.
             const std::size_t wanted = std::min(kReadChunk, m_budget + 1 - used);
             bytes.resize(used + wanted);
-            const zip_int64_t count = zip_fread(file.get(), bytes.data() + used, wanted);
+            const zip_int64_t count = m_zip.fread(file.get(), bytes.data() + used, wanted);
             if (count < 0) {
                 return Result<std::string>::failure(kDamaged);
             }
@@ -102,9 +106,10 @@ public:
 private:
     zip_int64_t indexOf(const std::string& name) const {
         // Part names of a package compare without regard to case.
-        return zip_name_locate(m_archive, name.c_str(), ZIP_FL_NOCASE);
+        return m_zip.nameLocate(m_archive, name.c_str(), ZIP_FL_NOCASE);
     }
 
+    const ZipLibrary& m_zip;
     zip_t* m_archive;
     std::size_t m_budget;
     const std::atomic<bool>* m_stop;
@@ -357,11 +362,15 @@ Result<std::string> bodyText(std::string& documentXml) {
 
 Result<std::string> readDocxText(std::string_view bytes, std::size_t maxUnpackedBytes,
                                  const std::atomic<bool>* stop) {
-    const auto archive = openZip(bytes);
+    const Result<ZipLibrary>& zip = zipLibrary();
+    if (!zip.ok()) {
+        return Result<std::string>::failure(zip.error());
+    }
+    const auto archive = openZip(zip.value(), bytes);
     if (!archive) {
         return Result<std::string>::failure(kDamaged);
     }
-    PartReader parts(archive.get(), maxUnpackedBytes, stop);
+    PartReader parts(zip.value(), archive.get(), maxUnpackedBytes, stop);
     std::string documentPart = "word/document.xml";
     if (parts.has("_rels/.rels")) {
         Result<std::string> relationships = parts.read("_rels/.rels");

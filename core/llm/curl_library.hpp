@@ -3,10 +3,10 @@
 #include <curl/curl.h>
 
 #include "util/result.hpp"
+#include "util/shared_library.hpp"
 
-// libcurl is opened on the first model call rather than linked: linked, it and the twenty
-// libraries it needs (TLS, LDAP, SSH …) would load and initialise at every start of the
-// program, for a feature used later if at all.
+// libcurl is opened on the first model call rather than linked (util/shared_library.hpp): it
+// needs twenty libraries of its own (TLS, LDAP, SSH …).
 namespace kestrova {
 
 /// The entry points of libcurl that the model client calls, each once: the member and the
@@ -29,9 +29,7 @@ namespace kestrova {
     ENTRY(multiPoll, curl_multi_poll)
 
 struct CurlLibrary {
-#define KESTROVA_CURL_MEMBER(member, function) decltype(&function) member = nullptr;
-    KESTROVA_CURL_ENTRIES(KESTROVA_CURL_MEMBER)
-#undef KESTROVA_CURL_MEMBER
+    KESTROVA_CURL_ENTRIES(KESTROVA_LIBRARY_MEMBER)
 };
 
 /// The file name the system's libcurl goes by (its soname).

@@ -1,6 +1,6 @@
 #include "util/zip_writer.hpp"
 
-#include <zip.h>
+#include "util/zip_library.hpp"
 
 namespace kestrova {
 namespace {
@@ -8,51 +8,56 @@ namespace {
 constexpr const char* kZipFailed = "无法生成压缩包";
 
 // The bytes of a buffer source that an archive was written into.
-std::string bytesOf(zip_source_t* buffer) {
+std::string bytesOf(const ZipLibrary& zip, zip_source_t* buffer) {
     std::string bytes;
-    if (zip_source_open(buffer) != 0) {
+    if (zip.sourceOpen(buffer) != 0) {
         return bytes;
     }
-    zip_source_seek(buffer, 0, SEEK_END);
-    bytes.resize(static_cast<std::size_t>(zip_source_tell(buffer)));
-    zip_source_seek(buffer, 0, SEEK_SET);
-    const zip_int64_t read = zip_source_read(buffer, bytes.data(), bytes.size());
+    zip.sourceSeek(buffer, 0, SEEK_END);
+    bytes.resize(static_cast<std::size_t>(zip.sourceTell(buffer)));
+    zip.sourceSeek(buffer, 0, SEEK_SET);
+    const zip_int64_t read = zip.sourceRead(buffer, bytes.data(), bytes.size());
     bytes.resize(read < 0 ? 0 : static_cast<std::size_t>(read));
-    zip_source_close(buffer);
+    zip.sourceClose(buffer);
     return bytes;
 }
 
 }  // namespace
 
 Result<std::string> zipInMemory(const std::vector<std::pair<std::string, std::string>>& parts) {
+    const Result<ZipLibrary>& library = zipLibrary();
+    if (!library.ok()) {
+        return Result<std::string>::failure(library.error());
+    }
+    const ZipLibrary& zip = library.value();
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip.errorInit(&error);
+    zip_source_t* buffer = zip.sourceBufferCreate(nullptr, 0, 0, &error);
     if (buffer == nullptr) {
         return Result<std::string>::failure(kZipFailed);
     }
     // The archive frees its source when closed; the bytes are read after that.
-    zip_source_keep(buffer);
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    zip.sourceKeep(buffer);
+    zip_t* archive = zip.openFromSource(buffer, ZIP_TRUNCATE, &error);
     bool written = archive != nullptr;
     for (const auto& [name, content] : parts) {
         if (!written) {
             break;
         }
-        zip_source_t* part = zip_source_buffer(archive, content.data(), content.size(), 0);
-        if (part == nullptr || zip_file_add(archive, name.c_str(), part, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(part);
+        zip_source_t* part = zip.sourceBuffer(archive, content.data(), content.size(), 0);
+        if (part == nullptr || zip.fileAdd(archive, name.c_str(), part, ZIP_FL_ENC_UTF_8) < 0) {
+            zip.sourceFree(part);
             written = false;
         }
     }
     if (archive != nullptr && !written) {
-        zip_discard(archive);
-    } else if (archive != nullptr && zip_close(archive) != 0) {
+        zip.discard(archive);
+    } else if (archive != nullptr && zip.close(archive) != 0) {
         written = false;
     }
-    std::string bytes = written ? bytesOf(buffer) : std::string();
-    zip_source_free(buffer);
-    zip_error_fini(&error);
+    std::string bytes = written ? bytesOf(zip, buffer) : std::string();
+    zip.sourceFree(buffer);
+    zip.errorFini(&error);
     if (!written || bytes.empty()) {
         return Result<std::string>::failure(kZipFailed);
     }

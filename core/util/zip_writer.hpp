@@ -9,7 +9,7 @@
 namespace kestrova {
 
 /// A zip archive in memory holding `parts` (name, content) in the given order, compressed
-/// with deflate, names marked UTF-8. Fails only when libzip does.
+/// with deflate, names marked UTF-8. Fails when libzip is missing or fails.
 Result<std::string> zipInMemory(const std::vector<std::pair<std::string, std::string>>& parts);
 
 }  // namespace kestrova

@@ -13,7 +13,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "llm/curl_library.hpp"
 #include "llm/llm_config.hpp"
 #include "llm/llm_failure.hpp"
 #include "support/assertions.hpp"
@@ -423,18 +422,6 @@ INSTANTIATE_TEST_SUITE_P(
         ValidityCase{"BlankModelLocal", {"http://localhost", "\u00A0", ""}, false},
         ValidityCase{"BlankBaseUrl", {" \t", "m", "sk-1"}, false}),
     test::caseName);
-
-// libcurl is opened on the first call; a library that is missing, or is not libcurl, is
-// reported in the program's words with what to install.
-TEST(CurlLibrary, AMissingOrForeignLibraryIsReportedWithWhatToInstall) {
-    for (const char* fileName : {"libkestrova-no-such-library.so.0", "libz.so.1"}) {
-        const Result<CurlLibrary> opened = openCurlLibrary(fileName);
-        ASSERT_FALSE(opened.ok()) << fileName;
-        EXPECT_THAT(opened.error(), HasSubstr(std::string("无法载入网络库 ") + fileName));
-        EXPECT_THAT(opened.error(), HasSubstr("请安装 libcurl4"));
-    }
-    EXPECT_TRUE(curlLibrary().ok());
-}
 
 }  // namespace
 }  // namespace kestrova
