@@ -55,6 +55,9 @@ add_custom_command(
 add_custom_target(kestrova_install_files ALL DEPENDS ${icon_files} ${changelog_gz} ${manual_gz})
 
 install(TARGETS kestrova RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The program's own modules, where it looks for them: lib/kestrova/ beside bin/ (not the
+# multiarch folder: the path is fixed relative to the program).
+install(TARGETS kestrova_poppler LIBRARY DESTINATION lib/kestrova)
 # The resource folder the program looks for beside itself (../share/kestrova): the interface
 # face, and a sample-archive.resumex if one is put there.
 install(FILES ${KESTROVA_UI_FONT} DESTINATION ${CMAKE_INSTALL_DATADIR}/kestrova/fonts)

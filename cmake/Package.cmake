@@ -27,8 +27,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kestrova.github.io/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libcurl is opened on the first model call, not linked, so dpkg-shlibdeps cannot see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, libcurl4 (>= 7.85.0)")
+# libcurl and libzip are opened on first use, not linked, so dpkg-shlibdeps cannot see them
+# (it does see poppler, which the program's own PDF module links).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6webenginecore6-bin, libcurl4 (>= 7.85.0), libzip4 (>= 1.7.0)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, gnome-keyring | kwalletmanager")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 # gzip: a little larger than xz, but packing ~40 MB stays a matter of seconds.

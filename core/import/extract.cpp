@@ -80,8 +80,7 @@ Result<std::string> extractDocumentText(std::string_view bytes, ImportKind kind,
         return Result<std::string>::success(
             utf16Cut(trim(cleaned(raw.value())), limits.maxCharacters));
     }
-    const import_text::PdfBudget budget{limits.maxPdfPages, limits.maxCharacters, limits.maxPdfTime,
-                                        stop};
+    const PdfBudget budget{limits.maxPdfPages, limits.maxCharacters, limits.maxPdfTime, stop};
     const Result<std::string> raw = import_text::readPdfText(bytes, budget);
     if (!raw.ok()) {
         return raw;

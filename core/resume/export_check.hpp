@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf/pdf_library.hpp"
 #include "resume/diagnostics.hpp"
 #include "resume/resume_document.hpp"
 #include "util/json.hpp"
@@ -42,12 +43,6 @@ struct ExportCheck {
     std::size_t lostWords = 0;   ///< Of them, lost in the file.
     std::size_t outOfOrder = 0;  ///< Of them, out of reading order in the file.
     bool passed() const { return problems.empty(); }
-};
-
-/// What was read back from a written PDF.
-struct ExtractedPdf {
-    std::vector<std::string> pageTexts;        ///< Each page's text in content order.
-    std::vector<std::string> unembeddedFonts;  ///< Names of fonts the file does not carry.
 };
 
 /// Checks an extracted PDF against the pages the preview showed: page count, every word

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
@@ -13,43 +13,20 @@ import {
   textAnswer,
   toolCallAnswer,
 } from './harness/fakeModel.mjs';
-import { TEST_TIMEOUT, answerFileDialog, launchApp, waitFor } from './harness/index.mjs';
+import { TEST_TIMEOUT, launchApp, waitFor } from './harness/index.mjs';
 import {
   PREVIEW_PAGES,
   TEMPLATES,
+  bannerText,
   button,
   editResumeJson,
+  exportAndAnswer,
   feedRows,
   openSampleResume,
   withItemsRepeated,
 } from './harness/resumePage.mjs';
 
 const run = promisify(execFile);
-
-/**
- * Clicks the button named `name` a moment after puppeteer has let go of the program (see
- * whileDetached), answers the save dialog with `path` (null: cancel) and waits for the file.
- */
-async function exportAndAnswer(app, path, name = '导出 PDF') {
-  await app.page.evaluate(
-    (buttonName) =>
-      setTimeout(() => {
-        const target = [...document.querySelectorAll('button')].find(
-          (candidate) =>
-            candidate.textContent === buttonName ||
-            candidate.getAttribute('aria-label') === buttonName,
-        );
-        target.click();
-      }, 300),
-    name,
-  );
-  await app.whileDetached(async () => {
-    await answerFileDialog(app, '导出 PDF', path);
-    if (path !== null) await waitFor(() => existsSync(path), { message: `${path} to be written` });
-    // The print window closes a second after printing; give the engine time to finish.
-    await new Promise((resolve) => setTimeout(resolve, 1500));
-  });
-}
 
 async function pdfPages(path) {
   const { stdout } = await run('pdfinfo', [path]);
@@ -208,11 +185,6 @@ function previewParts(page) {
       sections: [...sheet.querySelectorAll('.rv-section')].map((section) => section.textContent),
     })),
   );
-}
-
-/** The export banner's lines. */
-function bannerText(page) {
-  return page.$eval('.export-banner', (banner) => banner.innerText).catch(() => '');
 }
 
 async function pdfInfo(path) {

@@ -19,8 +19,13 @@ import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
 import { makeTemporaryFolder, removeTemporaryFolder } from './harness/cleanup.mjs';
-import { TEST_TIMEOUT, launchApp } from './harness/index.mjs';
-import { openSampleResume, previewName } from './harness/resumePage.mjs';
+import { TEST_TIMEOUT, launchApp, waitFor } from './harness/index.mjs';
+import {
+  bannerText,
+  exportAndAnswer,
+  openSampleResume,
+  previewName,
+} from './harness/resumePage.mjs';
 
 const run = promisify(execFile);
 const REPOSITORY = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -67,12 +72,15 @@ test(
 
     assert.equal(await controlField(deb, 'Package'), 'kestrova');
     assert.equal(await controlField(deb, 'Section'), 'text');
-    // From the libraries the program links (dpkg-shlibdeps), and the engine's helper process.
+    // From the libraries the program and its PDF module link (dpkg-shlibdeps), the engine's
+    // helper process, and the libraries opened on first use.
     const depends = await controlField(deb, 'Depends');
     for (const library of [
       'libqt6webenginecore6',
       'libqt6webenginecore6-bin',
+      'libpoppler126',
       'libcurl4',
+      'libzip4',
       'libc6',
     ]) {
       assert.match(depends, new RegExp(`(^|, )${library}( |,|$)`), `Depends: ${depends}`);
@@ -189,5 +197,16 @@ test(
     await openSampleResume(app.page);
     assert.equal(await previewName(app.page), '安装版示例');
     await app.saveScreenshot('installed-program');
+
+    // The PDF module installed beside the program titles the exported file and reads it back.
+    const folder = makeTemporaryFolder('installed-export');
+    context.after(() => removeTemporaryFolder(folder));
+    const path = join(folder, 'installed.pdf');
+    await exportAndAnswer(app, path);
+    await waitFor(async () => (await bannerText(app.page)).includes('导出检查通过'), {
+      message: 'the export to be checked',
+    });
+    const { stdout: info } = await run('pdfinfo', [path]);
+    assert.match(info, /^Title:\s+安装版示例$/m);
   },
 );

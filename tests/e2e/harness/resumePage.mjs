@@ -1,3 +1,8 @@
+import { existsSync } from 'node:fs';
+
+import { answerFileDialog } from './fileDialog.mjs';
+import { waitFor } from './wait.mjs';
+
 /** A selector for the button named `name` (its text or accessible name). */
 export const button = (name) => `::-p-aria(${name}[role="button"])`;
 
@@ -78,4 +83,34 @@ export function withItemsRepeated(document, count) {
     items: Array.from({ length: count }, () => section.items).flat(),
   }));
   return { ...document, content: { ...document.content, sections } };
+}
+
+/**
+ * Clicks the button named `name` a moment after puppeteer has let go of the program (see
+ * whileDetached), answers the save dialog with `path` (null: cancel) and waits for the file.
+ */
+export async function exportAndAnswer(app, path, name = '导出 PDF') {
+  await app.page.evaluate(
+    (buttonName) =>
+      setTimeout(() => {
+        const target = [...document.querySelectorAll('button')].find(
+          (candidate) =>
+            candidate.textContent === buttonName ||
+            candidate.getAttribute('aria-label') === buttonName,
+        );
+        target.click();
+      }, 300),
+    name,
+  );
+  await app.whileDetached(async () => {
+    await answerFileDialog(app, '导出 PDF', path);
+    if (path !== null) await waitFor(() => existsSync(path), { message: `${path} to be written` });
+    // The print window closes a second after printing; give the engine time to finish.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+  });
+}
+
+/** The export banner's lines. */
+export function bannerText(page) {
+  return page.$eval('.export-banner', (banner) => banner.innerText).catch(() => '');
 }
