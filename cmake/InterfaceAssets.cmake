@@ -50,20 +50,26 @@ add_custom_command(
   COMMENT "Drawing brand.png"
   VERBATIM)
 
-# Writes face 0 of a TrueType collection as a font file of its own, without its bitmap tables.
+# Writes face 0 of a TrueType collection as a font file of its own, without its bitmap tables;
+# after them, the glyphs of the characters listed in a file come first in it.
 function(kestrova_extract_face collection output description)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "FIRST_CHARACTERS" "")
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/fonts
     COMMAND ${FONTTOOLS_PYTHON} ${PROJECT_SOURCE_DIR}/assets/tools/extract_ttc_face.py
-            ${collection} 0 ${output}
+            ${collection} 0 ${output} ${arg_FIRST_CHARACTERS}
     DEPENDS ${PROJECT_SOURCE_DIR}/assets/tools/extract_ttc_face.py ${collection}
+            ${arg_FIRST_CHARACTERS}
     COMMENT "Extracting ${description}"
     VERBATIM)
 endfunction()
 
+# The interface face with the glyphs its first screens draw at the front of the file, where
+# the web engine reads them in a few runs of pages (assets/tools/interface_characters.py).
 kestrova_extract_face(${KESTROVA_UMING_TTC} ${KESTROVA_UI_FONT}
-  "the interface font (AR PL UMing CN)")
+  "the interface font (AR PL UMing CN)"
+  FIRST_CHARACTERS ${PROJECT_SOURCE_DIR}/assets/fonts/first-characters.txt)
 kestrova_extract_face(${KESTROVA_WQY_MICROHEI_TTC} ${KESTROVA_SANS_FONT}
   "the stand-in sans face (WenQuanYi Micro Hei)")
 
