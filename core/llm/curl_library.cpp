@@ -7,10 +7,8 @@
 namespace kestrova {
 namespace {
 
-std::string missingLibraryMessage(const char* fileName, const char* reason) {
-    return std::string("无法载入网络库 ") + fileName + "（" + reason +
-           "），因此无法连接模型服务。请安装 libcurl4 后重新启动 Kestrova";
-}
+constexpr LibraryRole kCurlRole{"网络库", "无法连接模型服务",
+                                "请安装 libcurl4 后重新启动 Kestrova"};
 
 bool readEntries(void* library, CurlLibrary& table) {
     return true KESTROVA_CURL_ENTRIES(KESTROVA_READ_LIBRARY_ENTRY);
@@ -34,7 +32,7 @@ Result<CurlLibrary> openAndInitialise() {
 }  // namespace
 
 Result<CurlLibrary> openCurlLibrary(const char* fileName) {
-    return openSharedLibrary<CurlLibrary>(fileName, readEntries, missingLibraryMessage);
+    return openSharedLibrary<CurlLibrary>(fileName, readEntries, kCurlRole);
 }
 
 const Result<CurlLibrary>& curlLibrary() {

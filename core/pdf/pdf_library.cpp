@@ -7,16 +7,14 @@
 namespace kestrova {
 namespace {
 
+// "无法载入 PDF 模块 …": a space sets the Latin word apart.
+constexpr LibraryRole kPdfModuleRole{" PDF 模块", "无法读取或检查 PDF 文件", "请重新安装 Kestrova"};
+
 #define KESTROVA_PDF_ENTRIES(ENTRY) ENTRY(table, kestrova_pdf_library)
 
 struct PdfModule {
     KESTROVA_PDF_ENTRIES(KESTROVA_LIBRARY_MEMBER)
 };
-
-std::string missingModuleMessage(const char* fileName, const char* reason) {
-    return std::string("无法载入 PDF 模块 ") + fileName + "（" + reason +
-           "），因此无法读取或检查 PDF 文件。请重新安装 Kestrova";
-}
 
 bool readEntries(void* library, PdfModule& table) {
     return true KESTROVA_PDF_ENTRIES(KESTROVA_READ_LIBRARY_ENTRY);
@@ -43,7 +41,7 @@ Result<const PdfLibrary*> openInstalledPdfLibrary() {
 
 Result<const PdfLibrary*> openPdfLibrary(const char* fileName) {
     const Result<PdfModule> module =
-        openSharedLibrary<PdfModule>(fileName, readEntries, missingModuleMessage);
+        openSharedLibrary<PdfModule>(fileName, readEntries, kPdfModuleRole);
     if (!module.ok()) {
         return Result<const PdfLibrary*>::failure(module.error());
     }

@@ -32,21 +32,34 @@ bool readLibraryEntry(void* library, const char* name, Function& entry) {
     return entry != nullptr;
 }
 
+/// What a library is to the user, for the text that says it did not load: "无法载入{kind}
+/// {file}（{reason}），因此{loss}。{remedy}".
+struct LibraryRole {
+    const char* kind;    ///< "网络库"
+    const char* loss;    ///< "无法连接模型服务"
+    const char* remedy;  ///< "请安装 libcurl4 后重新启动 Kestrova"
+};
+
+/// The text for a library that did not load.
+inline std::string libraryNotLoadedMessage(const LibraryRole& role, const char* fileName,
+                                           const char* reason) {
+    return std::string("无法载入") + role.kind + " " + fileName + "（" +
+           (reason != nullptr ? reason : "") + "），因此" + role.loss + "。" + role.remedy;
+}
+
 /// Opens the library `fileName` and reads its entry points with `readEntries`. Fails with
-/// `message(fileName, reason)` when the library is missing or lacks an entry point. The
-/// library stays loaded.
+/// libraryNotLoadedMessage when the library is missing or lacks an entry point. The library
+/// stays loaded.
 template <typename Table>
 Result<Table> openSharedLibrary(const char* fileName, bool (*readEntries)(void*, Table&),
-                                std::string (*message)(const char* fileName, const char* reason)) {
+                                const LibraryRole& role) {
     void* library = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
-        const char* reason = dlerror();
-        return Result<Table>::failure(message(fileName, reason != nullptr ? reason : ""));
+        return Result<Table>::failure(libraryNotLoadedMessage(role, fileName, dlerror()));
     }
     Table table;
     if (!readEntries(library, table)) {
-        const char* reason = dlerror();
-        const std::string text = message(fileName, reason != nullptr ? reason : "");
+        const std::string text = libraryNotLoadedMessage(role, fileName, dlerror());
         dlclose(library);
         return Result<Table>::failure(text);
     }

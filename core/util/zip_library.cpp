@@ -5,10 +5,8 @@
 namespace kestrova {
 namespace {
 
-std::string missingLibraryMessage(const char* fileName, const char* reason) {
-    return std::string("无法载入压缩库 ") + fileName + "（" + reason +
-           "），因此无法读写 Word (.docx) 文档。请安装 libzip4 后重新启动 Kestrova";
-}
+constexpr LibraryRole kZipRole{"压缩库", "无法读写 Word (.docx) 文档",
+                               "请安装 libzip4 后重新启动 Kestrova"};
 
 bool readEntries(void* library, ZipLibrary& table) {
     return true KESTROVA_ZIP_ENTRIES(KESTROVA_READ_LIBRARY_ENTRY);
@@ -17,7 +15,7 @@ bool readEntries(void* library, ZipLibrary& table) {
 }  // namespace
 
 Result<ZipLibrary> openZipLibrary(const char* fileName) {
-    return openSharedLibrary<ZipLibrary>(fileName, readEntries, missingLibraryMessage);
+    return openSharedLibrary<ZipLibrary>(fileName, readEntries, kZipRole);
 }
 
 const Result<ZipLibrary>& zipLibrary() {
