@@ -48,10 +48,10 @@ class InstantModel final : public ChatService {
 public:
     explicit InstantModel(std::vector<Json> script) : m_script(std::move(script)) {}
 
-    Result<ChatChoice> chat(const std::vector<ChatMessage>& messages, const Json& tools) override {
+    ChatReply chat(const std::vector<ChatMessage>& messages, const Json& tools) override {
         const std::string body = serializeJson(chatRequestBody("bench", messages, tools), 0);
         m_bytesSent += body.size();
-        return Result<ChatChoice>::success(ChatChoice{m_script[m_next++ % m_script.size()]});
+        return ChatReply::success(ChatChoice{m_script[m_next++ % m_script.size()]});
     }
 
     std::size_t takeBytesSent() { return std::exchange(m_bytesSent, 0); }

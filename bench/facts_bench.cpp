@@ -78,9 +78,9 @@ BENCHMARK(diffVersions)->Arg(1)->Arg(3)->ArgName("copies")->Unit(benchmark::kMic
 // A model that answers every call at once with the same final text.
 class AnsweringModel final : public ChatService {
 public:
-    Result<ChatChoice> chat(const std::vector<ChatMessage>& messages, const Json& tools) override {
+    ChatReply chat(const std::vector<ChatMessage>& messages, const Json& tools) override {
         benchmark::DoNotOptimize(serializeJson(chatRequestBody("bench", messages, tools), 0));
-        return Result<ChatChoice>::success(ChatChoice{
+        return ChatReply::success(ChatChoice{
             Json{{"index", 0}, {"message", {{"role", "assistant"}, {"content", "已完成。"}}}}});
     }
 };

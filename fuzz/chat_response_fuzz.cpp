@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     constexpr std::array<long, 8> kStatuses = {200, 201, 301, 400, 401, 429, 500, 0};
     const long status = kStatuses[data[0] % kStatuses.size()];
-    const Result<ChatChoice> choice = readChatResponse(status, fuzz::asText(data + 1, size - 1));
+    const Result<ChatChoice> choice =
+        readChatResponse(status, fuzz::asText(data + 1, size - 1)).choice;
     if (choice.ok()) {
         (void)choice.value().text();
         for (const ToolCall& call : choice.value().toolCalls()) {

@@ -2,8 +2,10 @@
 // agent session and the real HTTP client against the scripted model on 127.0.0.1. Each
 // request reads the resume, renames the candidate and answers (three model calls). For every
 // request it prints what crossed the bridge (the state events, as the host wraps them), what
-// the model was sent, and the time from send to the end of the run. The figures of a flat
-// session do not grow with the request's number.
+// the model was sent, what it would have been sent with the photo in place of its marker (as
+// the resume tools sent it before the marker), and the time from send to the end of the run.
+// Last, the length of the conversation kept in memory, which is whole: every request's
+// messages, however much each body leaves out.
 //
 //   bench_session [REQUESTS]      (default 30)
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "agent/resume_tools.hpp"
 #include "app/agent_session.hpp"
 #include "app/app_state.hpp"
 #include "archive/sample_archive.hpp"
@@ -50,8 +53,20 @@ struct RequestFigures {
     std::size_t bridgeCharacters = 0;
     std::size_t modelBytes = 0;      // all bodies of the request
     std::size_t lastModelBytes = 0;  // the largest: its last call
+    std::size_t photoBytes = 0;      // the largest, had the photo been sent
     double milliseconds = 0;
 };
+
+// The body had the model been shown the photo wherever it was shown the marker.
+std::size_t bytesWithPhoto(const std::string& body, std::size_t photoBytes) {
+    const std::string marker = AVATAR_MARKER;
+    std::size_t size = body.size();
+    for (std::size_t at = body.find(marker); at != std::string::npos;
+         at = body.find(marker, at + marker.size())) {
+        size += photoBytes - marker.size();
+    }
+    return size;
+}
 
 }  // namespace
 }  // namespace kestrova
@@ -96,18 +111,25 @@ int main(int argc, char** argv) {
         for (std::size_t i = callsBefore; i < calls.size(); ++i) {
             row.modelBytes += calls[i].body.size();
             row.lastModelBytes = std::max(row.lastModelBytes, calls[i].body.size());
+            row.photoBytes = std::max(row.photoBytes, bytesWithPhoto(calls[i].body, kAvatarBytes));
         }
         row.milliseconds = std::chrono::duration<double, std::milli>(end - start).count();
         figures.push_back(row);
     }
 
-    std::printf("%8s %16s %18s %18s %12s\n", "request", "bridge chars", "model bytes (all)",
-                "model bytes (max)", "answer ms");
+    std::printf("%8s %16s %18s %18s %22s %12s\n", "request", "bridge chars", "model bytes (all)",
+                "model bytes (max)", "max with the photo", "answer ms");
     for (std::size_t i = 0; i < figures.size(); ++i) {
-        std::printf("%8zu %16zu %18zu %18zu %12.1f\n", i + 1, figures[i].bridgeCharacters,
-                    figures[i].modelBytes, figures[i].lastModelBytes, figures[i].milliseconds);
+        std::printf("%8zu %16zu %18zu %18zu %22zu %12.1f\n", i + 1, figures[i].bridgeCharacters,
+                    figures[i].modelBytes, figures[i].lastModelBytes, figures[i].photoBytes,
+                    figures[i].milliseconds);
     }
     const std::string last = state.agentLog().back().value("message", "");
     std::printf("last answer: %s\n", last.c_str());
+    const std::vector<ChatMessage> history = session.history();
+    const auto users = std::count_if(history.begin(), history.end(),
+                                     [](const ChatMessage& m) { return m.role == "user"; });
+    std::printf("conversation in memory: %zu messages, %ld requests\n", history.size(),
+                static_cast<long>(users));
     return 0;
 }

@@ -9,6 +9,8 @@ namespace {
 constexpr const char* kStepLimitText = "已达到最大工具调用步数，请继续在 Agent 窗口微调。";
 constexpr const char* kEmptyAnswerText = "已完成。";
 constexpr const char* kTextModeNotice = "改用文本协议继续";
+constexpr const char* kShortenedNotice = "对话过长，已省略较早的工具结果后重试";
+constexpr const char* kCutOffText = "模型回答被截断（达到长度上限）";
 
 void emit(const AgentEventSink& onEvent, const AgentEvent& event) {
     if (onEvent) {
@@ -43,6 +45,14 @@ std::size_t messageSize(const ChatMessage& message) {
     return serializeJson(toJson(message), 0).size();
 }
 
+std::size_t requestSize(const std::vector<ChatMessage>& messages) {
+    std::size_t size = 0;
+    for (const ChatMessage& message : messages) {
+        size += messageSize(message);
+    }
+    return size;
+}
+
 // The index of the first "user" message at or after `from`, or `end`.
 std::size_t nextTurn(const std::vector<ChatMessage>& history, std::size_t from, std::size_t end) {
     while (from < end && history[from].role != "user") {
@@ -51,49 +61,69 @@ std::size_t nextTurn(const std::vector<ChatMessage>& history, std::size_t from, 
     return from;
 }
 
+// Where the turn before the current one begins: the last "user" message but one (or the last,
+// when there is only one); the end of the history when there is none.
+std::size_t previousTurnStart(const std::vector<ChatMessage>& history) {
+    std::size_t found = history.size();
+    int seen = 0;
+    for (std::size_t i = history.size(); i-- > 0 && seen < 2;) {
+        if (history[i].role == "user") {
+            found = i;
+            ++seen;
+        }
+    }
+    return found;
+}
+
+// "模型服务繁忙，3 秒后重试…": whole seconds, rounded up.
+std::string busyNotice(std::chrono::milliseconds wait) {
+    const long long seconds = (wait.count() + 999) / 1000;
+    return "模型服务繁忙，" + std::to_string(seconds) + " 秒后重试…";
+}
+
+// Calls without an id (a few local servers send none) get one, so their results can name them.
+void identifyCalls(std::vector<ToolCall>& calls, int step) {
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].id().empty()) {
+            calls[i].value["id"] = "call_" + std::to_string(step) + "_" + std::to_string(i);
+        }
+    }
+}
+
 AgentEvent toolEvent(const std::string& name, const Json& args, const std::string& result) {
     return Json{{"type", "tool"}, {"name", name}, {"args", args}, {"result", result}};
 }
 
 }  // namespace
 
-void compactHistory(std::vector<ChatMessage>& history, std::size_t budget) {
-    const auto lastUser = std::find_if(history.rbegin(), history.rend(),
-                                       [](const ChatMessage& m) { return m.role == "user"; });
-    if (lastUser == history.rend()) {
-        return;
+std::vector<ChatMessage> fitRequest(const std::vector<ChatMessage>& history, std::size_t budget) {
+    std::vector<ChatMessage> request = history;
+    std::size_t size = requestSize(request);
+    if (size <= budget) {
+        return request;
     }
-    const std::size_t first = !history.empty() && history.front().role == "system" ? 1 : 0;
-    std::size_t current = static_cast<std::size_t>(history.rend() - lastUser) - 1;
-    std::size_t size = 0;
-    for (std::size_t i = first; i < current; ++i) {
-        size += messageSize(history[i]);
-    }
+    const std::size_t first = !request.empty() && request.front().role == "system" ? 1 : 0;
+    std::size_t kept = std::max(first, previousTurnStart(request));
     // Old tool results first: the model can read them again, and they are most of the bulk.
     const std::string_view omitted = OMITTED_TOOL_RESULT;
-    for (std::size_t i = first; i < current && size > budget; ++i) {
-        ChatMessage& message = history[i];
+    for (std::size_t i = first; i < kept && size > budget; ++i) {
+        ChatMessage& message = request[i];
         if (message.role == "tool" && message.content && message.content->size() > omitted.size()) {
             size -= message.content->size() - omitted.size();
             message.content = std::string(omitted);
         }
     }
-    // Then whole turns, oldest first, so every call keeps its result: past the budget, and
-    // past EARLIER_TURNS_KEPT (the notes of omitted results add up, turn after turn).
-    const auto turnsBefore = [&] {
-        return std::count_if(history.begin() + static_cast<std::ptrdiff_t>(first),
-                             history.begin() + static_cast<std::ptrdiff_t>(current),
-                             [](const ChatMessage& m) { return m.role == "user"; });
-    };
-    while ((size > budget || turnsBefore() > EARLIER_TURNS_KEPT) && first < current) {
-        const std::size_t end = nextTurn(history, first + 1, current);
+    // Then whole turns, oldest first, so every call keeps its result.
+    while (size > budget && first < kept) {
+        const std::size_t end = nextTurn(request, first + 1, kept);
         for (std::size_t i = first; i < end; ++i) {
-            size -= messageSize(history[i]);
+            size -= messageSize(request[i]);
         }
-        history.erase(history.begin() + static_cast<std::ptrdiff_t>(first),
-                      history.begin() + static_cast<std::ptrdiff_t>(end));
-        current -= end - first;
+        request.erase(request.begin() + static_cast<std::ptrdiff_t>(first),
+                      request.begin() + static_cast<std::ptrdiff_t>(end));
+        kept -= end - first;
     }
+    return request;
 }
 
 ResumeAgent::ResumeAgent(ToolRegistry tools, LlmConfig config, const Clock& clock,
@@ -150,10 +180,6 @@ Result<std::string> ResumeAgent::runLoop(const std::string& request, const Skill
     const Json toolDefinitions = m_tools.toOpenAITools(allowed);
     placeSystemMessage(composeSystem(skills, context));
     appendToHistory(ChatMessage::user(request));
-    {
-        const std::lock_guard lock(m_historyMutex);
-        compactHistory(m_history, EARLIER_TURNS_BUDGET);
-    }
 
     bool nativeTools = true;  // until the service refuses tool definitions
     for (int step = 1; step <= maxSteps; ++step) {
@@ -161,13 +187,14 @@ Result<std::string> ResumeAgent::runLoop(const std::string& request, const Skill
             return Result<std::string>::failure(LLM_ABORTED_MESSAGE);
         }
         emit(onEvent, messageEvent("status", stepStatus(step, maxSteps)));
-        const Result<ChatChoice> answer =
-            m_chat->chat(m_history, nativeTools ? toolDefinitions : Json::array());
+        const ChatReply reply = callModel(nativeTools ? toolDefinitions : Json::array(), onEvent);
+        const Result<ChatChoice>& answer = reply.choice;
         if (!answer.ok() && cancelled()) {
             return Result<std::string>::failure(LLM_ABORTED_MESSAGE);
         }
         if (!answer.ok()) {
-            if (nativeTools && refusesToolDefinitions(answer.error())) {
+            if (nativeTools && reply.failureKind == ChatFailureKind::Other &&
+                refusesToolDefinitions(answer.error())) {
                 nativeTools = false;
                 emit(onEvent, messageEvent("status", kTextModeNotice));
                 continue;
@@ -177,24 +204,88 @@ Result<std::string> ResumeAgent::runLoop(const std::string& request, const Skill
         }
 
         const std::string text = answer.value().text();
+        const std::optional<std::string> reasoning = answer.value().reasoning();
+        if (reasoning) {
+            emit(onEvent, messageEvent("reasoning", *reasoning));
+        }
+        if (answer.value().wasCutOff()) {
+            return cutOff(text, reasoning, onEvent);
+        }
         std::vector<ToolCall> calls = answer.value().toolCalls();
         if (calls.empty() && !text.empty()) {
             calls = parseFencedToolCalls(text, m_clock);  // a model writing calls as text
         }
         if (calls.empty()) {
             const std::string finalText = text.empty() ? kEmptyAnswerText : text;
-            appendToHistory(ChatMessage::assistant(finalText));
+            appendToHistory(ChatMessage::assistant(finalText, {}, reasoning));
             emit(onEvent, messageEvent("assistant", finalText));
             return Result<std::string>::success(finalText);
         }
+        identifyCalls(calls, step);
         appendToHistory(ChatMessage::assistant(
-            text.empty() ? std::nullopt : std::optional<std::string>(text), calls));
+            text.empty() ? std::nullopt : std::optional<std::string>(text), calls, reasoning));
         for (const ToolCall& call : calls) {
             runToolCall(call, allowed, onEvent);
         }
     }
     emit(onEvent, messageEvent("assistant", kStepLimitText));
     return Result<std::string>::success(kStepLimitText);
+}
+
+// One model call with the history fitted to the budget. A busy service is asked again after
+// the wait it names (or 2 s, then 4 s), at most BUSY_RETRIES times within BUSY_RETRY_WINDOW;
+// a refusal of the length is answered by one more call fitted to half the budget, when that
+// sends less. Nothing is tried again once the cancel flag is set.
+ChatReply ResumeAgent::callModel(const Json& tools, const AgentEventSink& onEvent) {
+    const std::size_t toolBytes = serializeJson(tools, 0).size();
+    const std::size_t budget = REQUEST_BUDGET_BYTES - std::min(toolBytes, REQUEST_BUDGET_BYTES / 2);
+    std::vector<ChatMessage> request = fitRequest(getHistory(), budget);
+    bool shortened = false;
+    int busyRetries = 0;
+    std::chrono::milliseconds waited{0};
+    for (;;) {
+        ChatReply reply = m_chat->chat(request, tools);
+        if (reply.choice.ok() || cancelled()) {
+            return reply;
+        }
+        if (reply.failureKind == ChatFailureKind::ContextTooLong && !shortened) {
+            shortened = true;
+            std::vector<ChatMessage> shorter = fitRequest(getHistory(), budget / 2);
+            if (requestSize(shorter) < requestSize(request)) {
+                emit(onEvent, messageEvent("status", kShortenedNotice));
+                request = std::move(shorter);
+                continue;
+            }
+        }
+        if (reply.failureKind == ChatFailureKind::Busy && busyRetries < BUSY_RETRIES) {
+            const std::chrono::milliseconds wait =
+                reply.retryAfter ? std::chrono::milliseconds(*reply.retryAfter)
+                                 : std::chrono::seconds(2 << busyRetries);
+            if (waited + wait <= BUSY_RETRY_WINDOW) {
+                ++busyRetries;
+                waited += wait;
+                emit(onEvent, messageEvent("status", busyNotice(wait)));
+                if (!m_clock.waitFor(wait, m_cancel.get())) {
+                    return reply;
+                }
+                continue;
+            }
+        }
+        return reply;
+    }
+}
+
+// An answer cut at the service's output limit: its calls are incomplete and none runs; a text
+// it began is kept for the user, and the request ends with what happened.
+Result<std::string> ResumeAgent::cutOff(const std::string& text,
+                                        const std::optional<std::string>& reasoning,
+                                        const AgentEventSink& onEvent) {
+    if (!text.empty()) {
+        appendToHistory(ChatMessage::assistant(text, {}, reasoning));
+        emit(onEvent, messageEvent("assistant", text));
+    }
+    emit(onEvent, messageEvent("error", kCutOffText));
+    return Result<std::string>::failure(kCutOffText);
 }
 
 bool ResumeAgent::cancelled() const {

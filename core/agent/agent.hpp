@@ -1,9 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,24 +31,27 @@ inline constexpr std::string_view GENERATE_INSTRUCTION =
     "请按顺序：1) 解析职位描述 2) 读取档案并匹配筛选 3) 生成完整模块化简历内容并用 "
     "apply_resume_patch 写回（严格排除与岗位无关内容）。最后用中文简要总结。";
 
-/// The bytes (as JSON text) that the turns before the current request may take in the
-/// conversation sent to the model. A long session of typed requests would otherwise
-/// send every earlier tool result again with each call, and the body would grow without end.
-inline constexpr std::size_t EARLIER_TURNS_BUDGET = 48 * 1024;
+/// The bytes of messages and tool definitions (as JSON text) that one request may send:
+/// about 64 K tokens of Chinese and JSON, within the smallest context window of the cloud
+/// services users run (some offer 64 K), with room left for the answer. The history itself
+/// stays whole; only what one request sends is fitted.
+inline constexpr std::size_t REQUEST_BUDGET_BYTES = 200 * 1024;
 
-/// The earlier turns (a "user" message and what answered it) kept at most: the recent ones.
-inline constexpr long EARLIER_TURNS_KEPT = 6;
-
-/// What an earlier tool result becomes once the budget needs its room.
+/// What an earlier tool result becomes in a request once the budget needs its room.
 inline constexpr std::string_view OMITTED_TOOL_RESULT =
     "（较早的工具结果已省略，需要时请重新调用工具）";
 
-/// Keeps the messages before the last "user" message (the current request) within `budget`:
-/// the oldest tool results become OMITTED_TOOL_RESULT first, then the oldest whole turns
-/// (a "user" message and what answered it) are dropped, and so are turns past the
-/// EARLIER_TURNS_KEPT most recent ones. A leading system message and the
-/// current request with its steps stay as they are.
-void compactHistory(std::vector<ChatMessage>& history, std::size_t budget);
+/// A busy service (429, 503) is asked again at most this often per model call, and only while
+/// the waits add up to no more than BUSY_RETRY_WINDOW; without a Retry-After the waits are 2 s,
+/// then 4 s.
+inline constexpr int BUSY_RETRIES = 2;
+inline constexpr std::chrono::seconds BUSY_RETRY_WINDOW{30};
+
+/// The messages of `history` to send within `budget` bytes: the oldest tool results become
+/// OMITTED_TOOL_RESULT first, then the oldest whole turns (a "user" message and what
+/// answered it) are left out. A leading system message, the current turn (from the last
+/// "user" message on) and the turn before it are sent as they are, even past the budget.
+std::vector<ChatMessage> fitRequest(const std::vector<ChatMessage>& history, std::size_t budget);
 
 /// The application's one agent. Its history outlives requests, so a follow-up request sees
 /// every earlier step; only clearHistory empties it. Requests block the calling thread: run
@@ -86,15 +91,22 @@ public:
     /// call. Gives that answer ("已完成。" when empty) or, with the steps used up,
     /// "已达到最大工具调用步数，请继续在 Agent 窗口微调。". Fails with the message of a model
     /// call that failed (after an "error" event), unless the native call failed over tool
-    /// definitions: then the rest of the request uses the text protocol. Fails with
-    /// LLM_ABORTED_MESSAGE, without an event, once the cancel flag is set: whoever set it
-    /// tells the user. Earlier turns are first kept within EARLIER_TURNS_BUDGET.
+    /// definitions: then the rest of the request uses the text protocol. A busy service is
+    /// asked again (BUSY_RETRIES, with a status row of the wait); a refusal of the
+    /// conversation's length is answered by one more call fitted to half REQUEST_BUDGET_BYTES.
+    /// An answer cut at the service's output limit fails the request with
+    /// "模型回答被截断（达到长度上限）". A thinking model's reasoning is kept on its answer in
+    /// the history and reported as a "reasoning" event. Fails with LLM_ABORTED_MESSAGE,
+    /// without an event, once the cancel flag is set: whoever set it tells the user.
     Result<std::string> runLoop(const std::string& request, const SkillList& skills,
                                 const AgentContext& context, const AgentEventSink& onEvent = {},
                                 int maxSteps = MAX_AGENT_STEPS);
 
 private:
     bool cancelled() const;
+    ChatReply callModel(const Json& tools, const AgentEventSink& onEvent);
+    Result<std::string> cutOff(const std::string& text, const std::optional<std::string>& reasoning,
+                               const AgentEventSink& onEvent);
     void placeSystemMessage(std::string system);
     void appendToHistory(ChatMessage message);
     void runToolCall(const ToolCall& call, const std::vector<std::string>& allowed,

@@ -72,6 +72,30 @@ std::string textArgument(const Json& args, const char* key) {
     return value == nullptr || value->is_null() ? std::string() : javaScriptString(*value);
 }
 
+// The resume as the model reads it: the photo replaced by AVATAR_MARKER.
+ResumeDocument withoutPhoto(ResumeDocument resume) {
+    const auto avatar = resume.find("avatarDataUrl");
+    if (avatar != resume.end() && avatar->is_string() &&
+        !avatar->get_ref<const std::string&>().empty()) {
+        *avatar = AVATAR_MARKER;
+    }
+    return resume;
+}
+
+// A document the model wrote back keeps the photo behind the marker it was shown.
+void restorePhoto(ResumeDocument& next, const ResumeDocument& current) {
+    const auto avatar = next.find("avatarDataUrl");
+    if (avatar == next.end() || *avatar != AVATAR_MARKER) {
+        return;
+    }
+    const auto kept = current.find("avatarDataUrl");
+    if (kept != current.end()) {
+        *avatar = *kept;
+    } else {
+        next.erase(avatar);
+    }
+}
+
 // Shared by the handlers: the host, and the clock that stamps each patch.
 class ResumeTools {
 public:
@@ -102,7 +126,7 @@ public:
 
     ToolResult getResume() const {
         const ResumeDocument resume = m_host.getResume();
-        return resume.is_null() ? textResult(kNoResume, true) : jsonResult(resume);
+        return resume.is_null() ? textResult(kNoResume, true) : jsonResult(withoutPhoto(resume));
     }
 
     ToolResult getSection(const Json& args) const {
@@ -202,6 +226,7 @@ private:
     // Applies a well-formed patch and makes the result current: one version per change.
     ResumeDocument apply(const ResumeDocument& resume, const ResumePatch& patch) const {
         ResumeDocument next = applyPatch(resume, patch, m_clock);
+        restorePhoto(next, resume);
         m_host.setResume(next);
         return next;
     }

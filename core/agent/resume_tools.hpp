@@ -27,9 +27,15 @@ struct ResumeToolHost {
     std::function<void(ResumeDocument document)> setResume;
     /// Exports the current resume as PDF and gives the result word ("print-window" or
     /// "print-dialog-fallback"), or fails with a message. Blocks until the export is done.
-    /// Unset while no preview can be printed.
+    /// Unset while no preview can be printed. Where the file went stays with the user: the
+    /// model reads only "exported: {result word}".
     std::function<Result<std::string>()> exportPdf;
 };
+
+/// What the model reads in place of the resume's photo (`avatarDataUrl`): the picture tells
+/// it nothing, costs some 30 K tokens, and is the user's own. A document sent back with
+/// this value keeps the current photo; null still removes it.
+inline constexpr const char* AVATAR_MARKER = "（头像图片未发送；保留此值即保留头像）";
 
 /// A registry holding, in this order, read_filex, parse_jd, get_match_report, get_resume,
 /// get_section, apply_resume_patch, list_sections, reorder_sections, toggle_section,

@@ -129,9 +129,12 @@ void AgentSession::startRun(Request request) {
         bool errorShown = false;
         const AgentEventSink toLog = agentLogSink(m_state);
         const Result<std::string> outcome =
-            request(agent, [&errorShown, &toLog](const AgentEvent& event) {
+            request(agent, [this, &errorShown, &toLog](const AgentEvent& event) {
                 errorShown = errorShown || event.value("type", "") == "error";
                 toLog(event);
+                if (event.value("type", "") == "tool" && event.value("name", "") == "export_pdf") {
+                    showExportNote();
+                }
             });
         finishRun(outcome, errorShown, resumeBefore);
     });
@@ -154,6 +157,10 @@ void AgentSession::finishRun(const Result<std::string>& outcome, bool errorShown
     m_state.endAgentRun();
 }
 
+std::vector<ChatMessage> AgentSession::history() const {
+    return m_agent ? m_agent->getHistory() : std::vector<ChatMessage>();
+}
+
 void AgentSession::waitUntilIdle() {
     if (m_worker.joinable()) {
         m_worker.join();
@@ -174,15 +181,27 @@ Result<std::string> AgentSession::requestExport() {
     const bool answered = m_exportAnswered.wait_for(lock, kExportAnswerLimit, [&] {
         return m_pendingExports[id].has_value() || m_stop->load();
     });
-    std::optional<Result<std::string>> answer = std::move(m_pendingExports[id]);
+    std::optional<ExportAnswer> answer = std::move(m_pendingExports[id]);
     m_pendingExports.erase(id);
     if (!answered || !answer) {
         return Result<std::string>::failure(NO_PREVIEW_MESSAGE);
     }
-    return std::move(*answer);
+    m_exportNote = std::move(answer->note);
+    return std::move(answer->answer);
 }
 
-void AgentSession::answerExport(int id, Result<std::string> answer) {
+void AgentSession::showExportNote() {
+    std::string note;
+    {
+        const std::lock_guard lock(m_exportMutex);
+        note = std::exchange(m_exportNote, std::string());
+    }
+    if (!note.empty()) {
+        m_state.pushAgentEvent(messageEvent("status", std::move(note)));
+    }
+}
+
+void AgentSession::answerExport(int id, Result<std::string> answer, std::string note) {
     // Notified under the lock: once the waiting run sees the answer it may end and the session
     // go away, which must not happen while this thread is still inside notify_all.
     const std::lock_guard lock(m_exportMutex);
@@ -190,7 +209,7 @@ void AgentSession::answerExport(int id, Result<std::string> answer) {
     if (pending == m_pendingExports.end()) {
         return;  // an answer after the wait gave up, or for no request at all
     }
-    pending->second = std::move(answer);
+    pending->second = ExportAnswer{std::move(answer), std::move(note)};
     m_exportAnswered.notify_all();
 }
 

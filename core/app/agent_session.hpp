@@ -68,14 +68,20 @@ public:
     /// nothing while a run is in progress.
     SendOutcome sendRequest(const std::string& input);
 
-    /// The page's answer to the export `id`: the result word, or the failure's message.
-    void answerExport(int id, Result<std::string> answer);
+    /// The page's answer to the export `id`: the result word, or the failure's message, which
+    /// the model reads; and `note`, the line for the user (where the file went, what its check
+    /// found, or a cancel), which the feed shows right after the export's tool row and the
+    /// model never reads.
+    void answerExport(int id, Result<std::string> answer, std::string note = {});
 
     /// The panel's "停止": the run in progress, if any, stops at once (its model call and any
     /// wait for the page are cancelled) and ends with STOPPED_MESSAGE, or
     /// STOPPED_WITH_CHANGES_MESSAGE when it changed the resume: each of its changes stays a
     /// version to go back to. Returns at once; agentBusy clears when the run has ended.
     void stopRun();
+
+    /// The agent's conversation: empty before the first request. Not while a run starts.
+    std::vector<ChatMessage> history() const;
 
     /// Waits until the run in progress, if any, has ended.
     void waitUntilIdle();
@@ -92,6 +98,7 @@ private:
     void finishRun(const Result<std::string>& outcome, bool errorShown,
                    const ResumeDocument& resumeBefore);
     Result<std::string> requestExport();
+    void showExportNote();
 
     AppState& m_state;
     const Clock& m_clock;
@@ -106,7 +113,12 @@ private:
     std::condition_variable m_exportAnswered;
     ExportRequestSink m_exportSink;
     int m_lastExportId = 0;
-    std::map<int, std::optional<Result<std::string>>> m_pendingExports;
+    struct ExportAnswer {
+        Result<std::string> answer;
+        std::string note;
+    };
+    std::map<int, std::optional<ExportAnswer>> m_pendingExports;
+    std::string m_exportNote;  // the last answer's note, until the feed has shown it
 };
 
 }  // namespace kestrova

@@ -119,7 +119,7 @@ Json convertResumeText(std::string_view text, ChatService& chat, const Clock& cl
         throw ImportResumeError();
     }
     const Result<ChatChoice> choice =
-        chat.chat(conversionMessages(text, createBlankArchive(clock)));
+        chat.chat(conversionMessages(text, createBlankArchive(clock))).choice;
     if (!choice.ok()) {
         throw ImportLlmError();
     }

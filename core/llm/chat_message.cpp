@@ -89,25 +89,30 @@ std::string ToolCall::arguments() const {
 }
 
 ChatMessage ChatMessage::system(std::string text) {
-    return ChatMessage{"system", std::move(text), {}, std::nullopt};
+    return ChatMessage{"system", std::move(text), {}, std::nullopt, std::nullopt};
 }
 
 ChatMessage ChatMessage::user(std::string text) {
-    return ChatMessage{"user", std::move(text), {}, std::nullopt};
+    return ChatMessage{"user", std::move(text), {}, std::nullopt, std::nullopt};
 }
 
 ChatMessage ChatMessage::assistant(std::optional<std::string> content,
-                                   std::vector<ToolCall> toolCalls) {
-    return ChatMessage{"assistant", std::move(content), std::move(toolCalls), std::nullopt};
+                                   std::vector<ToolCall> toolCalls,
+                                   std::optional<std::string> reasoningContent) {
+    return ChatMessage{"assistant", std::move(content), std::move(toolCalls), std::nullopt,
+                       std::move(reasoningContent)};
 }
 
 ChatMessage ChatMessage::tool(std::string toolCallId, std::string text) {
-    return ChatMessage{"tool", std::move(text), {}, std::move(toolCallId)};
+    return ChatMessage{"tool", std::move(text), {}, std::move(toolCallId), std::nullopt};
 }
 
 Json toJson(const ChatMessage& message) {
     Json json{{"role", message.role}};
     json["content"] = message.content ? Json(*message.content) : Json(nullptr);
+    if (message.reasoningContent) {
+        json["reasoning_content"] = *message.reasoningContent;
+    }
     if (!message.toolCalls.empty()) {
         Json calls = Json::array();
         for (const ToolCall& call : message.toolCalls) {
@@ -123,6 +128,24 @@ Json toJson(const ChatMessage& message) {
 
 std::string ChatChoice::text() const {
     return textOrEmpty(member(member(value, "message"), "content"));
+}
+
+std::optional<std::string> ChatChoice::reasoning() const {
+    std::string reasoning = textOrEmpty(member(member(value, "message"), "reasoning_content"));
+    return reasoning.empty() ? std::nullopt : std::optional<std::string>(std::move(reasoning));
+}
+
+bool ChatChoice::wasCutOff() const {
+    return textOrEmpty(member(value, "finish_reason")) == "length";
+}
+
+ChatReply ChatReply::success(ChatChoice choice) {
+    return ChatReply{Result<ChatChoice>::success(std::move(choice)), ChatFailureKind::Other,
+                     std::nullopt};
+}
+
+ChatReply ChatReply::failure(std::string message, ChatFailureKind kind) {
+    return ChatReply{Result<ChatChoice>::failure(std::move(message)), kind, std::nullopt};
 }
 
 std::vector<ToolCall> ChatChoice::toolCalls() const {

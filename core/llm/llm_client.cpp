@@ -17,17 +17,19 @@ namespace {
 // How often a call under way looks at the abort flag and the stall clock.
 constexpr int kPollMilliseconds = 100;
 
-// One transfer: the answer as it arrives, kept within its cap.
+// One transfer: the answer as it arrives, kept within its cap, and the one header read.
 struct Transfer {
     std::size_t cap = 0;
     std::string body;
     bool overCap = false;
+    std::string retryAfter;  // the last Retry-After header's value, trimmed
 };
 
 struct HttpResponse {
     long status = 0;
     std::string body;
     std::string redirectUrl;  // the absolute address of a Location header, if any
+    std::string retryAfter;
 };
 
 // Handles that give themselves back to the library that made them.
@@ -60,6 +62,23 @@ size_t appendWithinCap(char* data, size_t size, size_t count, void* target) {
     return length;
 }
 
+// Keeps the Retry-After header of a busy service's answer; every other header is passed over.
+size_t readHeader(char* data, size_t size, size_t count, void* target) {
+    const size_t length = size * count;
+    const std::string_view line(data, length);
+    constexpr std::string_view kName = "retry-after:";
+    if (line.size() > kName.size()) {
+        std::string name(line.substr(0, kName.size()));
+        for (char& c : name) {
+            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        if (name == kName) {
+            static_cast<Transfer*>(target)->retryAfter = trim(line.substr(kName.size()));
+        }
+    }
+    return length;
+}
+
 // The user's no_proxy list with the loopback names added: a model server on this machine is
 // reached directly even when a proxy is configured for the rest, as browsers do.
 std::string noProxyList() {
@@ -89,6 +108,8 @@ void setTransferOptions(const CurlLibrary& lib, CURL* curl, const std::string& u
     lib.easySetopt(curl, CURLOPT_HTTPHEADER, headers);
     lib.easySetopt(curl, CURLOPT_WRITEFUNCTION, appendWithinCap);
     lib.easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
+    lib.easySetopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
+    lib.easySetopt(curl, CURLOPT_HEADERDATA, &transfer);
     lib.easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
     lib.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);  // calls run on worker threads
     lib.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectLimit.count()));
@@ -164,7 +185,7 @@ Result<HttpResponse> postJson(const std::string& url, const std::vector<std::str
     for (const std::string& line : headerLines) {
         headers.reset(lib.slistAppend(headers.release(), line.c_str()));
     }
-    Transfer transfer{limits.maxAnswerBytes, {}, false};
+    Transfer transfer{limits.maxAnswerBytes, {}, false, {}};
     char errorText[CURL_ERROR_SIZE] = {};
     const std::string noProxy = noProxyList();
     setTransferOptions(lib, curl.get(), url, body, headers.get(), transfer, errorText, noProxy,
@@ -181,7 +202,7 @@ Result<HttpResponse> postJson(const std::string& url, const std::vector<std::str
         return Result<HttpResponse>::failure(transportMessage(
             code.value(), isBlank(detail) ? lib.easyStrerror(code.value()) : detail));
     }
-    HttpResponse response{0, std::move(transfer.body), {}};
+    HttpResponse response{0, std::move(transfer.body), {}, std::move(transfer.retryAfter)};
     lib.easyGetinfo(curl.get(), CURLINFO_RESPONSE_CODE, &response.status);
     const char* redirect = nullptr;
     lib.easyGetinfo(curl.get(), CURLINFO_REDIRECT_URL, &redirect);
@@ -194,32 +215,61 @@ bool fitsInHeader(std::string_view apiKey) {
     return apiKey.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
+// Retry-After in seconds; an HTTP date or anything else reads as nothing.
+std::optional<std::chrono::seconds> retryAfterSeconds(std::string_view value) {
+    if (value.empty() || value.size() > 6 ||
+        value.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::chrono::seconds(std::stol(std::string(value)));
+}
+
+// A refusal, typed by what the caller may do about it.
+ChatReply refusalOf(long status, const std::string& serviceMessage, const std::string& text,
+                    std::string_view retryAfter) {
+    if (status == 429 || status == 503) {
+        ChatReply reply = ChatReply::failure(text, ChatFailureKind::Busy);
+        reply.retryAfter = retryAfterSeconds(retryAfter);
+        return reply;
+    }
+    const bool lengthRefusal =
+        status == 413 || ((status == 400 || status < 300) && namesContextLimit(serviceMessage));
+    return ChatReply::failure(
+        text, lengthRefusal ? ChatFailureKind::ContextTooLong : ChatFailureKind::Other);
+}
+
 // The first choice of a response, or the failure it stands for.
-Result<ChatChoice> choiceOf(const HttpResponse& response) {
+ChatReply replyOf(const HttpResponse& response) {
     if (response.status >= 300 && response.status < 400) {
-        return Result<ChatChoice>::failure(redirectMessage(response.status, response.redirectUrl));
+        return ChatReply::failure(redirectMessage(response.status, response.redirectUrl));
     }
     const Result<Json> parsed = parseJson(response.body);
+    const std::string serviceMessage = parsed.ok() ? serviceMessageOf(parsed.value()) : "";
     const bool success = response.status >= 200 && response.status <= 299;
     if (!success) {
-        return Result<ChatChoice>::failure(httpStatusMessage(
-            response.status, parsed.ok() ? serviceMessageOf(parsed.value()) : std::string()));
+        return refusalOf(response.status, serviceMessage,
+                         httpStatusMessage(response.status, serviceMessage), response.retryAfter);
     }
     if (!parsed.ok()) {
-        return Result<ChatChoice>::failure(notJsonMessage());
+        return ChatReply::failure(notJsonMessage());
     }
     const Json& body = parsed.value();
     const Json* choices = body.is_object() && body.contains("choices") ? &body["choices"] : nullptr;
     if (choices == nullptr || !choices->is_array() || choices->empty()) {
-        return Result<ChatChoice>::failure(emptyChoicesMessage(serviceMessageOf(body)));
+        // Some proxies answer a refusal with 200 and an `error` member.
+        if (body.is_object() && body.contains("error") && !isBlank(serviceMessage)) {
+            return refusalOf(response.status, serviceMessage, serviceErrorMessage(serviceMessage),
+                             response.retryAfter);
+        }
+        return ChatReply::failure(emptyChoicesMessage(serviceMessage));
     }
-    return Result<ChatChoice>::success(ChatChoice{choices->front()});
+    return ChatReply::success(ChatChoice{choices->front()});
 }
 
 }  // namespace
 
-Result<ChatChoice> readChatResponse(long status, std::string_view body) {
-    return choiceOf(HttpResponse{status, std::string(body), {}});
+ChatReply readChatResponse(long status, std::string_view body, std::string_view retryAfter) {
+    return replyOf(HttpResponse{status, std::string(body), {}, std::string(retryAfter)});
 }
 
 LlmClient::LlmClient(LlmConfig config, CancelFlag abortFlag, LlmLimits limits)
@@ -235,31 +285,30 @@ LlmConfig LlmClient::config() const {
     return m_config;
 }
 
-Result<ChatChoice> LlmClient::chat(const std::vector<ChatMessage>& messages, const Json& tools) {
+ChatReply LlmClient::chat(const std::vector<ChatMessage>& messages, const Json& tools) {
     const LlmConfig config = this->config();
     if (m_abortFlag && m_abortFlag->load()) {
-        return Result<ChatChoice>::failure(LLM_ABORTED_MESSAGE);
+        return ChatReply::failure(LLM_ABORTED_MESSAGE);
     }
     std::vector<std::string> headers{"Content-Type: application/json",
                                      "Expect:"};  // no "Expect: 100-continue" round trip
     if (!config.apiKey.empty()) {
         if (!fitsInHeader(config.apiKey)) {
-            return Result<ChatChoice>::failure("API Key 含有换行等无效字符");
+            return ChatReply::failure("API Key 含有换行等无效字符");
         }
         headers.push_back("Authorization: Bearer " + config.apiKey);
     }
     const std::string body = serializeJson(chatRequestBody(config.model, messages, tools), 0);
     const Result<HttpResponse> response =
-        postJson(normalizeBaseUrl(config.baseUrl) + "/chat/completions", headers, body,
-                 m_abortFlag.get(), m_limits);
-    Result<ChatChoice> choice =
-        response.ok() ? choiceOf(response.value()) : Result<ChatChoice>::failure(response.error());
-    if (!choice.ok()) {
+        postJson(chatCompletionsUrl(config.baseUrl), headers, body, m_abortFlag.get(), m_limits);
+    ChatReply reply =
+        response.ok() ? replyOf(response.value()) : ChatReply::failure(response.error());
+    if (!reply.choice.ok()) {
         // A service may echo the key (say, in "invalid key sk-…"), and the text goes on to
         // the agent log.
-        return Result<ChatChoice>::failure(maskApiKey(choice.error(), config.apiKey));
+        reply.choice = Result<ChatChoice>::failure(maskApiKey(reply.choice.error(), config.apiKey));
     }
-    return choice;
+    return reply;
 }
 
 }  // namespace kestrova

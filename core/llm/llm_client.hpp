@@ -42,19 +42,24 @@ struct ChatMessage {
     std::optional<std::string> content;     ///< nothing: JSON null (assistant with calls only)
     std::vector<ToolCall> toolCalls;        ///< sent as `tool_calls` when not empty
     std::optional<std::string> toolCallId;  ///< sent as `tool_call_id` when set (tool messages)
+    /// A thinking model's reasoning on an answer, sent back as `reasoning_content` when set:
+    /// DeepSeek's thinking mode refuses a later request whose assistant message that made
+    /// tool calls lacks it.
+    std::optional<std::string> reasoningContent;
 
     static ChatMessage system(std::string text);
     static ChatMessage user(std::string text);
     /// An answer; `content` nothing when the model gave only calls.
     static ChatMessage assistant(std::optional<std::string> content,
-                                 std::vector<ToolCall> toolCalls = {});
+                                 std::vector<ToolCall> toolCalls = {},
+                                 std::optional<std::string> reasoningContent = std::nullopt);
     /// The result of the call `toolCallId`.
     static ChatMessage tool(std::string toolCallId, std::string text);
 
     bool operator==(const ChatMessage&) const = default;
 };
 
-/// {"role", "content", "tool_calls"?, "tool_call_id"?} in this order.
+/// {"role", "content", "reasoning_content"?, "tool_calls"?, "tool_call_id"?} in this order.
 Json toJson(const ChatMessage& message);
 
 /// The first element of the response's `choices`, exactly as received.
@@ -63,12 +68,35 @@ struct ChatChoice {
 
     /// `message.content` when it is a text, "" when it is missing or null.
     std::string text() const;
+    /// `message.reasoning_content` when it is a non-empty text (a thinking model), else nothing.
+    std::optional<std::string> reasoning() const;
     /// `message.tool_calls`, the elements that are objects, in their order; none when absent.
     std::vector<ToolCall> toolCalls() const;
+    /// Whether the service cut the answer at its output limit (`finish_reason` "length"):
+    /// its text or its last call's arguments are then incomplete.
+    bool wasCutOff() const;
 };
 
 /// The message of a call that was cancelled (the window closing, or the user's "停止").
 inline constexpr const char* LLM_ABORTED_MESSAGE = "模型请求已取消";
+
+/// What a caller may do about a failed call.
+enum class ChatFailureKind {
+    Other,           ///< nothing: report it
+    ContextTooLong,  ///< the service refused the conversation's length: send less
+    Busy,            ///< 429 or 503: the service may answer a little later
+};
+
+/// The outcome of one call: the first choice, or the failure's text and its kind.
+struct ChatReply {
+    Result<ChatChoice> choice;
+    ChatFailureKind failureKind = ChatFailureKind::Other;
+    /// Busy: the wait the service asked for in its Retry-After header, when it gave seconds.
+    std::optional<std::chrono::seconds> retryAfter;
+
+    static ChatReply success(ChatChoice choice);
+    static ChatReply failure(std::string message, ChatFailureKind kind = ChatFailureKind::Other);
+};
 
 /// Anything that answers a conversation: the HTTP client below, or a fake in tests.
 class ChatService {
@@ -78,10 +106,10 @@ public:
     /// Sends `messages` and, when `tools` is a non-empty array, those tool definitions;
     /// blocks until the answer is complete. Gives the first choice, or fails with one
     /// message text in the user's language (see llm_failure.hpp: the cause, then the
-    /// service's own explanation; LLM_ABORTED_MESSAGE when cancelled). The API key never
-    /// appears in a message.
-    virtual Result<ChatChoice> chat(const std::vector<ChatMessage>& messages,
-                                    const Json& tools = Json::array()) = 0;
+    /// service's own explanation; LLM_ABORTED_MESSAGE when cancelled) and the failure's
+    /// kind. The API key never appears in a message. Nothing is tried twice here.
+    virtual ChatReply chat(const std::vector<ChatMessage>& messages,
+                           const Json& tools = Json::array()) = 0;
 };
 
 /// Set once the application closes or the user stops a run: a request stops before its
@@ -115,8 +143,8 @@ public:
     void updateConfig(LlmConfig config);
     LlmConfig config() const;
 
-    Result<ChatChoice> chat(const std::vector<ChatMessage>& messages,
-                            const Json& tools = Json::array()) override;
+    ChatReply chat(const std::vector<ChatMessage>& messages,
+                   const Json& tools = Json::array()) override;
 
 private:
     mutable std::mutex m_mutex;  // guards m_config only; calls run outside it
@@ -131,8 +159,11 @@ Json chatRequestBody(const std::string& model, const std::vector<ChatMessage>& m
                      const Json& tools);
 
 /// The first choice of a chat-completions response with HTTP `status` and `body`, or the
-/// failure it stands for in the user's words (see llm_failure.hpp). The key is not masked here.
-Result<ChatChoice> readChatResponse(long status, std::string_view body);
+/// failure it stands for in the user's words (see llm_failure.hpp) with its kind: 429 and
+/// 503 are Busy (with `retryAfter`, the Retry-After header's value, when it is seconds); a
+/// refusal whose message names the context, token or length limit is ContextTooLong. A
+/// success whose body is an `error` object is a failure. The key is not masked here.
+ChatReply readChatResponse(long status, std::string_view body, std::string_view retryAfter = {});
 
 /// The tool calls written into an answer text as fenced blocks (```tool_call {"name",
 /// "arguments"} ```), in the order of the blocks. Blocks that do not parse, or whose

@@ -31,6 +31,25 @@ bool mentionsLocalMachine(std::string_view baseUrl) {
            lower.find("127.0.0.1") != std::string::npos;
 }
 
+// Whether the last path segment names an API version: "v" and digits, then optionally
+// letters and digits ("/v1", "/v4", "/v1beta"). Services whose API lives under another
+// version (Zhipu's /v4, Volcengine Ark's /v3, Qianfan's /v2) document the base with it.
+bool endsWithVersionSegment(std::string_view prefix) {
+    const std::size_t slash = prefix.rfind('/');
+    if (slash == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view segment = prefix.substr(slash + 1);
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto isAlnum = [&](char c) {
+        return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
+    if (segment.size() < 2 || segment[0] != 'v' || !isDigit(segment[1])) {
+        return false;
+    }
+    return std::all_of(segment.begin() + 1, segment.end(), isAlnum);
+}
+
 }  // namespace
 
 Json toJson(const LlmConfig& config) {
@@ -59,14 +78,23 @@ bool isLlmConfigValid(const LlmConfig& config) {
 }
 
 std::string normalizeBaseUrl(std::string_view baseUrl) {
+    // Many services print the whole endpoint, and users paste it as the base.
+    constexpr std::string_view kEndpoint = "/chat/completions";
+    if (baseUrl.ends_with(kEndpoint) || baseUrl.ends_with(std::string(kEndpoint) + "/")) {
+        baseUrl.remove_suffix(baseUrl.back() == '/' ? kEndpoint.size() + 1 : kEndpoint.size());
+    }
     if (!baseUrl.empty() && baseUrl.back() == '/') {
         baseUrl.remove_suffix(1);
     }
     std::string prefix(baseUrl);
-    if (!prefix.ends_with("/v1")) {
+    if (!endsWithVersionSegment(prefix)) {
         prefix += "/v1";
     }
     return prefix;
+}
+
+std::string chatCompletionsUrl(std::string_view baseUrl) {
+    return normalizeBaseUrl(baseUrl) + "/chat/completions";
 }
 
 }  // namespace kestrova

@@ -32,8 +32,13 @@ Result<LlmConfig> llmConfigFromJson(const Json& value);
 /// case, or "127.0.0.1", anywhere in it) or the trimmed key is not empty.
 bool isLlmConfigValid(const LlmConfig& config);
 
-/// The prefix to which "/chat/completions" is appended: `baseUrl` without one trailing "/",
-/// then with "/v1" appended unless it already ends in "/v1". Nothing is trimmed.
+/// The prefix to which "/chat/completions" is appended. A base that ends in
+/// "/chat/completions" (a pasted endpoint) loses it first; then one trailing "/" is removed.
+/// A base whose last path segment is an API version ("/v1", "/v3", "/v4", "/v1beta": "v",
+/// digits, then letters or digits) is used as it is; any other gains "/v1". Nothing is trimmed.
 std::string normalizeBaseUrl(std::string_view baseUrl);
+
+/// The address a chat call posts to: normalizeBaseUrl(baseUrl) + "/chat/completions".
+std::string chatCompletionsUrl(std::string_view baseUrl);
 
 }  // namespace kestrova

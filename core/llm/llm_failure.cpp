@@ -1,5 +1,8 @@
 #include "llm/llm_failure.hpp"
 
+#include <algorithm>
+#include <array>
+
 #include <curl/curl.h>
 
 #include "util/text.hpp"
@@ -123,6 +126,11 @@ std::string serviceMessageOf(const Json& body) {
             return *candidate;
         }
     }
+    // A validation failure of a Python server: `detail` as a list of problems.
+    if (body.is_object() && body.contains("detail") && !body["detail"].is_null() &&
+        !body["detail"].is_string()) {
+        return serializeJson(body["detail"], 0);
+    }
     return "";
 }
 
@@ -140,6 +148,26 @@ std::string redirectMessage(long status, std::string_view location) {
         return prefix + "要求转到别的地址，请检查 API Base URL";
     }
     return prefix + "地址已转到 " + shortLine(location) + "，请在帮助窗口中更新 API Base URL";
+}
+
+std::string serviceErrorMessage(std::string_view serviceMessage) {
+    return "模型服务返回错误。服务消息：" + shortLine(serviceMessage);
+}
+
+bool namesContextLimit(std::string_view serviceMessage) {
+    // Lower case; each wording seen in the documentation or the answers of a service.
+    static constexpr std::array<std::string_view, 16> kWordings{
+        "context length",     "context_length",  "context window", "maximum context",
+        "context size",       "too many tokens", "maximum length", "input is too long",
+        "prompt is too long", "input too long",  "tokens exceed",  "exceeds the maximum",
+        "上下文长度",         "上下文过长",      "超过最大长度",   "输入过长"};
+    std::string lower(serviceMessage);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return std::any_of(kWordings.begin(), kWordings.end(), [&](std::string_view wording) {
+        return lower.find(wording) != std::string::npos;
+    });
 }
 
 std::string notJsonMessage() {

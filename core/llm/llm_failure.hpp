@@ -25,7 +25,8 @@ inline constexpr std::size_t MIN_MASKED_KEY_LENGTH = 8;
 std::string maskApiKey(std::string text, std::string_view apiKey);
 
 /// The service's own explanation in a response body: `error.message`, `error` when it is
-/// a text, or a top-level `message` or `detail`; "" when there is none.
+/// a text, or a top-level `message` or `detail` (a `detail` that is no text as its compact
+/// JSON); "" when there is none.
 std::string serviceMessageOf(const Json& body);
 
 /// "模型服务返回 {status}：{cause}", followed by "。服务消息：{message}" when the service gave one.
@@ -33,6 +34,14 @@ std::string httpStatusMessage(long status, std::string_view serviceMessage);
 
 /// A redirect, which the client does not follow: the status and the new address.
 std::string redirectMessage(long status, std::string_view location);
+
+/// A success status whose body is the service's refusal (an `error` member, as some proxies send).
+std::string serviceErrorMessage(std::string_view serviceMessage);
+
+/// Whether a service's refusal names the context, token or length limit: the wordings of the
+/// services and local servers users run ("maximum context length", "context_length_exceeded",
+/// "too many tokens", "input is too long", "上下文长度", …), in any letter case.
+bool namesContextLimit(std::string_view serviceMessage);
 
 /// A success status whose body is not JSON.
 std::string notJsonMessage();

@@ -1,6 +1,8 @@
 #include "util/time.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 
 namespace kestrova {
 namespace {
@@ -31,6 +33,20 @@ int readNumber(std::string_view text, std::size_t position, std::size_t digits) 
 }
 
 }  // namespace
+
+bool Clock::waitFor(milliseconds duration, const std::atomic<bool>* cancel) const {
+    // Slices short enough that a stop is noticed at once.
+    constexpr milliseconds kSlice(100);
+    const auto end = steady_clock::now() + duration;
+    for (auto left = duration; left > milliseconds::zero();
+         left = duration_cast<milliseconds>(end - steady_clock::now())) {
+        if (cancel != nullptr && cancel->load()) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::min(left, kSlice));
+    }
+    return cancel == nullptr || !cancel->load();
+}
 
 system_clock::time_point SystemClock::now() const {
     return system_clock::now();

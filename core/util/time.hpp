@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -12,6 +13,11 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual std::chrono::system_clock::time_point now() const = 0;
+
+    /// Waits `duration`, or less once `cancel` (when given) is set; true when the whole wait
+    /// passed. A test clock moves its time forward instead of waiting.
+    virtual bool waitFor(std::chrono::milliseconds duration,
+                         const std::atomic<bool>* cancel = nullptr) const;
 };
 
 /// The real clock of the system.

@@ -35,10 +35,13 @@ void addAgentMethods(BridgeMethodTable& table, AppCore& core) {
             throw UserError("请求参数无效：id");
         }
         const auto result = args.find("result");
-        agent.answerExport(id.get<int>(),
-                           result != args.end() && result->is_string()
-                               ? Result<std::string>::success(result->get<std::string>())
-                               : Result<std::string>::failure(textArg(args, "error")));
+        const auto note = args.find("note");
+        agent.answerExport(
+            id.get<int>(),
+            result != args.end() && result->is_string()
+                ? Result<std::string>::success(result->get<std::string>())
+                : Result<std::string>::failure(textArg(args, "error")),
+            note != args.end() && note->is_string() ? note->get<std::string>() : std::string());
         return Json(nullptr);
     }};
     AppState& state = core.state();

@@ -1,5 +1,6 @@
 // The agent loop against a scripted chat-completions server, through the real HTTP client
 // and the real tools over the shared state.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -84,6 +85,18 @@ protected:
         return [this](const AgentEvent& event) { events.push_back(event); };
     }
     Json eventList() const { return Json(events); }
+    // `turns` typed requests, each reading a resume whose summary holds `summaryBytes`.
+    void readLargeResume(int turns, std::size_t summaryBytes) {
+        Json resume = state.resume();
+        resume["content"]["profile"]["summary"] = std::string(summaryBytes, 's');
+        state.setResume(resume);
+        for (int turn = 0; turn < turns; ++turn) {
+            const std::string n = std::to_string(turn);
+            server.enqueue(callsAnswer(Json::array({nativeCall("c" + n, "get_resume", "{}")})));
+            server.enqueue(ScriptedAnswer::reply("答 " + n));
+            ASSERT_TRUE(chat("看看简历 " + n).ok());
+        }
+    }
     // The body of the `index`th request the service received.
     Json request(std::size_t index) const { return parse(server.requests().at(index).body); }
     static std::vector<std::string> toolNames(const Json& body) {
@@ -368,56 +381,313 @@ std::vector<ChatMessage> conversation(int turns, std::size_t resultBytes) {
     return history;
 }
 
-TEST(CompactHistoryTest, WithinTheBudgetNothingChanges) {
-    std::vector<ChatMessage> history = conversation(3, 1000);
-    const std::vector<ChatMessage> before = history;
-    compactHistory(history, 8000);
-    EXPECT_EQ(history, before);
+TEST(FitRequestTest, WithinTheBudgetEverythingIsSent) {
+    const std::vector<ChatMessage> history = conversation(3, 1000);
+    EXPECT_EQ(fitRequest(history, 8000), history);
 }
 
-TEST(CompactHistoryTest, OldestToolResultsGoFirstAndTheCurrentRequestStays) {
-    std::vector<ChatMessage> history = conversation(3, 10'000);
+TEST(FitRequestTest, OldestToolResultsGoFirstAndTheLastTwoTurnsStay) {
+    std::vector<ChatMessage> history = conversation(4, 10'000);
     history.push_back(
         ChatMessage::assistant(std::nullopt, {ToolCall::make("now", "get_resume", "{}")}));
     history.push_back(ChatMessage::tool("now", std::string(50'000, 'n')));
-    const std::vector<ChatMessage> before = history;
 
-    compactHistory(history, 15'000);  // room for one of the three earlier results
+    // The last two turns take 60 KB; room for one of the three results before them.
+    const std::vector<ChatMessage> request = fitRequest(history, 75'000);
 
-    ASSERT_EQ(history.size(), before.size()) << "no turn had to go";
-    EXPECT_EQ(history[3].content, std::string(OMITTED_TOOL_RESULT));
-    EXPECT_EQ(history[7].content, std::string(OMITTED_TOOL_RESULT));
-    EXPECT_EQ(history[11], before[11]) << "the newest earlier result fits";
-    EXPECT_EQ(history.back(), before.back()) << "the current request's own result stays";
-    EXPECT_EQ(history.front(), before.front());
+    ASSERT_EQ(request.size(), history.size()) << "no turn had to go";
+    EXPECT_EQ(request[3].content, std::string(OMITTED_TOOL_RESULT));
+    EXPECT_EQ(request[7].content, std::string(OMITTED_TOOL_RESULT));
+    EXPECT_EQ(request[11], history[11]) << "the newest earlier result fits";
+    EXPECT_EQ(request[15], history[15]) << "the turn before the current one";
+    EXPECT_EQ(request.back(), history.back());
+    EXPECT_EQ(request.front(), history.front());
+
+    // Past any budget the last two turns are still sent whole.
+    const std::vector<ChatMessage> least = fitRequest(history, 1000);
+    ASSERT_EQ(least.size(), 1u + 4 + 3);
+    EXPECT_TRUE(std::equal(least.begin() + 1, least.end(), history.end() - 7));
 }
 
-TEST(CompactHistoryTest, OnlyTheMostRecentTurnsAreKept) {
-    std::vector<ChatMessage> history = conversation(10, 10);
-    compactHistory(history, EARLIER_TURNS_BUDGET);
-    EXPECT_EQ(history[1], ChatMessage::user("请求 " + std::to_string(10 - EARLIER_TURNS_KEPT)));
-    EXPECT_EQ(history.size(), 1 + 4 * EARLIER_TURNS_KEPT + 1);
-}
-
-TEST(CompactHistoryTest, PastTheBudgetWholeOldTurnsAreDropped) {
+TEST(FitRequestTest, PastTheBudgetWholeOldTurnsAreLeftOut) {
     std::vector<ChatMessage> history = conversation(20, 10);
     for (ChatMessage& message : history) {
         if (message.role == "assistant" && message.content) {
             message.content = std::string(5000, 'a');  // long answers: nothing left to omit
         }
     }
-    compactHistory(history, 18'000);  // room for three turns, not four
+    const std::vector<ChatMessage> request = fitRequest(history, 18'000);  // three turns, not four
 
-    EXPECT_EQ(history.front().role, "system");
-    EXPECT_EQ(history[1], ChatMessage::user("请求 17")) << "the newest turns that fit";
-    EXPECT_EQ(history.back(), ChatMessage::user("当前请求"));
+    EXPECT_EQ(request.front().role, "system");
+    EXPECT_EQ(request[1], ChatMessage::user("请求 17")) << "the newest turns that fit";
+    EXPECT_EQ(request.back(), ChatMessage::user("当前请求"));
     // Every call still has its result right after it.
-    for (std::size_t i = 0; i + 1 < history.size(); ++i) {
-        if (!history[i].toolCalls.empty()) {
-            EXPECT_EQ(history[i + 1].toolCallId, history[i].toolCalls[0].id());
+    for (std::size_t i = 0; i + 1 < request.size(); ++i) {
+        if (!request[i].toolCalls.empty()) {
+            EXPECT_EQ(request[i + 1].toolCallId, request[i].toolCalls[0].id());
         }
     }
 }
+
+// An answer as a thinking model gives it: its reasoning beside the content.
+ScriptedAnswer thinkingAnswer(Json message) {
+    message["role"] = "assistant";
+    const Json body{{"choices", Json::array({Json{{"index", 0}, {"message", message}}})}};
+    return ScriptedAnswer::respond(200, serializeJson(body, 0));
+}
+
+TEST_F(AgentLoopTest, AThinkingModelsReasoningGoesBackWithItsAnswer) {
+    const Json call = nativeCall("c1", "get_resume", "{}");
+    server.enqueue(thinkingAnswer(
+        {{"content", nullptr}, {"reasoning_content", "先读简历。"}, {"tool_calls", {call}}}));
+    server.enqueue(thinkingAnswer({{"content", "读完了"}, {"reasoning_content", "可以回答了。"}}));
+    server.enqueue(ScriptedAnswer::reply("好"));
+    ASSERT_TRUE(chat("看看简历").ok());
+    ASSERT_TRUE(chat("继续").ok());
+
+    // Every later request carries each answer's reasoning, unchanged, on its message.
+    for (std::size_t index : {1, 2}) {
+        const Json sent = request(index)["messages"][2];
+        EXPECT_EQ(sent["reasoning_content"], "先读简历。") << "request " << index;
+        EXPECT_EQ(sent["tool_calls"][0], call);
+    }
+    EXPECT_EQ(request(2)["messages"][4]["reasoning_content"], "可以回答了。");
+    EXPECT_FALSE(request(2)["messages"][5].contains("reasoning_content")) << "the user's message";
+    EXPECT_EQ(events[3], messageEvent("reasoning", "先读简历。"));
+    EXPECT_EQ(events[6], messageEvent("reasoning", "可以回答了。"));
+}
+
+TEST_F(AgentLoopTest, TheHistoryStaysWholeWhileEachRequestKeepsWithinItsBudget) {
+    readLargeResume(6, 60'000);
+
+    const std::vector<ChatMessage> history = agent.getHistory();
+    ASSERT_EQ(history.size(), 1u + 6 * 4);
+    for (const ChatMessage& message : history) {
+        EXPECT_NE(message.content, std::string(OMITTED_TOOL_RESULT)) << "the history is whole";
+    }
+    for (const test::RecordedRequest& sent : server.requests()) {
+        EXPECT_LE(sent.body.size(), REQUEST_BUDGET_BYTES + 512);
+    }
+    // The last request left out the oldest results, not the turn before it.
+    const Json last = request(server.requests().size() - 1);
+    EXPECT_EQ(last["messages"][3]["content"], std::string(OMITTED_TOOL_RESULT));
+    EXPECT_NE(last["messages"][19]["content"], std::string(OMITTED_TOOL_RESULT));
+}
+
+TEST_F(AgentLoopTest, AContextRefusalIsAnsweredByOneShorterRequest) {
+    readLargeResume(3, 45'000);
+    // OpenAI's wording names "functions" too: it must not switch to the text protocol.
+    const std::string refusal =
+        R"({"error":{"message":"This model's maximum context length is 65536 tokens. However, )"
+        R"(your messages resulted in 70000 tokens (69000 in the messages, 1000 in the )"
+        R"(functions).","code":"context_length_exceeded"}})";
+    server.enqueue(ScriptedAnswer::respond(400, refusal));
+    server.enqueue(ScriptedAnswer::reply("好"));
+    events.clear();
+    ASSERT_TRUE(chat("再看看").ok());
+
+    const std::size_t count = server.requests().size();
+    EXPECT_LT(server.requests()[count - 1].body.size(), server.requests()[count - 2].body.size());
+    EXPECT_TRUE(request(count - 1).contains("tools"));
+    EXPECT_EQ(events[3], statusEvent("对话过长，已省略较早的工具结果后重试"));
+    EXPECT_EQ(events[4], messageEvent("assistant", "好"));
+    EXPECT_EQ(agent.getHistory().size(), 1u + 3 * 4 + 2) << "the history stays whole";
+
+    // A refusal that nothing can shorten is reported at once.
+    agent.clearHistory();
+    server.enqueue(ScriptedAnswer::respond(400, refusal));
+    const Result<std::string> failed = chat("你好");
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(server.requests().size(), count + 1);
+}
+
+struct BusyCase {
+    const char* name;
+    std::vector<ScriptedAnswer> answers;
+    std::vector<std::chrono::milliseconds> waits;  // what the clock was asked to wait
+    std::vector<std::string> notices;              // the status rows of the waits
+    bool answered;                                 // the request ended with the model's answer
+};
+
+void PrintTo(const BusyCase& busyCase, std::ostream* out) {
+    *out << busyCase.name;
+}
+
+ScriptedAnswer busy(int status, const char* retryAfter = nullptr) {
+    ScriptedAnswer answer = ScriptedAnswer::respond(status, R"({"error":{"message":"busy"}})");
+    if (retryAfter != nullptr) {
+        answer.headers.emplace_back("Retry-After", retryAfter);
+    }
+    return answer;
+}
+
+class AgentBusyServiceTest : public AgentLoopTest,
+                             public ::testing::WithParamInterface<BusyCase> {};
+
+TEST_P(AgentBusyServiceTest, IsAskedAgainWithinItsWindow) {
+    for (const ScriptedAnswer& answer : GetParam().answers) {
+        server.enqueue(answer);
+    }
+    const Result<std::string> answer = chat("你好");
+
+    EXPECT_EQ(answer.ok(), GetParam().answered);
+    EXPECT_EQ(clock.waited(), GetParam().waits);
+    std::vector<std::string> notices;
+    for (const AgentEvent& event : events) {
+        const std::string message = event.value("message", "");
+        if (message.starts_with("模型服务繁忙")) {
+            notices.push_back(message);
+        }
+    }
+    EXPECT_EQ(notices, GetParam().notices);
+    EXPECT_EQ(server.requests().size(), GetParam().waits.size() + 1);
+}
+
+using std::chrono::seconds;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AgentBusyServiceTest,
+    ::testing::Values(
+        BusyCase{"RetryAfterThenDefault",
+                 {busy(429, "3"), busy(503), ScriptedAnswer::reply("好")},
+                 {seconds(3), seconds(4)},
+                 {"模型服务繁忙，3 秒后重试…", "模型服务繁忙，4 秒后重试…"},
+                 true},
+        BusyCase{"TwoRetriesAtMost",
+                 {busy(503), busy(503), busy(503)},
+                 {seconds(2), seconds(4)},
+                 {"模型服务繁忙，2 秒后重试…", "模型服务繁忙，4 秒后重试…"},
+                 false},
+        BusyCase{"BeyondTheWindowNotAtAll", {busy(429, "60")}, {}, {}, false},
+        BusyCase{"AnHttpDateCountsAsNone",
+                 {busy(429, "Wed, 21 Oct 2026 07:28:00 GMT"), ScriptedAnswer::reply("好")},
+                 {seconds(2)},
+                 {"模型服务繁忙，2 秒后重试…"},
+                 true},
+        BusyCase{"OtherFailuresAtOnce", {ScriptedAnswer::respond(500, "{}")}, {}, {}, false}),
+    test::caseName);
+
+TEST(AgentBusyServiceStopTest, NothingIsAskedAgainAfterStop) {
+    const test::FixedClock clock(kNow);
+    AppState state(clock);
+    state.setResume(parse(kResumeText));
+    const auto cancel = std::make_shared<std::atomic<bool>>(false);
+    // The user presses "停止" while the service is busy.
+    test::FakeChatServer server([&](const test::RecordedRequest&) { cancel->store(true); });
+    server.enqueue(busy(429, "1"));
+    server.enqueue(ScriptedAnswer::reply("好"));
+    ResumeAgent agent(createResumeTools(resumeToolHostFor(state), clock),
+                      LlmConfig{server.baseUrl(), "m", ""}, clock, cancel);
+
+    EXPECT_TRUE(test::failsWith(agent.runChat("你好", AgentContext{}), LLM_ABORTED_MESSAGE));
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(clock.waited().empty());
+}
+
+// One dialect of the chat-completions wire: the model's answers to a full generation that
+// writes the summary with apply_resume_patch, and how the generation ends.
+struct DialectCase {
+    const char* name;
+    std::vector<ScriptedAnswer> answers;
+    const char* failure;  // nullptr: the generation succeeds and the summary is written
+};
+
+void PrintTo(const DialectCase& dialectCase, std::ostream* out) {
+    *out << dialectCase.name;
+}
+
+constexpr const char* kSummaryPatch =
+    R"({"patch":{"op":"set_profile","profile":{"summary":"五年后端经验"}}})";
+
+ScriptedAnswer rawAnswer(const std::string& body) {
+    return ScriptedAnswer::respond(200, body);
+}
+
+// A patch call in a dialect: `call` is the tool call, `extra` merged into the message.
+ScriptedAnswer patchCall(Json call, Json extra = Json::object(),
+                         const char* finish = "tool_calls") {
+    Json message{{"role", "assistant"}, {"tool_calls", {std::move(call)}}};
+    message.update(extra);
+    return rawAnswer(serializeJson(
+        Json{{"choices", {{{"index", 0}, {"message", message}, {"finish_reason", finish}}}}}, 0));
+}
+
+const Json kStringArguments = nativeCall("p1", "apply_resume_patch", kSummaryPatch);
+
+class AgentDialectTest : public AgentLoopTest, public ::testing::WithParamInterface<DialectCase> {};
+
+TEST_P(AgentDialectTest, AFullGenerationEndsAsTheWireSays) {
+    for (const ScriptedAnswer& answer : GetParam().answers) {
+        server.enqueue(answer);
+    }
+    const Result<std::string> answer = agent.runGenerate(agentContextFor(state), recordEvent());
+    const Json summary = state.resume()["content"]["profile"].value("summary", Json());
+
+    if (GetParam().failure == nullptr) {
+        ASSERT_TRUE(answer.ok()) << answer.error();
+        EXPECT_EQ(answer.value(), "完成");
+        EXPECT_EQ(summary, "五年后端经验");
+        // Every result names the call it answers.
+        const Json sent = request(1)["messages"];
+        EXPECT_EQ(sent[3]["tool_call_id"], sent[2]["tool_calls"][0]["id"]);
+        EXPECT_FALSE(sent[3]["tool_call_id"].get<std::string>().empty());
+    } else {
+        EXPECT_TRUE(test::failsWith(answer, GetParam().failure));
+        EXPECT_EQ(events.back(), messageEvent("error", GetParam().failure));
+        EXPECT_TRUE(summary.is_null()) << "nothing was applied";
+    }
+    for (const test::RecordedRequest& sent : server.requests()) {
+        EXPECT_FALSE(parse(sent.body).contains("stream"));
+    }
+}
+
+Json withoutId(Json call) {
+    call.erase("id");
+    return call;
+}
+
+Json withObjectArguments(Json call) {
+    call["function"]["arguments"] = parse(kSummaryPatch);
+    return call;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wire, AgentDialectTest,
+    ::testing::Values(
+        DialectCase{
+            "NullContentBesideCalls",
+            {patchCall(kStringArguments, {{"content", nullptr}}), ScriptedAnswer::reply("完成")},
+            nullptr},
+        DialectCase{"NoContentMember",
+                    {patchCall(kStringArguments), ScriptedAnswer::reply("完成")},
+                    nullptr},
+        DialectCase{
+            "ArgumentsAsAnObject",
+            {patchCall(withObjectArguments(kStringArguments)), ScriptedAnswer::reply("完成")},
+            nullptr},
+        DialectCase{"CallWithoutId",
+                    {patchCall(withoutId(kStringArguments)), ScriptedAnswer::reply("完成")},
+                    nullptr},
+        DialectCase{
+            "ReasoningContent",
+            {patchCall(kStringArguments, {{"content", nullptr}, {"reasoning_content", "想"}}),
+             ScriptedAnswer::reply("完成")},
+            nullptr},
+        DialectCase{"CutAtTheLengthLimit",
+                    {patchCall(nativeCall("p1", "apply_resume_patch", R"({"patch":{"op":"set_pro)"),
+                               {{"content", nullptr}}, "length")},
+                    "模型回答被截断（达到长度上限）"},
+        DialectCase{"ErrorAsAString",
+                    {ScriptedAnswer::respond(401, R"({"error":"invalid api key"})")},
+                    "模型服务返回 401：API Key 无效或已过期。服务消息：invalid api key"},
+        DialectCase{"ErrorAsDetail",
+                    {ScriptedAnswer::respond(404, R"({"detail":"Model not found"})")},
+                    "模型服务返回 404：接口或模型不存在，请检查 API Base URL 和模型名称。服务消息："
+                    "Model not found"},
+        DialectCase{"ErrorObjectWithStatus200",
+                    {rawAnswer(R"({"error":{"message":"余额不足","code":"1113"}})")},
+                    "模型服务返回错误。服务消息：余额不足"}),
+    test::caseName);
 
 }  // namespace
 }  // namespace kestrova

@@ -210,6 +210,38 @@ TEST_F(ResumeToolsTest, ReadToolsAnswerWithTheWholeValueAsIndentedJson) {
     EXPECT_EQ(setResumeCalls, 0);
 }
 
+// The photo stays on this machine: the model reads a marker, and a document it writes back
+// with the marker keeps the photo; null removes it.
+TEST_F(ResumeToolsTest, ThePhotoIsAMarkerForTheModel) {
+    const std::string photo = "data:image/jpeg;base64," + std::string(40'000, 'A');
+    resume["avatarDataUrl"] = photo;
+    const std::string read = call("get_resume").text();
+    EXPECT_EQ(read.find("base64"), std::string::npos);
+    Json shown = parse(read);
+    EXPECT_EQ(shown["avatarDataUrl"], AVATAR_MARKER);
+    EXPECT_EQ(resume["avatarDataUrl"], photo) << "reading changes nothing";
+
+    shown["content"]["profile"]["name"] = "韩梅梅";
+    const Json replace{{"op", "replace_document"}, {"document", shown}};
+    ASSERT_FALSE(call("apply_resume_patch", {{"patch", replace}}).isError);
+    EXPECT_EQ(resume["avatarDataUrl"], photo);
+    EXPECT_EQ(resume["content"]["profile"]["name"], "韩梅梅");
+
+    shown["avatarDataUrl"] = nullptr;
+    ASSERT_FALSE(
+        call("apply_resume_patch", {{"patch", {{"op", "replace_document"}, {"document", shown}}}})
+            .isError);
+    EXPECT_TRUE(resume["avatarDataUrl"].is_null());
+
+    // Without a photo there is nothing to keep: the marker does not become one.
+    resume.erase("avatarDataUrl");
+    shown["avatarDataUrl"] = AVATAR_MARKER;
+    ASSERT_FALSE(
+        call("apply_resume_patch", {{"patch", {{"op", "replace_document"}, {"document", shown}}}})
+            .isError);
+    EXPECT_FALSE(resume.contains("avatarDataUrl"));
+}
+
 TEST_F(ResumeToolsTest, ToolsWithoutTheirDocumentAnswerWithTheirTexts) {
     archive = nullptr;
     EXPECT_TRUE(isError(call("read_filex"), "未加载档案"));

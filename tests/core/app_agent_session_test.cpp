@@ -133,25 +133,53 @@ TEST_F(AgentSessionTest, AFailedRunIsLoggedAsAnErrorAndEndsTheBusyState) {
     EXPECT_FALSE(state.agentBusy());
 }
 
-TEST_F(AgentSessionTest, ExportAsksThePageAndReturnsItsAnswer) {
+struct ExportAnswerCase {
+    const char* name;
+    Result<std::string> answer;
+    std::string note;
+    const char* modelReads;  // the export tool's result
+};
+
+class AgentSessionExportTest : public AgentSessionTest,
+                               public ::testing::WithParamInterface<ExportAnswerCase> {};
+
+// Where the file went stays on this machine: the model reads the result word or the failure,
+// the feed shows the page's note right after the export's row.
+TEST_P(AgentSessionExportTest, TheModelReadsTheResultAndTheFeedShowsTheNote) {
     state.setTargetRole("后端工程师");
     std::vector<std::string> askedNames;
     session.setExportRequestSink([&](int id, const std::string& name) {
         askedNames.push_back(name);
         // The page answers from its own thread a moment later.
         std::thread([this, id] {
-            session.answerExport(id, Result<std::string>::success("print-window"));
+            session.answerExport(id, GetParam().answer, GetParam().note);
         }).detach();
     });
     server.enqueue(exportCallAnswer());
-    server.enqueue(ScriptedAnswer::reply("已导出"));
+    server.enqueue(ScriptedAnswer::reply("好"));
     session.sendRequest("导出");
     session.waitUntilIdle();
 
     EXPECT_EQ(askedNames, std::vector<std::string>{"姓名"});  // the sample's placeholder name
-    const Json lastRequest = parseJson(server.requests().back().body).value();
-    EXPECT_EQ(lastRequest["messages"].back()["content"], "exported: print-window");
+    const std::string lastBody = server.requests().back().body;
+    const Json lastRequest = parseJson(lastBody).value();
+    EXPECT_EQ(lastRequest["messages"].back()["content"], GetParam().modelReads);
+    EXPECT_EQ(lastBody.find("/home/"), std::string::npos);
+    const std::vector<std::string> lines = logLines();
+    const auto exportRow = std::find(lines.begin(), lines.end(), "tool: export_pdf");
+    ASSERT_NE(exportRow, lines.end());
+    ASSERT_NE(exportRow + 1, lines.end());
+    EXPECT_EQ(*(exportRow + 1), "status: " + GetParam().note);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AgentSessionExportTest,
+    ::testing::Values(ExportAnswerCase{"Exported", Result<std::string>::success("print-window"),
+                                       "已导出：/home/李雷/简历.pdf；导出检查通过",
+                                       "exported: print-window"},
+                      ExportAnswerCase{"Cancelled", Result<std::string>::failure("已取消导出"),
+                                       "已取消导出", "已取消导出"}),
+    test::caseName);
 
 TEST_F(AgentSessionTest, ExportWithoutAPageReportsNoPreview) {
     state.setTargetRole("后端工程师");
@@ -161,6 +189,12 @@ TEST_F(AgentSessionTest, ExportWithoutAPageReportsNoPreview) {
     session.waitUntilIdle();
     const Json lastRequest = parseJson(server.requests().back().body).value();
     EXPECT_EQ(lastRequest["messages"].back()["content"], "未找到简历预览");
+}
+
+ScriptedAnswer rateLimited(const char* retryAfter) {
+    ScriptedAnswer answer = ScriptedAnswer::respond(429, "{}");
+    answer.headers.emplace_back("Retry-After", retryAfter);
+    return answer;
 }
 
 // The model's answer renaming the candidate natively and, when asked, reading the resume
@@ -327,7 +361,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "sk-test-0123456789", "模型服务返回 401：API Key 无效或已过期"},
         FaultCase{"UnauthorizedWithAOneCharacterKey", ScriptedAnswer::respond(401, "{}"), "1",
                   "模型服务返回 401：API Key 无效或已过期"},
-        FaultCase{"RateLimited", ScriptedAnswer::respond(429, "{}"), "",
+        // Asked again only within 30 s: a wait of a minute is not waited.
+        FaultCase{"RateLimited", rateLimited("60"), "",
                   "模型服务返回 429：请求过于频繁或额度已用完，请稍后再试"},
         FaultCase{"ServerError", ScriptedAnswer::respond(500, "{}"), "",
                   "模型服务返回 500：服务内部错误"},
@@ -372,8 +407,8 @@ TEST_F(AgentSessionTest, ALongSessionStaysFlat) {
     EXPECT_EQ(lines.back(), "factCheck: 事实核对：1 处内容在档案中找不到");
     // The first request also builds the first resume; from the second on, each is alike.
     EXPECT_LE(charactersPerRequest[29], charactersPerRequest[1] + 64);
-    // Earlier turns stay within their budget: the body is bounded, whatever the session's length.
-    const std::size_t bound = lastBodyPerRequest[0] + EARLIER_TURNS_BUDGET + 4096;
+    // What one request sends stays within its budget, whatever the session's length.
+    const std::size_t bound = REQUEST_BUDGET_BYTES + 1024;
     for (std::size_t request = 0; request < lastBodyPerRequest.size(); ++request) {
         EXPECT_LE(lastBodyPerRequest[request], bound) << "request " << request + 1;
     }

@@ -55,7 +55,7 @@ TEST(LlmClient, SendsTheWholeConversationWithToolsAndKey) {
                                  R"("description":"读取","parameters":{"type":"object"}}}])")
                            .value();
 
-    const Result<ChatChoice> choice = client.chat(messages, tools);
+    const Result<ChatChoice> choice = client.chat(messages, tools).choice;
 
     ASSERT_TRUE(choice.ok()) << choice.error();
     ASSERT_EQ(server.requests().size(), 1u);
@@ -89,7 +89,7 @@ TEST(LlmClient, LocalServiceWithoutKeyOrToolsSendsNeither) {
     server.enqueue(ScriptedAnswer::reply("好的"));
     LlmClient client(LlmConfig{server.baseUrl(), "qwen", ""});
 
-    const Result<ChatChoice> choice = client.chat({ChatMessage::user("hi")}, Json::array());
+    const Result<ChatChoice> choice = client.chat({ChatMessage::user("hi")}, Json::array()).choice;
 
     ASSERT_TRUE(choice.ok()) << choice.error();
     EXPECT_EQ(choice.value().text(), "好的");
@@ -106,9 +106,9 @@ TEST(LlmClient, SendsTheKeyExactlyAsTypedAndTheUpdatedConfigNextTime) {
     server.enqueue(ScriptedAnswer::reply("2"));
     LlmClient client(LlmConfig{server.baseUrl(), "m-1", "  sk key"});
 
-    ASSERT_TRUE(client.chat({ChatMessage::user("a")}).ok());
+    ASSERT_TRUE(client.chat({ChatMessage::user("a")}).choice.ok());
     client.updateConfig(LlmConfig{server.baseUrl() + "/v1", "m-2", ""});
-    ASSERT_TRUE(client.chat({ChatMessage::user("b")}).ok());
+    ASSERT_TRUE(client.chat({ChatMessage::user("b")}).choice.ok());
 
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -135,7 +135,8 @@ TEST_P(LlmClientFailureTest, FailsWithTheTableText) {
     server.enqueue(ScriptedAnswer::respond(GetParam().status, GetParam().body));
     LlmClient client(LlmConfig{server.baseUrl(), "m", "sk-1"});
 
-    EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("hi")}), GetParam().expected));
+    EXPECT_TRUE(
+        test::failsWith(client.chat({ChatMessage::user("hi")}).choice, GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,8 +169,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "模型服务的回答中没有内容（LLM 返回空 choices）"},
         FailureCase{"ChoicesNotList", 201, R"({"choices":{"0":{}}})",
                     "模型服务的回答中没有内容（LLM 返回空 choices）"},
+        // Some proxies answer a refusal with 200.
         FailureCase{"ErrorWithSuccessStatus", 200, R"({"error":{"message":"quota exceeded"}})",
-                    "模型服务的回答中没有内容（LLM 返回空 choices）。服务消息：quota exceeded"},
+                    "模型服务返回错误。服务消息：quota exceeded"},
+        FailureCase{
+            "ValidationDetailList", 422,
+            R"({"detail":[{"loc":["body","model"],"msg":"field required"}]})",
+            R"(模型服务返回 422：请求无法处理。服务消息：[{"loc":["body","model"],"msg":"field required"}])"},
         // A service's message is one line, cut to a readable length.
         FailureCase{
             "LongMultiLineMessageIsCut", 400,
@@ -187,9 +193,9 @@ TEST(LlmClient, MasksALongKeyWhereverTheServiceEchoesIt) {
     LlmClient client(LlmConfig{server.baseUrl(), "m", " sk-secret-9 "});
 
     EXPECT_TRUE(test::failsWith(
-        client.chat({ChatMessage::user("a")}),
+        client.chat({ChatMessage::user("a")}).choice,
         "模型服务返回 401：API Key 无效或已过期。服务消息：key *** is invalid (***)"));
-    const Result<ChatChoice> redirected = client.chat({ChatMessage::user("b")});
+    const Result<ChatChoice> redirected = client.chat({ChatMessage::user("b")}).choice;
     ASSERT_FALSE(redirected.ok());
     EXPECT_THAT(redirected.error(), Not(HasSubstr("secret")));
     EXPECT_THAT(redirected.error(), HasSubstr("key=***"));
@@ -201,7 +207,7 @@ TEST(LlmClient, AShortKeyIsNoSecretAndNeverEatsDigitsOfTheStatus) {
     LlmClient client(LlmConfig{server.baseUrl(), "m", "1"});
 
     EXPECT_TRUE(
-        test::failsWith(client.chat({ChatMessage::user("a")}),
+        test::failsWith(client.chat({ChatMessage::user("a")}).choice,
                         "模型服务返回 401：API Key 无效或已过期。服务消息：key 1 rejected"));
     EXPECT_EQ(maskApiKey("LLM HTTP 401", "1"), "LLM HTTP 401");
     EXPECT_EQ(maskApiKey("a sk-12345678 b", "sk-12345678"), "a *** b");
@@ -212,8 +218,8 @@ TEST(LlmClient, RefusesAKeyThatWouldBreakTheHeaderWithoutSending) {
     FakeChatServer server;
     LlmClient client(LlmConfig{server.baseUrl(), "m", "sk-1\r\nX-Injected: 1"});
 
-    EXPECT_TRUE(
-        test::failsWith(client.chat({ChatMessage::user("a")}), "API Key 含有换行等无效字符"));
+    EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("a")}).choice,
+                                "API Key 含有换行等无效字符"));
     EXPECT_TRUE(server.requests().empty());
 }
 
@@ -225,18 +231,18 @@ TEST(LlmClient, TransportFailuresAreToldInTheUsersWords) {
     }
     LlmClient refused(LlmConfig{"http://127.0.0.1:" + std::to_string(unusedPort), "m", ""});
     EXPECT_TRUE(
-        test::failsWith(refused.chat({ChatMessage::user("a")}),
+        test::failsWith(refused.chat({ChatMessage::user("a")}).choice,
                         "无法连接模型服务：连接被拒绝，请确认服务已启动、API Base URL 正确"));
 
     FakeChatServer server;
     server.enqueue(ScriptedAnswer::closeConnection());
     LlmClient dropped(LlmConfig{server.baseUrl(), "m", ""});
-    EXPECT_TRUE(test::failsWith(dropped.chat({ChatMessage::user("a")}),
+    EXPECT_TRUE(test::failsWith(dropped.chat({ChatMessage::user("a")}).choice,
                                 "模型服务中断了连接，未收到完整回答"));
 
     // Only the web: no local files through a crafted base URL.
     LlmClient file(LlmConfig{"file:///etc", "m", ""});
-    EXPECT_TRUE(test::failsWith(file.chat({ChatMessage::user("a")}),
+    EXPECT_TRUE(test::failsWith(file.chat({ChatMessage::user("a")}).choice,
                                 "API Base URL 必须以 http:// 或 https:// 开头"));
 }
 
@@ -247,10 +253,10 @@ TEST(LlmClient, ARedirectIsReportedAndNotFollowed) {
     server.enqueue(ScriptedAnswer::reply("不该被读到"));
     LlmClient client(LlmConfig{server.baseUrl(), "m", "sk-secret-key"});
 
-    EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("a")}),
+    EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("a")}).choice,
                                 "模型服务返回 301：地址已转到 " + server.baseUrl() +
                                     "/new/v1/chat/completions，请在帮助窗口中更新 API Base URL"));
-    EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("b")}),
+    EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("b")}).choice,
                                 "模型服务返回 307：要求转到别的地址，请检查 API Base URL"));
     EXPECT_EQ(server.requests().size(), 2u) << "the key went nowhere else";
 }
@@ -264,10 +270,10 @@ TEST(LlmClient, AnAnswerPastTheCapIsCutOff) {
                      LlmLimits{.maxAnswerBytes = 64 * 1024});
 
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("a")}),
+        EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("a")}).choice,
                                     "模型服务的回答超过 64 KB，已停止接收"));
     }
-    const Result<ChatChoice> withinCap = client.chat({ChatMessage::user("b")});
+    const Result<ChatChoice> withinCap = client.chat({ChatMessage::user("b")}).choice;
     ASSERT_TRUE(withinCap.ok()) << withinCap.error();
     EXPECT_EQ(withinCap.value().text().size(), 60u * 1024);
 }
@@ -279,7 +285,7 @@ TEST(LlmClient, AServiceThatStaysSilentIsGivenUpAfterTheStallLimit) {
                      LlmLimits{.stallLimit = std::chrono::milliseconds(300)});
 
     EXPECT_TRUE(test::failsWith(
-        client.chat({ChatMessage::user("a")}),
+        client.chat({ChatMessage::user("a")}).choice,
         "模型服务超过 300 毫秒没有任何回应，已停止等待。本地模型请确认仍在运行，或稍后重试"));
 }
 
@@ -295,11 +301,11 @@ TEST(LlmClient, AbortFlagStopsAStalledCallAndEveryLaterOne) {
         }
         abort->store(true);
     });
-    const Result<ChatChoice> stalled = client.chat({ChatMessage::user("a")});
+    const Result<ChatChoice> stalled = client.chat({ChatMessage::user("a")}).choice;
     closer.join();
 
     EXPECT_TRUE(test::failsWith(stalled, LLM_ABORTED_MESSAGE));
-    EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("b")}), LLM_ABORTED_MESSAGE));
+    EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("b")}).choice, LLM_ABORTED_MESSAGE));
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
@@ -364,6 +370,92 @@ INSTANTIATE_TEST_SUITE_P(
         FencedCase{"EmptyBody", "```tool_call```", {}}, FencedCase{"PlainText", "已完成。", {}}),
     test::caseName);
 
+struct KindCase {
+    std::string name;
+    long status;
+    std::string body;
+    std::string retryAfter;  // the header's value, "" when absent
+    ChatFailureKind kind;
+    std::optional<std::chrono::seconds> wait;
+};
+
+void PrintTo(const KindCase& kindCase, std::ostream* out) {
+    *out << kindCase.name;
+}
+
+class LlmFailureKindTest : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(LlmFailureKindTest, TellsTheCallerWhatItMayDo) {
+    const ChatReply reply =
+        readChatResponse(GetParam().status, GetParam().body, GetParam().retryAfter);
+    ASSERT_FALSE(reply.choice.ok());
+    EXPECT_EQ(reply.failureKind, GetParam().kind);
+    EXPECT_EQ(reply.retryAfter, GetParam().wait);
+}
+
+using std::chrono::seconds;
+using Kind = ChatFailureKind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LlmFailureKindTest,
+    ::testing::Values(
+        KindCase{"RateLimitWithRetryAfter", 429, "{}", "3", Kind::Busy, seconds(3)},
+        KindCase{"UnavailableWithoutRetryAfter", 503, "", "", Kind::Busy, std::nullopt},
+        KindCase{"RetryAfterAsADate", 429, "{}", "Wed, 21 Oct 2026 07:28:00 GMT", Kind::Busy,
+                 std::nullopt},
+        KindCase{"OpenAiContextLength", 400,
+                 R"({"error":{"message":"This model's maximum context length is 8192 tokens"}})",
+                 "", Kind::ContextTooLong, std::nullopt},
+        KindCase{"ContextLengthExceeded", 400, R"({"error":"context length exceeded"})", "",
+                 Kind::ContextTooLong, std::nullopt},
+        KindCase{"TooManyTokens", 400, R"({"message":"Too many tokens in the request"})", "",
+                 Kind::ContextTooLong, std::nullopt},
+        KindCase{"InputIsTooLong", 400, R"({"detail":"Input is too long for requested model."})",
+                 "", Kind::ContextTooLong, std::nullopt},
+        KindCase{"ChineseWording", 400, R"({"error":{"message":"输入内容超过最大长度限制"}})", "",
+                 Kind::ContextTooLong, std::nullopt},
+        KindCase{"EntityTooLarge", 413, "", "", Kind::ContextTooLong, std::nullopt},
+        KindCase{"ContextInAProxysSuccess", 200,
+                 R"({"error":{"message":"prompt is too long: 210000 tokens"}})", "",
+                 Kind::ContextTooLong, std::nullopt},
+        KindCase{"OtherRefusal", 400, R"({"error":{"message":"invalid model"}})", "", Kind::Other,
+                 std::nullopt},
+        KindCase{"LengthWordsOnAnAuthFailure", 401, R"({"error":"maximum context length"})", "",
+                 Kind::Other, std::nullopt},
+        KindCase{"ServerError", 500, "{}", "", Kind::Other, std::nullopt}),
+    test::caseName);
+
+TEST(LlmClient, ReadsRetryAfterFromTheAnswersHeaders) {
+    FakeChatServer server;
+    ScriptedAnswer busy = ScriptedAnswer::respond(429, R"({"error":{"message":"slow down"}})");
+    busy.headers.emplace_back("retry-after", "7");
+    server.enqueue(busy);
+    LlmClient client(LlmConfig{server.baseUrl(), "m", ""});
+    const ChatReply reply = client.chat({ChatMessage::user("hi")});
+    EXPECT_EQ(reply.failureKind, ChatFailureKind::Busy);
+    EXPECT_EQ(reply.retryAfter, std::chrono::seconds(7));
+}
+
+TEST(LlmClient, AThinkingModelsReasoningIsReadAndSentBack) {
+    const ChatReply reply = readChatResponse(
+        200, R"({"choices":[{"message":{"content":"答","reasoning_content":"想一想"},)"
+             R"("finish_reason":"stop"}]})");
+    ASSERT_TRUE(reply.choice.ok());
+    EXPECT_EQ(reply.choice.value().reasoning(), "想一想");
+    EXPECT_FALSE(reply.choice.value().wasCutOff());
+    const ChatMessage answer = ChatMessage::assistant(
+        std::nullopt, {ToolCall::make("c", "get_resume", "{}")}, reply.choice.value().reasoning());
+    EXPECT_EQ(
+        serializeJson(toJson(answer), 0),
+        R"({"role":"assistant","content":null,"reasoning_content":"想一想","tool_calls":)"
+        R"([{"id":"c","type":"function","function":{"name":"get_resume","arguments":"{}"}}]})");
+    EXPECT_FALSE(toJson(ChatMessage::assistant("答")).contains("reasoning_content"));
+    const ChatReply cut = readChatResponse(
+        200, R"({"choices":[{"message":{"content":"半"},"finish_reason":"length"}]})");
+    EXPECT_TRUE(cut.choice.value().wasCutOff());
+    EXPECT_EQ(cut.choice.value().reasoning(), std::nullopt);
+}
+
 struct BaseUrlCase {
     std::string name;
     std::string baseUrl;
@@ -378,6 +470,7 @@ class LlmNormalizeBaseUrlTest : public ::testing::TestWithParam<BaseUrlCase> {};
 
 TEST_P(LlmNormalizeBaseUrlTest, GivesThePrefix) {
     EXPECT_EQ(normalizeBaseUrl(GetParam().baseUrl), GetParam().expected);
+    EXPECT_EQ(chatCompletionsUrl(GetParam().baseUrl), GetParam().expected + "/chat/completions");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -387,10 +480,28 @@ INSTANTIATE_TEST_SUITE_P(
         BaseUrlCase{"V1Kept", "https://h/v1", "https://h/v1"},
         BaseUrlCase{"V1SlashLosesSlash", "https://h/v1/", "https://h/v1"},
         BaseUrlCase{"PortGainsV1", "http://127.0.0.1:11434", "http://127.0.0.1:11434/v1"},
-        BaseUrlCase{"OtherPathGainsV1", "https://h/api/v3", "https://h/api/v3/v1"},
+        BaseUrlCase{"OtherPathGainsV1", "https://h/api/paas", "https://h/api/paas/v1"},
         BaseUrlCase{"TwoSlashesLoseOne", "https://h/v1//", "https://h/v1//v1"},
         BaseUrlCase{"SpacesStay", " https://h/ ", " https://h/ /v1"},
-        BaseUrlCase{"Empty", "", "/v1"}),
+        BaseUrlCase{"Empty", "", "/v1"},
+        // Services whose documented base ends in another API version.
+        BaseUrlCase{"VolcengineArkV3", "https://ark.cn-beijing.volces.com/api/v3",
+                    "https://ark.cn-beijing.volces.com/api/v3"},
+        BaseUrlCase{"ZhipuV4", "https://open.bigmodel.cn/api/paas/v4/",
+                    "https://open.bigmodel.cn/api/paas/v4"},
+        BaseUrlCase{"QianfanV2", "https://qianfan.baidubce.com/v2",
+                    "https://qianfan.baidubce.com/v2"},
+        BaseUrlCase{"LettersAfterTheDigits", "https://h/v1beta", "https://h/v1beta"},
+        BaseUrlCase{"NotAVersion", "https://h/api/video", "https://h/api/video/v1"},
+        BaseUrlCase{"VersionWithoutDigits", "https://h/vx", "https://h/vx/v1"},
+        BaseUrlCase{"HostLikeAVersion", "https://v1.example.com", "https://v1.example.com/v1"},
+        // The whole endpoint pasted as the base.
+        BaseUrlCase{"PastedEndpoint", "https://api.deepseek.com/v1/chat/completions",
+                    "https://api.deepseek.com/v1"},
+        BaseUrlCase{"PastedEndpointWithSlash", "https://h/api/v3/chat/completions/",
+                    "https://h/api/v3"},
+        BaseUrlCase{"PastedEndpointWithoutVersion", "http://localhost:8080/chat/completions",
+                    "http://localhost:8080/v1"}),
     test::caseName);
 
 struct ValidityCase {

@@ -24,4 +24,22 @@ void FixedClock::advance(std::chrono::system_clock::duration step) {
     }
 }
 
+bool FixedClock::waitFor(std::chrono::milliseconds duration,
+                         const std::atomic<bool>* cancel) const {
+    if (cancel != nullptr && cancel->load()) {
+        return false;
+    }
+    const std::lock_guard lock(m_waitsMutex);
+    m_waits.push_back(duration);
+    auto time = m_time.load();
+    while (!m_time.compare_exchange_weak(time, time + duration)) {
+    }
+    return true;
+}
+
+std::vector<std::chrono::milliseconds> FixedClock::waited() const {
+    const std::lock_guard lock(m_waitsMutex);
+    return m_waits;
+}
+
 }  // namespace kestrova::test
