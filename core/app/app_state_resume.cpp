@@ -13,6 +13,26 @@ bool carriesTheme(const ResumeDocument& document) {
     return document.is_object() && document.contains("theme") && document["theme"].is_object();
 }
 
+// Whether `next` says what `current` says: only the time of the change would differ. Such a
+// change (an agent re-writing what is there, a toggle of no section) makes no version, so
+// every undo step changes what the page shows.
+bool sameResume(const ResumeDocument& next, const ResumeDocument& current) {
+    if (!next.is_object() || !current.is_object()) {
+        return false;
+    }
+    const auto updatedAt = [](const ResumeDocument& document) {
+        const auto meta = document.find("meta");
+        return meta != document.end() && meta->is_object() ? meta->value("updatedAt", Json())
+                                                           : Json();
+    };
+    if (next.size() != current.size() || updatedAt(next) == updatedAt(current)) {
+        return next == current;
+    }
+    ResumeDocument stamped = next;
+    stamped["meta"]["updatedAt"] = updatedAt(current);
+    return stamped == current;
+}
+
 }  // namespace
 
 ResumeDocument AppState::resume() const {
@@ -33,13 +53,16 @@ bool AppState::canUndo() const {
 void AppState::setResume(ResumeDocument document) {
     document = renderSafeResume(std::move(document));
     update([&](Json& changes) {
-        if (!document.is_null() && !m_resume.is_null()) {
+        const bool unchanged = sameResume(document, m_resume);
+        if (!document.is_null() && !m_resume.is_null() && !unchanged) {
             pushVersionLocked(changes);
         }
         if (carriesTheme(document)) {
             setEditorThemeLocked(document["theme"], changes);
         }
-        setMember(m_resume, std::move(document), changes, "resume");
+        if (!unchanged) {
+            setMember(m_resume, std::move(document), changes, "resume");
+        }
     });
 }
 
@@ -49,6 +72,9 @@ void AppState::patchResume(const ResumePatch& patch) {
             return;
         }
         ResumeDocument next = renderSafeResume(applyPatch(m_resume, patch, m_clock));
+        if (sameResume(next, m_resume)) {
+            return;
+        }
         pushVersionLocked(changes);
         if (patch.value("op", "") == "set_theme" && carriesTheme(next)) {
             setEditorThemeLocked(next["theme"], changes);
@@ -69,6 +95,9 @@ void AppState::setResumeAvatar(const std::optional<std::string>& dataUrl) {
             next.erase("avatarDataUrl");
         }
         next = renderSafeResume(std::move(next));
+        if (sameResume(next, m_resume)) {
+            return;
+        }
         pushVersionLocked(changes);
         setMember(m_resume, std::move(next), changes, "resume");
     });

@@ -219,6 +219,26 @@ TEST_F(ResumeStateTest, TwoPatchesThenTwoUndosGiveBackTheOriginal) {
     EXPECT_EQ(log[1], (Json{{"type", "status"}, {"message", "已回到上一版简历"}}));
 }
 
+// After a run, "回到上一步" took several clicks before anything changed: every re-write of
+// what was there had left a version.
+TEST_F(ResumeStateTest, AChangeThatChangesNothingLeavesNoVersion) {
+    clock.advance(std::chrono::minutes(1));  // every patch stamps a new update time
+    state.patchResume(renameTo(shownName()));
+    state.patchResume(Json{{"op", "toggle_section"}, {"sectionId", "none"}, {"visible", true}});
+    ResumeDocument restamped = original;
+    restamped["meta"]["updatedAt"] = "2030-01-01T00:00:00.000Z";
+    state.setResume(restamped);
+    state.setResumeAvatar(std::nullopt);  // there is none to remove
+    EXPECT_FALSE(state.canUndo());
+    EXPECT_EQ(state.resume(), original) << "not even the update time moves";
+    EXPECT_TRUE(heard.empty()) << "nothing to tell the page";
+
+    state.patchResume(renameTo("甲"));
+    state.patchResume(renameTo("甲"));
+    state.undoResume();
+    EXPECT_EQ(state.resume(), original) << "one undo for the one real change";
+}
+
 TEST_F(ResumeStateTest, UndoWithoutVersionsOnlyLogs) {
     state.undoResume();
     EXPECT_EQ(state.resume(), original);

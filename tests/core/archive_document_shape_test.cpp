@@ -287,10 +287,12 @@ TEST_P(MalformedDocuments, EveryWayInHandsThePageARenderSafeResume) {
                 {"id":"s1","type":"summary","title":"个人总结","items":[{"content":"a"}]},
                 {"id":"s2","type":"education","title":"教育经历","items":[]}]})");
         state.setResume(state.buildResumeFromFileX(start, "classic"));
+        const ResumeDocument before = state.resume();
         way.bringIn(state, resume(), clock);
         EXPECT_EQ(resumeProblems(state.resume()), Problems{});
         EXPECT_EQ(resumeProblems(state.snapshot()["resume"]), Problems{});
-        EXPECT_TRUE(state.canUndo());
+        // A version for each change; a document repaired into the one there is none.
+        EXPECT_EQ(state.canUndo(), state.resume() != before);
         // The repaired document draws: the views' own rules run on it without fault.
         EXPECT_NO_THROW(diagnoseResume(state.resume()));
     }
