@@ -1,7 +1,8 @@
-// settings.*: the model settings in use and stored, where the key lives, and the storage
-// paths.
+// settings.*: the model settings in use and stored, where the key lives, the address a chat
+// call goes to, and the storage paths.
 #include "app/archive_flows.hpp"
 #include "bridge_methods.hpp"
+#include "llm/llm_config.hpp"
 #include "methods/method_args.hpp"
 
 namespace kestrova::host {
@@ -40,6 +41,9 @@ void addSettingsMethods(BridgeMethodTable& table, AppCore& core) {
     // The credential storage may take its time (a D-Bus round trip, a locked keyring).
     table["settings.saveLlmConfig"] = {[&core](const Json&) { return core.saveCurrentLlmConfig(); },
                                        true};
+    // The address a chat call with this base would post to, for the help panel's live line.
+    table["settings.requestUrl"] = {
+        [](const Json& args) { return Json(chatCompletionsUrl(textArg(args, "baseUrl"))); }};
     table["settings.apiKeyStorage"] = {
         [&core](const Json&) { return apiKeyStorageName(core.llmSettings().apiKeyStorage()); }};
     table["settings.storagePaths"] = {

@@ -7,6 +7,7 @@ import {
   startFakeModel,
   textAnswer,
   toolCallAnswer,
+  withReasoning,
 } from './harness/fakeModel.mjs';
 import { TEST_TIMEOUT, assertEventually, launchApp } from './harness/index.mjs';
 import { button, feedRows, openSampleResume, previewName } from './harness/resumePage.mjs';
@@ -79,6 +80,73 @@ test(
     await page.click(button('回到上一步'));
     await assertEventually(() => previewName(page), '姓名');
     await app.saveScreenshot('agent-after-generation');
+  },
+);
+
+test(
+  "a thinking model's reasoning shows closed under its step and goes back to it beside its tool calls",
+  { timeout: TEST_TIMEOUT },
+  async (context) => {
+    const reasoning = '用户想看简历。\n先调用 get_resume 读取当前简历，再回答。';
+    const longReasoning = Array.from(
+      { length: 30 },
+      (_, index) => `第 ${index + 1} 步：核对简历。`,
+    );
+    const { app, model } = await startWithModel(context, [
+      withReasoning(reasoning, toolCallAnswer([['get_resume', {}]])),
+      withReasoning(longReasoning.join('\n'), textAnswer('已读过简历。')),
+    ]);
+    const { page } = app;
+    await page.type(INPUT, '看看我的简历');
+    await page.keyboard.press('Enter');
+    await assertEventually(async () => (await feedRows(page)).at(-1), '已读过简历。', {
+      timeout: 15_000,
+    });
+
+    assert.deepEqual((await feedRows(page)).slice(-6), [
+      '· 思考。 1/8',
+      '思考过程',
+      '· 读取当前简历。',
+      '· 思考。 2/8',
+      '思考过程',
+      '已读过简历。',
+    ]);
+    const disclosures = () =>
+      page.$$eval('.agent-feed details.agent-reasoning', (all) =>
+        all.map((details) => ({ open: details.open, shown: details.innerText })),
+      );
+    assert.deepEqual(await disclosures(), [
+      { open: false, shown: '思考过程' },
+      { open: false, shown: '思考过程' },
+    ]);
+    await page.click('.agent-feed details.agent-reasoning > summary');
+    assert.deepEqual((await disclosures())[0], { open: true, shown: `思考过程\n${reasoning}` });
+    // A long reasoning scrolls inside its disclosure rather than stretching the feed.
+    const [, long] = await page.$$('.agent-feed details.agent-reasoning');
+    await (await long.$('summary')).click();
+    assert.ok(
+      await long.$eval('.agent-reasoning-text', (text) => text.scrollHeight > text.clientHeight),
+      'the long reasoning scrolls',
+    );
+
+    // The answer with the tool calls goes back as it came, its reasoning included.
+    const second = JSON.parse(model.requests()[1].body);
+    const withCalls = second.messages.find((message) => message.tool_calls !== undefined);
+    assert.equal(withCalls.role, 'assistant');
+    assert.deepEqual(
+      withCalls.tool_calls.map((call) => call.function.name),
+      ['get_resume'],
+    );
+    assert.equal(withCalls.reasoning_content, reasoning);
+
+    // The feed in view with the long disclosure at its foot, for the screenshots.
+    await page.$eval('.agent-feed', (feed) => {
+      feed.scrollIntoView({ block: 'center' });
+      feed.scrollTop = feed.scrollHeight;
+    });
+    await app.saveScreenshot('agent-reasoning-light');
+    await page.click('nav button[aria-label="切换日夜间"]');
+    await app.saveScreenshot('agent-reasoning-dark');
   },
 );
 

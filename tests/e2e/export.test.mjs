@@ -136,7 +136,7 @@ test(
 );
 
 test(
-  "the agent's export_pdf has the page print through the same dialog and reads the result",
+  "the agent's export_pdf prints through the same dialog; the feed names the file, the model gets the result word",
   { timeout: TEST_TIMEOUT },
   async (context) => {
     const folder = makeTemporaryFolder('agent-export');
@@ -159,11 +159,17 @@ test(
     await waitFor(async () => (await feedRows(app.page)).at(-1) === '已导出。', {
       message: "the agent's answer",
     });
-    assert.ok((await feedRows(app.page)).includes('· 导出 PDF。'));
-    const lastMessage = JSON.parse(model.requests().at(-1).body).messages.at(-1);
-    assert.deepEqual(
-      [lastMessage.role, lastMessage.content],
-      ['tool', `exported: print-window；已导出：${path}；导出检查通过`],
+    // The file and the check's verdict are the feed's, right after the export's row.
+    const rows = await feedRows(app.page);
+    const exportRow = rows.indexOf('· 导出 PDF。');
+    assert.equal(rows[exportRow + 1], `· 已导出：${path}；导出检查通过`, JSON.stringify(rows));
+    // The model gets the result word only: the path, which names the user, stays here.
+    const bodies = model.requests().map((request) => request.body);
+    const lastMessage = JSON.parse(bodies.at(-1)).messages.at(-1);
+    assert.deepEqual([lastMessage.role, lastMessage.content], ['tool', 'exported: print-window']);
+    assert.ok(
+      !bodies.some((body) => body.includes(folder)),
+      'no path of the export reaches the model',
     );
   },
 );

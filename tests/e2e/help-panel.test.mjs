@@ -49,6 +49,11 @@ async function saveButtonOf(page, title) {
   return card.waitForSelector(button('保存配置'));
 }
 
+/** The address line under the base URL field, as shown ("" while none is drawn). */
+function requestUrlLine(page) {
+  return page.$eval(`${DIALOG} .help-request-url`, (line) => line.innerText).catch(() => '');
+}
+
 /** The small message lines of the settings cards, as shown. */
 function formMessages(page) {
   return page.$$eval(`${DIALOG} .help-form-message`, (lines) => lines.map((l) => l.textContent));
@@ -99,10 +104,10 @@ test(
     await retype(page, 'API Key', 'sk-test-key');
     await (await saveButtonOf(page, 'LLM 配置')).click();
     // The test display has no desktop session, so there is no credential store to keep the key.
-    await assertEventually(() => formMessages(page), [
-      CREDENTIAL_STORE_UNAVAILABLE,
-      KEY_FOR_THIS_RUN_ONLY,
-    ]);
+    await assertEventually(
+      () => formMessages(page),
+      [CREDENTIAL_STORE_UNAVAILABLE, KEY_FOR_THIS_RUN_ONLY],
+    );
 
     await page.click(button('字体'));
     await first.saveScreenshot('help-panel-light');
@@ -124,5 +129,57 @@ test(
     assert.equal(await valueOf(page, 'API Base URL'), 'http://127.0.0.1:11434/v1');
     assert.equal(await valueOf(page, 'API Key'), '');
     assert.equal(await page.$eval(field('API Key'), (input) => input.placeholder), '');
+  },
+);
+
+test(
+  'the address a chat call goes to follows the base URL as it is typed',
+  { timeout: TEST_TIMEOUT },
+  async () => {
+    const app = await launchApp();
+    const { page } = app;
+    await openHelp(page);
+    await assertEventually(
+      () => requestUrlLine(page),
+      '将请求：https://api.deepseek.com/v1/chat/completions',
+    );
+
+    // Typed without leaving the field: the line follows each change, not the commit.
+    for (const [typed, address] of [
+      [
+        'https://open.bigmodel.cn/api/paas/v4',
+        'https://open.bigmodel.cn/api/paas/v4/chat/completions',
+      ],
+      // The whole endpoint pasted as the base.
+      [
+        'https://api.deepseek.com/v1/chat/completions',
+        'https://api.deepseek.com/v1/chat/completions',
+      ],
+    ]) {
+      await retype(page, 'API Base URL', typed);
+      await assertEventually(() => requestUrlLine(page), `将请求：${address}`);
+      assert.equal(
+        await page.$eval(field('API Base URL'), (input) => input === document.activeElement),
+        true,
+        'the field still has the focus',
+      );
+    }
+    await retype(
+      page,
+      'API Base URL',
+      'https://ark.cn-beijing.volces.com/api/v3/a-long-path-for-wrapping',
+    );
+    await assertEventually(
+      () => requestUrlLine(page),
+      '将请求：https://ark.cn-beijing.volces.com/api/v3/a-long-path-for-wrapping/v1/chat/completions',
+    );
+    await app.saveScreenshot('help-request-url-light');
+    await closeHelp(page);
+    await page.click('nav button[aria-label="切换日夜间"]');
+    await openHelp(page);
+    await app.saveScreenshot('help-request-url-dark');
+
+    await retype(page, 'API Base URL', '');
+    await assertEventually(() => requestUrlLine(page), '');
   },
 );

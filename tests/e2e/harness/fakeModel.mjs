@@ -75,6 +75,16 @@ export function toolCallAnswer(calls, extra = {}) {
   );
 }
 
+/**
+ * `modelAnswer` (one of the answers above) as a thinking model sends it: `reasoning_content`
+ * beside the message's content.
+ */
+export function withReasoning(reasoning, modelAnswer) {
+  const [choice] = modelAnswer.body.choices;
+  const message = { ...choice.message, reasoning_content: reasoning };
+  return { ...modelAnswer, body: { ...modelAnswer.body, choices: [{ ...choice, message }] } };
+}
+
 /** Sets the model's base address in the help panel as a user would (no key: a local model). */
 export async function setModelAddress(page, baseUrl) {
   await page.click('nav button[aria-label="帮助"]');

@@ -177,6 +177,54 @@ describe('AgentPanel fact check', () => {
   });
 });
 
+describe('AgentPanel reasoning', () => {
+  const REASONING = '用户想突出项目。\n先读取简历，再改写摘要。';
+  const STEP: AgentEvent[] = [
+    { type: 'user', message: '突出项目' },
+    { type: 'status', message: '思考。 1/8' },
+    { type: 'reasoning', message: REASONING },
+    { type: 'tool', name: 'get_resume', args: {}, result: '{}' },
+  ];
+
+  it("sits under its step's status, closed, and opens to the text as the model wrote it", () => {
+    renderPanel({ events: STEP });
+    expect([...feed().children].map((row) => row.className)).toEqual([
+      'agent-row agent-user',
+      'agent-row agent-progress',
+      'agent-row agent-reasoning',
+      'agent-row agent-progress',
+    ]);
+    const disclosure = feed().querySelector<HTMLDetailsElement>('details.agent-reasoning')!;
+    expect(disclosure.querySelector('summary')?.textContent).toBe('思考过程');
+    expect(disclosure.open).toBe(false);
+
+    fireEvent.click(disclosure.querySelector('summary')!);
+    expect(disclosure.open).toBe(true);
+    expect(disclosure.querySelector('.agent-reasoning-text')?.textContent).toBe(REASONING);
+  });
+
+  it('stays open as later events arrive', () => {
+    const { rerender } = renderPanel({ events: STEP });
+    const disclosure = () => feed().querySelector<HTMLDetailsElement>('details.agent-reasoning')!;
+    fireEvent.click(disclosure().querySelector('summary')!);
+    rerender({ events: [...STEP, { type: 'assistant', message: '已改写摘要。' }] });
+    expect(disclosure().open).toBe(true);
+  });
+
+  it('is listed in the raw log like every other event', () => {
+    renderPanel({ events: STEP, rawLog: STEP });
+    fireEvent.click(screen.getByRole('button', { name: '查看 Log' }));
+    const items = [...document.querySelectorAll('.agent-raw details')];
+    expect(items.map((item) => item.querySelector('summary')?.textContent)).toEqual([
+      'user',
+      'status',
+      'reasoning',
+      'tool · get_resume',
+    ]);
+    expect(items[2]!.querySelector('pre')?.textContent).toBe(JSON.stringify(STEP[2], null, 2));
+  });
+});
+
 describe('AgentPanel raw log', () => {
   it('is hidden at first and shows one collapsed item per event while toggled on', () => {
     renderPanel();

@@ -51,6 +51,16 @@ function UserRow({ text, collapsed, onToggle }: UserRowProps) {
   );
 }
 
+/** A thinking model's reasoning under its step's status: closed at first, opening to the text. */
+function ReasoningRow({ text }: { text: string }) {
+  return (
+    <details className="agent-row agent-reasoning">
+      <summary>思考过程</summary>
+      <div className="agent-reasoning-text">{text}</div>
+    </details>
+  );
+}
+
 interface FeedProps {
   rows: FeedRow[];
   /** A run is in progress: the newest row tells how long the agent has been waiting. */
@@ -124,6 +134,7 @@ function Feed({ rows, busy }: FeedProps) {
             />
           );
         }
+        if (row.kind === 'reasoning') return <ReasoningRow key={position} text={row.text} />;
         if (row.kind === 'factCheck') {
           return <FactCheckRow key={position} text={row.text} claims={row.claims} />;
         }

@@ -78,6 +78,13 @@ const CASES: [string, AgentEvent, string | null, FeedRow | null][] = [
     { kind: 'factCheck', text: '事实核对：1 处内容在档案中找不到', claims: [CLAIM] },
   ],
   [
+    "a model's reasoning has no log line but a row of its own that keeps its line breaks",
+    { type: 'reasoning', message: '先读简历。\n再改摘要。' },
+    null,
+    { kind: 'reasoning', text: '先读简历。\n再改摘要。' },
+  ],
+  ['blank reasoning has no row', { type: 'reasoning', message: ' \n ' }, null, null],
+  [
     'an unknown type has neither line nor row',
     { type: 'debug', message: 'x' } as unknown as AgentEvent,
     null,

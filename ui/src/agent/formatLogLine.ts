@@ -30,7 +30,10 @@ function toolLabel(name: string): string {
   return Object.hasOwn(TOOL_LABELS, name) ? (TOOL_LABELS[name] ?? name) : name;
 }
 
-/** One line for an event of the agent log, or null for "user" and unknown types. */
+/**
+ * One line for an event of the agent log, or null for unknown types and those drawn as rows of
+ * their own ("user", "reasoning", "factCheck").
+ */
 export function formatLogLine(event: AgentEvent): string | null {
   switch (event.type) {
     case 'status':
@@ -47,13 +50,15 @@ export function formatLogLine(event: AgentEvent): string | null {
 }
 
 /**
- * A row of the agent feed: the user's request, an answer, one small progress line, or the fact
- * check after a run, which opens to its list of claims.
+ * A row of the agent feed: the user's request, an answer, one small progress line, a thinking
+ * model's reasoning under its step, which opens to the text, or the fact check after a run,
+ * which opens to its list of claims.
  */
 export type FeedRow =
   | { kind: 'user'; text: string }
   | { kind: 'answer'; text: string }
   | { kind: 'progress'; text: string; failed?: boolean }
+  | { kind: 'reasoning'; text: string }
   | { kind: 'factCheck'; text: string; claims: FactClaim[] };
 
 function progressText(line: string): string {
@@ -69,6 +74,9 @@ export function buildFeedRows(events: readonly AgentEvent[]): FeedRow[] {
       rows.push({ kind: 'user', text: event.message });
     } else if (event.type === 'assistant') {
       rows.push({ kind: 'answer', text: event.message });
+    } else if (event.type === 'reasoning') {
+      // Blank reasoning would open to nothing.
+      if (event.message.trim() !== '') rows.push({ kind: 'reasoning', text: event.message });
     } else if (event.type === 'factCheck') {
       const claims = Array.isArray(event.claims) ? event.claims : [];
       rows.push({ kind: 'factCheck', text: event.message, claims });

@@ -4,5 +4,7 @@ import type { FactClaim } from '../resume/marks';
 export type AgentEvent =
   | { type: 'user' | 'status' | 'assistant' | 'error'; message: string }
   | { type: 'tool'; name: string; args: unknown; result: string }
+  /** A thinking model's reasoning, logged after its step's status, when the service sent one. */
+  | { type: 'reasoning'; message: string }
   /** After a run: what the resume says that the archive does not hold. */
   | { type: 'factCheck'; message: string; claims: FactClaim[] };

@@ -43,13 +43,27 @@ function mountResponder() {
 }
 
 describe('useExportRequests', () => {
-  it('answers with the failure when no preview is on screen', async () => {
+  it('answers with the failure, for the model and the feed, when no preview is on screen', async () => {
     const { core, request } = mountResponder();
     await request({ id: 7, name: '张三' });
-    expect(core.argsOf('agent.answerExport')).toEqual([{ id: 7, error: '未找到简历预览' }]);
+    expect(core.argsOf('agent.answerExport')).toEqual([
+      { id: 7, error: '未找到简历预览', note: '未找到简历预览' },
+    ]);
   });
 
-  it("answers once the file is checked, with the result and the check's verdict", async () => {
+  // The core's report on the written file, and the answer: the model never gets the file's path.
+  it.each([
+    [
+      'a checked file: the result word for the model, the file and the verdict for the feed',
+      { file: '/tmp/张三.pdf', passed: false, summary: '第 1 页：1 个词无法提取' },
+      { result: 'print-dialog-fallback', note: '已导出：/tmp/张三.pdf；第 1 页：1 个词无法提取' },
+    ],
+    [
+      'a cancelled save: a failure of the tool',
+      { cancelled: true },
+      { error: '已取消导出', note: '已取消导出' },
+    ],
+  ])('answers once the file is checked: %s', async (_, report, answer) => {
     const { core, request, finish } = mountResponder();
     document.body.innerHTML =
       '<div id="resume-print-root"><div class="rv-page">张三<span data-no-export>✎</span></div></div>';
@@ -62,12 +76,10 @@ describe('useExportRequests', () => {
 
     await act(async () => {
       finish({ id: 2, cancelled: true }); // another export's report
-      finish({ id: 3, file: '/tmp/张三.pdf', passed: false, summary: '第 1 页：1 个词无法提取' });
+      finish({ id: 3, ...report });
       await new Promise((resolve) => setTimeout(resolve, 0));
     });
-    expect(core.argsOf('agent.answerExport')).toEqual([
-      { id: 8, result: 'print-dialog-fallback；已导出：/tmp/张三.pdf；第 1 页：1 个词无法提取' },
-    ]);
+    expect(core.argsOf('agent.answerExport')).toEqual([{ id: 8, ...answer }]);
   });
 
   it('stops listening when unmounted', () => {

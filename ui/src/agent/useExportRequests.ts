@@ -5,8 +5,9 @@ import type { ExportAnswer } from '../bridge';
 import { exportCheckedPdf, exportOutcomeLine } from '../resume/checkedExport';
 
 /**
- * Runs one export the core asked for and answers it, once the file is written and checked,
- * with the result and the check's verdict, or with the failure text.
+ * Runs one export the core asked for and answers it once the file is written and checked. The
+ * model gets only the result word or the failure; the file and the check's verdict go to the
+ * feed as the answer's note, since the file's path names the user.
  */
 async function answerExportRequest(request: Record<string, unknown>): Promise<void> {
   const id = request['id'];
@@ -15,9 +16,12 @@ async function answerExportRequest(request: Record<string, unknown>): Promise<vo
   let answer: ExportAnswer;
   try {
     const { result, outcome } = await exportCheckedPdf(name);
-    answer = { result: `${result}；${exportOutcomeLine(outcome)}` };
+    const line = exportOutcomeLine(outcome);
+    // A cancelled export is a failure of the tool: the model must not go on as if it had a file.
+    answer = outcome.cancelled === true ? { error: line, note: line } : { result, note: line };
   } catch (error) {
-    answer = { error: messageOf(error, String(error)) };
+    const message = messageOf(error, String(error));
+    answer = { error: message, note: message };
   }
   await agentApi.answerExport(id, answer);
 }

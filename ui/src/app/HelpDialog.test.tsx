@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { fakeHost } from '../testHost';
+import { deferred, fakeHost } from '../testHost';
 import type { FakeHandler } from '../testHost';
 import { AppStateProvider } from './AppState';
 import { HelpDialog } from './HelpDialog';
@@ -130,6 +130,53 @@ describe('HelpDialog', () => {
       { baseUrl: LLM.baseUrl, model: LLM.model, apiKey: 'sk-1' },
       { baseUrl: LLM.baseUrl, model: LLM.model, apiKey: '' },
       { baseUrl: 'http://localhost:11434/v1', model: LLM.model, apiKey: '' },
+    ]);
+  });
+
+  it("shows under the base URL the core's address for the text typed last, whatever order the answers come in", async () => {
+    const answers = new Map<unknown, ReturnType<typeof deferred<string>>>();
+    const { core } = renderHelp({
+      'settings.requestUrl': ({ baseUrl }) => {
+        const answer = deferred<string>();
+        answers.set(baseUrl, answer);
+        return answer.promise;
+      },
+    });
+    const answer = async (baseUrl: string, url: string) => {
+      answers.get(baseUrl)!.resolve(url);
+      await settle();
+    };
+    const line = () => document.querySelector('.help-request-url')?.textContent ?? null;
+    await settle();
+    // The dialog opens with focus in this field; once left, it shows the state's text.
+    fireEvent.blur(field('API Base URL'));
+    await answer(LLM.baseUrl, 'https://api.deepseek.com/v1/chat/completions');
+    expect(line()).toBe('将请求：https://api.deepseek.com/v1/chat/completions');
+    expect(field('API Base URL').getAttribute('aria-describedby')).toBe(
+      document.querySelector('.help-request-url')!.id,
+    );
+
+    fireEvent.focus(field('API Base URL'));
+    type('API Base URL', 'https://open.bigmodel.cn/api/paas/v');
+    type('API Base URL', 'https://open.bigmodel.cn/api/paas/v4');
+    expect(line()).toBe('');
+    await answer(
+      'https://open.bigmodel.cn/api/paas/v4',
+      'https://open.bigmodel.cn/api/paas/v4/chat/completions',
+    );
+    expect(line()).toBe('将请求：https://open.bigmodel.cn/api/paas/v4/chat/completions');
+    await answer(
+      'https://open.bigmodel.cn/api/paas/v',
+      'https://open.bigmodel.cn/api/paas/v/v1/chat/completions',
+    );
+    expect(line()).toBe('将请求：https://open.bigmodel.cn/api/paas/v4/chat/completions');
+
+    type('API Base URL', ' ');
+    expect(line()).toBeNull();
+    expect(core.argsOf('settings.requestUrl')).toEqual([
+      { baseUrl: LLM.baseUrl },
+      { baseUrl: 'https://open.bigmodel.cn/api/paas/v' },
+      { baseUrl: 'https://open.bigmodel.cn/api/paas/v4' },
     ]);
   });
 

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useId, useState } from 'react';
 
 import type { StoragePaths } from '../archive/types';
 import { settingsApi } from '../bridge';
@@ -28,6 +28,29 @@ function useApiKeyStorage() {
   return { storage, refresh };
 }
 
+/**
+ * The address a chat call with `baseUrl` posts to, as the core builds it; null for an empty
+ * text and until the core has answered for this very text. A late answer for an earlier text
+ * is dropped, so the line never shows an address the field no longer says.
+ */
+function useRequestUrl(baseUrl: string): string | null {
+  const [answer, setAnswer] = useState<{ baseUrl: string; url: string } | null>(null);
+  useEffect(() => {
+    if (baseUrl.trim() === '') return;
+    let latest = true;
+    settingsApi.requestUrl(baseUrl).then(
+      (url) => {
+        if (latest) setAnswer({ baseUrl, url });
+      },
+      () => undefined,
+    );
+    return () => {
+      latest = false;
+    };
+  }, [baseUrl]);
+  return answer?.baseUrl === baseUrl ? answer.url : null;
+}
+
 /** The key field's hint for a key in use that the page never sees. */
 function keyPlaceholder(hasApiKey: boolean, storage: ApiKeyStorage): string | undefined {
   if (!hasApiKey) return undefined;
@@ -45,6 +68,10 @@ export function LlmSettingsCard() {
   const [apiKey, setApiKey] = useState<string | null>(null);
   const [saveProblem, setSaveProblem] = useState('');
   const keyStorage = useApiKeyStorage();
+  // What the base URL field shows, keystroke by keystroke, for the address line under it.
+  const [shownBaseUrl, setShownBaseUrl] = useState(llm.baseUrl);
+  const requestUrl = useRequestUrl(shownBaseUrl);
+  const requestUrlId = useId();
 
   const send = (change: Partial<LlmInput>) => {
     const typedKey = apiKey === null ? {} : { apiKey };
@@ -76,9 +103,16 @@ export function LlmSettingsCard() {
         <SyncedInput
           value={llm.baseUrl}
           placeholder={BASE_URL_PLACEHOLDER}
+          aria-describedby={requestUrlId}
           onCommit={(text) => send({ baseUrl: text })}
+          onShownTextChange={setShownBaseUrl}
         />
       </label>
+      {shownBaseUrl.trim() !== '' && (
+        <p id={requestUrlId} className="help-request-url">
+          {requestUrl !== null && `将请求：${requestUrl}`}
+        </p>
+      )}
       <label className="field">
         <span className="field-label">Model</span>
         <SyncedInput value={llm.model} onCommit={(text) => send({ model: text })} />

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useEffectEvent, useRef, useState } from 'react';
 import type { ChangeEvent, FocusEvent, InputHTMLAttributes, TextareaHTMLAttributes } from 'react';
 
 /**
@@ -40,6 +40,11 @@ type TextAreaProps = Omit<TextareaHTMLAttributes<HTMLTextAreaElement>, 'value' |
 interface SyncedProps<E> {
   value: string;
   onCommit: (text: string) => Promise<unknown>;
+  /**
+   * The text the field shows, at first and after each change: every keystroke, and the state's
+   * text whenever the field follows it. For a part that reacts to typing before the state has it.
+   */
+  onShownTextChange?: (text: string) => void;
   onFocus?: (event: FocusEvent<E>) => void;
   onBlur?: (event: FocusEvent<E>) => void;
 }
@@ -48,10 +53,13 @@ interface SyncedProps<E> {
 function useSyncedProps<E extends HTMLInputElement | HTMLTextAreaElement>({
   value,
   onCommit,
+  onShownTextChange,
   onFocus,
   onBlur,
 }: SyncedProps<E>) {
   const synced = useSyncedText(value, onCommit);
+  const reportShownText = useEffectEvent((text: string) => onShownTextChange?.(text));
+  useEffect(() => reportShownText(synced.value), [synced.value]);
   return {
     value: synced.value,
     onChange: synced.onChange,
@@ -70,20 +78,29 @@ function useSyncedProps<E extends HTMLInputElement | HTMLTextAreaElement>({
 export function SyncedInput({
   value,
   onCommit,
+  onShownTextChange,
   onFocus,
   onBlur,
   ...rest
 }: InputProps & SyncedProps<HTMLInputElement>) {
-  return <input {...rest} {...useSyncedProps({ value, onCommit, onFocus, onBlur })} />;
+  return (
+    <input {...rest} {...useSyncedProps({ value, onCommit, onShownTextChange, onFocus, onBlur })} />
+  );
 }
 
 /** A multi-line field bound to core state (see `useSyncedText`). */
 export function SyncedTextArea({
   value,
   onCommit,
+  onShownTextChange,
   onFocus,
   onBlur,
   ...rest
 }: TextAreaProps & SyncedProps<HTMLTextAreaElement>) {
-  return <textarea {...rest} {...useSyncedProps({ value, onCommit, onFocus, onBlur })} />;
+  return (
+    <textarea
+      {...rest}
+      {...useSyncedProps({ value, onCommit, onShownTextChange, onFocus, onBlur })}
+    />
+  );
 }

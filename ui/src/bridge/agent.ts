@@ -8,8 +8,12 @@ export interface SendOutcome {
   clearInput: boolean;
 }
 
-/** The page's answer to an export that the agent asked for. */
-export type ExportAnswer = { result: string } | { error: string };
+/**
+ * The page's answer to an export that the agent asked for: the export's result word, or its
+ * failure, for the model; `note` is the line the feed shows under the export's row, which the
+ * model never sees (it names the file, and the file's path names the user).
+ */
+export type ExportAnswer = ({ result: string } | { error: string }) & { note?: string };
 
 /** The resume agent and its log. */
 export function agentMethods(client: Host) {

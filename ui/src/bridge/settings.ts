@@ -22,6 +22,8 @@ export type ApiKeyStorage = 'stored' | 'thisRunOnly' | 'lost';
 export function settingsMethods(client: Host) {
   return {
     setLlm: (config: LlmInput) => client.call<null>('settings.setLlm', { ...config }),
+    /** The address a chat call with this base URL posts to, as the core builds it. */
+    requestUrl: (baseUrl: string) => client.call<string>('settings.requestUrl', { baseUrl }),
     storagePaths: () => client.call<StoragePaths>('settings.storagePaths'),
     /** Saves trimmed paths; resolves with the message to show, never rejects for a bad path. */
     saveStoragePaths: (paths: StoragePaths) =>

@@ -40,7 +40,7 @@ export async function exportCheckedPdf(name: string): Promise<CheckedExport> {
   }
 }
 
-/** An export's outcome as one line, for the agent: the file and the check's verdict. */
+/** An export's outcome as one line of the agent's feed: the file and the check's verdict. */
 export function exportOutcomeLine(outcome: ExportOutcome): string {
   if (outcome.cancelled === true) return '已取消导出';
   if (outcome.error !== undefined) return outcome.error;
