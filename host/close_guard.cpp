@@ -19,9 +19,38 @@ QString question(const Json& name) {
         .arg(QString::fromStdString(name.get<std::string>()));
 }
 
+// The current resume is written as the user works; a write that keeps failing (a full disk)
+// is told here before the window goes, with the way to try once more.
+bool confirmUnsavedResume(QWidget* window, AppCore& core) {
+    for (Result<void> kept = core.resumeKeeper().flush(); !kept.ok();
+         kept = core.resumeKeeper().flush()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("简历未能保存"),
+                        QStringLiteral("当前简历未能保存（%1）。关闭后，未保存的修改将丢失。")
+                            .arg(QString::fromStdString(kept.error())),
+                        QMessageBox::NoButton, window);
+        QPushButton* retry = box.addButton(QStringLiteral("重试(&R)"), QMessageBox::AcceptRole);
+        QPushButton* discard =
+            box.addButton(QStringLiteral("仍然关闭(&N)"), QMessageBox::DestructiveRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        box.setDefaultButton(retry);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == discard) {
+            return true;
+        }
+        if (box.clickedButton() != retry) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool confirmClose(QWidget* window, AppCore& core, const std::function<void()>& askForName) {
+    if (!confirmUnsavedResume(window, core)) {
+        return false;
+    }
     if (!core.state().archiveDirty()) {
         return true;
     }

@@ -21,7 +21,7 @@ void AppCore::shutDown() {
     m_closing->store(true);
     m_imports.close();
     m_agent.shutDown();
-    m_keeper.stop();
+    (void)m_keeper.stop();  // the close guard has asked the user about a failure already
 }
 
 int AppCore::removeLeftoversOfCrashes() {

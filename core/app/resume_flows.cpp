@@ -27,7 +27,8 @@ std::string joinedReports(const std::vector<std::string>& reports) {
 // report, else `fallback`.
 Json withStoredEntry(AppCore& core, std::string_view id, const char* fallback,
                      const std::function<Json(Json entry)>& action) {
-    core.resumeKeeper().flush();
+    // A failed write is the keeper's to tell and try again; the stored entry is read as it is.
+    (void)core.resumeKeeper().flush();
     Result<std::optional<Json>> read = core.resumeStore().read(id);
     if (!read.ok()) {
         const bool damaged = read.error().starts_with("简历文件");
@@ -91,7 +92,7 @@ std::string storedResumeTitle(const Json& entry) {
 }
 
 Json listStoredResumes(AppCore& core) {
-    core.resumeKeeper().flush();
+    (void)core.resumeKeeper().flush();  // told by the keeper when it fails
     const ResumeStore::Listing listing = core.resumeStore().list();
     const std::string current = currentResumeId(core);
     Json rows = Json::array();

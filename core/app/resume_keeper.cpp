@@ -1,5 +1,8 @@
 #include "app/resume_keeper.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #include "util/json_access.hpp"
 
 namespace kestrova {
@@ -30,11 +33,11 @@ std::optional<Json> resumeEntryOf(const AppState& state, const Clock& clock) {
 }
 
 ResumeKeeper::ResumeKeeper(AppState& state, ResumeStore& store, const Clock& clock,
-                           std::chrono::milliseconds delay)
-    : m_state(state), m_store(store), m_clock(clock), m_delay(delay) {}
+                           std::chrono::milliseconds delay, KeeperRetry retry)
+    : m_state(state), m_store(store), m_clock(clock), m_delay(delay), m_retry(retry) {}
 
 ResumeKeeper::~ResumeKeeper() {
-    stop();
+    (void)stop();  // the close guard has asked the user about a failure already
 }
 
 void ResumeKeeper::start() {
@@ -68,19 +71,21 @@ void ResumeKeeper::noteChanges(const Json& changes) {
     m_wake.notify_all();
 }
 
-void ResumeKeeper::flush() {
+Result<void> ResumeKeeper::flush() {
     {
         const std::lock_guard lock(m_mutex);
         m_due.reset();
     }
-    writePending();
+    const Result<void> written = writePending();
+    noteOutcome(written);
+    return written;
 }
 
-void ResumeKeeper::stop() {
+Result<void> ResumeKeeper::stop() {
     {
         const std::lock_guard lock(m_mutex);
         if (m_stopped) {
-            return;
+            return Result<void>::success();
         }
         m_stopped = true;
         m_wake.notify_all();
@@ -89,7 +94,7 @@ void ResumeKeeper::stop() {
     if (m_thread.joinable()) {
         m_thread.join();
     }
-    flush();
+    return flush();
 }
 
 void ResumeKeeper::run() {
@@ -103,19 +108,21 @@ void ResumeKeeper::run() {
             std::chrono::steady_clock::now() >= *m_due) {
             m_due.reset();
             lock.unlock();
-            writePending();
+            noteOutcome(writePending());
             lock.lock();
         }
     }
 }
 
-void ResumeKeeper::writePending() {
+Result<void> ResumeKeeper::writePending() {
     const std::lock_guard writing(m_writing);
     std::map<std::string, Json> pending;
     {
         const std::lock_guard lock(m_mutex);
         pending.swap(m_pending);
     }
+    std::optional<std::string> failure;
+    std::map<std::string, Json> unwritten;
     for (auto& [id, entry] : pending) {
         if (Result<std::optional<Json>> stored = m_store.read(id); stored.ok() && stored.value()) {
             for (const char* carried : {"name", "createdAt"}) {
@@ -125,8 +132,47 @@ void ResumeKeeper::writePending() {
                 }
             }
         }
-        // A failed write (a full disk) is tried again at the next change.
-        (void)m_store.write(std::move(entry));
+        if (Result<void> written = m_store.write(entry); !written.ok()) {
+            failure = written.error();
+            unwritten.emplace(id, std::move(entry));
+        }
+    }
+    if (!failure) {
+        return Result<void>::success();
+    }
+    const std::lock_guard lock(m_mutex);
+    for (auto& [id, entry] : unwritten) {
+        m_pending.try_emplace(id, std::move(entry));  // a newer change of it waits already
+    }
+    return Result<void>::failure(*failure);
+}
+
+// A failure is tried again later, the wait doubling, and told once; a success after a told
+// failure is told too.
+void ResumeKeeper::noteOutcome(const Result<void>& written) {
+    std::optional<AgentEvent> told;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (written.ok()) {
+            m_retryDelay = std::chrono::milliseconds(0);
+            if (std::exchange(m_failureTold, false)) {
+                told = messageEvent("status", RESUME_SAVED_AGAIN);
+            }
+        } else {
+            m_retryDelay = m_retryDelay.count() == 0 ? m_retry.first
+                                                     : std::min(m_retryDelay * 2, m_retry.longest);
+            if (!m_stopped && !m_due) {
+                m_due = std::chrono::steady_clock::now() + m_retryDelay;
+                m_wake.notify_all();
+            }
+            if (!std::exchange(m_failureTold, true)) {
+                told = messageEvent(
+                    "error", std::string(RESUME_NOT_SAVED_PREFIX) + "（" + written.error() + "）");
+            }
+        }
+    }
+    if (told) {
+        m_state.pushAgentEvent(std::move(*told));
     }
 }
 

@@ -17,6 +17,19 @@ namespace kestrova {
 /// the job description, an agent's patches) is one write.
 inline constexpr std::chrono::milliseconds kResumeKeepingDelay{600};
 
+/// After a failed write the keeper tries again, waiting `first`, then twice as long each time,
+/// at most `longest`: a full disk or a folder gone away may come back while the user works.
+struct KeeperRetry {
+    std::chrono::milliseconds first{1000};
+    std::chrono::milliseconds longest{60'000};
+};
+
+/// The feed's line while the current resume cannot be written (once per spell of failures),
+/// followed by the store's own description in brackets.
+inline constexpr const char* RESUME_NOT_SAVED_PREFIX = "简历未能保存：稍后自动重试";
+/// The feed's line once a write works again after a failure was reported.
+inline constexpr const char* RESUME_SAVED_AGAIN = "简历已保存。";
+
 /// The resume entry (see ResumeStore) for the state as it stands: the current resume with
 /// the targets, the job description and the archive's name, with an empty `name` and
 /// `createdAt` = now. Nothing without a resume or a usable id.
@@ -26,12 +39,14 @@ std::optional<Json> resumeEntryOf(const AppState& state, const Clock& clock);
 /// the resume, the targets, the job description or the archive's name, the entry is written
 /// on a thread of its own, so that typing never waits for the disk. A resume replaced by
 /// another one (a new build) within that moment is written too. The name and creation time
-/// given earlier stay. stop() writes what is still pending, so closing the window loses
-/// nothing.
+/// given earlier stay. A write that fails stays pending and is tried again (KeeperRetry); the
+/// first failure of a spell is told in the agent feed (RESUME_NOT_SAVED_PREFIX …), and a later
+/// success too (RESUME_SAVED_AGAIN). stop() writes what is still pending, so closing the
+/// window loses nothing, and says when it could not.
 class ResumeKeeper {
 public:
     ResumeKeeper(AppState& state, ResumeStore& store, const Clock& clock,
-                 std::chrono::milliseconds delay);
+                 std::chrono::milliseconds delay, KeeperRetry retry = {});
     ~ResumeKeeper();
 
     ResumeKeeper(const ResumeKeeper&) = delete;
@@ -39,20 +54,26 @@ public:
 
     /// Starts listening to the state. Does nothing after stop().
     void start();
-    /// Writes a pending change now.
-    void flush();
-    /// Writes a pending change and stops listening; for the application's end.
-    void stop();
+    /// Writes a pending change now. Fails with the store's description when a write failed;
+    /// the change then stays pending.
+    Result<void> flush();
+    /// Writes a pending change and stops listening; for the application's end. Fails as
+    /// flush does: what could not be written is lost once the program ends.
+    Result<void> stop();
 
 private:
     void noteChanges(const Json& changes);
     void run();
-    void writePending();
+    Result<void> writePending();
+    void noteOutcome(const Result<void>& written);
 
     AppState& m_state;
     ResumeStore& m_store;
     const Clock& m_clock;
     const std::chrono::milliseconds m_delay;
+    const KeeperRetry m_retry;
+    std::chrono::milliseconds m_retryDelay{0};  // the wait before the next try; 0: no failure
+    bool m_failureTold = false;                 // the feed knows of the current failures
     std::mutex m_mutex;
     std::mutex m_writing;  // one write at a time: the thread's or a flush's
     std::condition_variable m_wake;

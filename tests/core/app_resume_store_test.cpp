@@ -2,6 +2,7 @@
 // resume library with the return of the last resume at start.
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,14 +10,18 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "app/app_core.hpp"
 #include "app/archive_flows.hpp"
 #include "app/resume_flows.hpp"
+#include "app/resume_keeper.hpp"
 #include "app/resume_store.hpp"
 #include "archive/file_x.hpp"
 #include "archive_library_fixture.hpp"
 #include "support/fake_host_services.hpp"
+#include "support/fixed_clock.hpp"
+#include "support/temp_dir.hpp"
 #include "util/json.hpp"
 
 namespace kestrova {
@@ -75,7 +80,7 @@ protected:
 TEST_F(ResumeStoreTest, TheKeeperWritesTheResumeWithItsTargetsInTheDocumentedFormat) {
     core.resumeKeeper().start();
     const std::string id = tailor("星海科技", "数据工程师");
-    core.resumeKeeper().flush();
+    EXPECT_TRUE(core.resumeKeeper().flush().ok());
 
     const Json stored = fileOf(id);
     EXPECT_EQ(stored["schemaVersion"], kResumeFileSchemaVersion);
@@ -103,17 +108,94 @@ TEST_F(ResumeStoreTest, TheKeeperWritesAMomentAfterTheLastChangeAndAtStop) {
     EXPECT_EQ(fileOf(id)["targetRole"], "数据工程师");
 
     core.state().setTargetRole("架构师");
-    core.resumeKeeper().stop();
+    EXPECT_TRUE(core.resumeKeeper().stop().ok());
     EXPECT_EQ(fileOf(id)["targetRole"], "架构师");
     core.state().setTargetRole("不再保存");
-    core.resumeKeeper().flush();
+    EXPECT_TRUE(core.resumeKeeper().flush().ok());
     EXPECT_EQ(fileOf(id)["targetRole"], "架构师");
+}
+
+// A keeper of its own, whose store's folder can be taken away, retrying within milliseconds.
+class FailingStoreKeeperTest : public ::testing::Test {
+protected:
+    FailingStoreKeeperTest() {
+        const Json archive = validateFileX(parse(kArchive)).value();
+        state.setResume(state.buildResumeFromFileX(archive, "classic"));
+    }
+    std::vector<std::string> feedLines() const {
+        std::vector<std::string> lines;
+        for (const AgentEvent& event : state.agentLog()) {
+            lines.push_back(event.value("type", "") + ": " + event.value("message", ""));
+        }
+        return lines;
+    }
+    // Waits (at most 5 s) until `done` holds.
+    template <class Condition>
+    static bool eventually(Condition done) {
+        for (int waited = 0; waited < 500 && !done(); ++waited) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return done();
+    }
+    fs::path storedFile() const {
+        return folder / (state.resume()["id"].get<std::string>() + ".json");
+    }
+
+    test::TempDir temp;
+    const fs::path folder = temp.path() / "resumes";
+    test::FixedClock clock{kNow};
+    AppState state{clock};
+    ResumeStore store{folder, clock};
+    ResumeKeeper keeper{state, store, clock, 1ms, KeeperRetry{10ms, 40ms}};
+};
+
+// A resume write that failed used to be dropped: tried again only if the resume changed again,
+// lost at quit, never told.
+TEST_F(FailingStoreKeeperTest, AFailedWriteIsTriedAgainToldOnceAndNothingIsLost) {
+    test::writeFile(folder, "a file where the folder belongs");  // every write fails, root too
+    keeper.start();
+    state.setTargetRole("数据工程师");
+
+    ASSERT_TRUE(eventually([&] { return !feedLines().empty(); }));
+    std::this_thread::sleep_for(200ms);  // several tries meanwhile
+    const std::vector<std::string> lines = feedLines();
+    ASSERT_EQ(lines.size(), 1u) << "told once, however often it is tried";
+    EXPECT_TRUE(lines[0].starts_with(std::string("error: ") + RESUME_NOT_SAVED_PREFIX + "（"));
+    EXPECT_NE(lines[0].find(folder.filename().string()), std::string::npos) << "says what failed";
+
+    fs::remove(folder);  // the disk comes back
+    ASSERT_TRUE(eventually([&] { return fs::exists(storedFile()); }));
+    EXPECT_EQ(parse(test::contentOf(storedFile()))["targetRole"], "数据工程师");
+    ASSERT_TRUE(eventually([&] { return feedLines().size() == 2; }));
+    EXPECT_EQ(feedLines()[1], std::string("status: ") + RESUME_SAVED_AGAIN);
+    EXPECT_TRUE(keeper.stop().ok());
+}
+
+// A full disk, made by a limit on the size of the files this process writes.
+TEST_F(FailingStoreKeeperTest, AtQuitAWriteThatFailsIsReportedAndStaysToBeTriedAgain) {
+    keeper.start();
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto ignoredSignal = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a kill
+    rlimit full = before;
+    full.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    state.setTargetRole("架构师");
+    const Result<void> atQuit = keeper.flush();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, ignoredSignal);
+
+    ASSERT_FALSE(atQuit.ok()) << "the close guard asks the user with this text";
+    EXPECT_NE(atQuit.error().find("cannot write"), std::string::npos) << atQuit.error();
+    EXPECT_FALSE(fs::exists(storedFile()));
+    EXPECT_TRUE(keeper.stop().ok()) << "the pending entry is written once the disk has room";
+    EXPECT_EQ(parse(test::contentOf(storedFile()))["targetRole"], "架构师");
 }
 
 TEST_F(ResumeStoreTest, TheLastResumeComesBackAtStartWithItsTargetsAndArchive) {
     core.resumeKeeper().start();
     tailor("旧公司", "旧岗位");
-    core.resumeKeeper().flush();
+    EXPECT_TRUE(core.resumeKeeper().flush().ok());
     host.fixedClock().advance(1min);
     const std::string id = tailor("星海科技", "数据工程师");
     const Json resume = core.state().resume();
@@ -188,10 +270,10 @@ TEST_F(ResumeStoreTest, AFileOfANewerSchemaIsLeftAloneAndAnUnsafeIdIsRefused) {
 TEST_F(ResumeStoreTest, TheLibraryRenamesDuplicatesOpensAndDeletes) {
     core.resumeKeeper().start();
     const std::string first = tailor("星海科技", "数据工程师");
-    core.resumeKeeper().flush();
+    EXPECT_TRUE(core.resumeKeeper().flush().ok());
     host.fixedClock().advance(1min);
     const std::string second = tailor("北辰银行", "分析师");
-    core.resumeKeeper().flush();
+    EXPECT_TRUE(core.resumeKeeper().flush().ok());
 
     Json listed = listStoredResumes(core);
     ASSERT_EQ(listed["resumes"].size(), 2U);
@@ -210,7 +292,7 @@ TEST_F(ResumeStoreTest, TheLibraryRenamesDuplicatesOpensAndDeletes) {
     EXPECT_EQ(core.state().resume()["id"], first);
     EXPECT_EQ(core.state().targetCompany(), "星海科技");
     EXPECT_TRUE(core.state().canUndo());  // the resume before stays as a version
-    core.resumeKeeper().flush();
+    EXPECT_TRUE(core.resumeKeeper().flush().ok());
     EXPECT_EQ(fileOf(first)["name"], "星海");  // the keeper keeps the given name
 
     EXPECT_EQ(deleteStoredResume(core, first)["message"], "已删除「星海」");
