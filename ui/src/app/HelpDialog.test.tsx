@@ -67,7 +67,9 @@ describe('HelpDialog', () => {
     await screen.findByText(/^Kestrova 提供/);
     expect(document.querySelector('.help-section-body')?.textContent).toBe(
       'Kestrova 提供四种可选字体：文鼎 UMing、水木黑体、霞鹜晰黑、粗柳仿新24X。' +
-        '字体文件取自各字体作者公开发布的网站与开源字体项目，感谢文鼎 UMing、水木黑体、霞鹜晰黑与粗柳仿新24X 的作者免费公开这些字体。',
+        '随程序提供的文泉驿微米黑与文鼎 UMing取自 Debian 的 fonts-wqy-microhei 与 fonts-arphic-uming 软件包（packages.debian.org）；' +
+        '水木黑体、霞鹜晰黑与粗柳仿新24X在系统已安装时使用，未安装时由随程序提供的字体代替。' +
+        '感谢文鼎 UMing、水木黑体、霞鹜晰黑与粗柳仿新24X的作者免费公开这些字体。',
     );
     // Expanded sections outlive the dialog: leave none for the next test.
     fireEvent.click(sectionToggle('字体'));
@@ -191,7 +193,8 @@ describe('HelpDialog', () => {
     expect(document.querySelector('.help-form-message')?.textContent ?? null).toBe(shown);
   });
 
-  it('shows nothing when the save itself is rejected', async () => {
+  // A rejected save used to leave the panel silent.
+  it('shows the failure when the save itself is rejected', async () => {
     renderHelp({
       'settings.saveLlmConfig': () => {
         throw new Error('请求参数无效');
@@ -199,7 +202,7 @@ describe('HelpDialog', () => {
     });
     fireEvent.click(saveButtons()[0]!);
     await settle();
-    expect(document.querySelector('.help-form-message')).toBeNull();
+    expect(document.querySelector('.help-form-message')?.textContent).toBe('请求参数无效');
   });
 
   it.each([

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useId, useState } from 'react';
 
 import type { StoragePaths } from '../archive/types';
-import { settingsApi } from '../bridge';
+import { messageOf, settingsApi } from '../bridge';
 import type { ApiKeyStorage, LlmInput } from '../bridge';
 import { useAppState } from './AppState';
 import { BASE_URL_PLACEHOLDER } from './helpContent';
@@ -80,7 +80,9 @@ export function LlmSettingsCard() {
 
   const typeApiKey = (text: string) => {
     setApiKey(text);
-    send({ apiKey: text }).catch(() => undefined);
+    send({ apiKey: text }).catch((error: unknown) =>
+      setSaveProblem(messageOf(error, 'API Key 未能生效')),
+    );
   };
 
   const save = () => {
@@ -90,7 +92,7 @@ export function LlmSettingsCard() {
       // The core says which failures have a line here: those of the credential storage.
       .then(
         (outcome) => setSaveProblem(outcome.message),
-        () => undefined,
+        (error: unknown) => setSaveProblem(messageOf(error, '保存失败')),
       )
       .finally(keyStorage.refresh);
   };

@@ -12,17 +12,32 @@ export interface HelpSection {
 // Counts as the help writes them ("四种"); the catalogue lists at most a handful of anything.
 const COUNT_WORDS = ['零', '一', '两', '三', '四', '五', '六', '七', '八', '九', '十'];
 
-/** The help on fonts, naming the catalogue's fonts in the selector's order. */
-export function fontsHelp({ fonts }: Pick<Catalog, 'fonts'>): string {
+/** "甲、乙与丙". */
+function listed(labels: readonly string[]): string {
+  return labels.length > 1
+    ? `${labels.slice(0, -1).join('、')}与${labels[labels.length - 1]}`
+    : labels.join('');
+}
+
+/**
+ * The help on fonts, naming the catalogue's fonts in the selector's order, where the faces the
+ * program carries come from (Debian's font packages), and what stands in for the others.
+ */
+export function fontsHelp({
+  fonts,
+  standInFaces,
+}: Pick<Catalog, 'fonts' | 'standInFaces'>): string {
   const labels = fonts.map((font) => font.label);
   const count = COUNT_WORDS[labels.length] ?? String(labels.length);
-  const thanked =
-    labels.length > 1
-      ? `${labels.slice(0, -1).join('、')}与${labels[labels.length - 1]}`
-      : labels.join('');
+  const carried = [...new Set(Object.values(standInFaces).map((face) => face.label))];
+  const systemOnly = fonts.filter((font) => !font.shipped).map((font) => font.label);
   return (
     `Kestrova 提供${count}种可选字体：${labels.join('、')}。` +
-    `字体文件取自各字体作者公开发布的网站与开源字体项目，感谢${thanked} 的作者免费公开这些字体。`
+    `随程序提供的${listed(carried)}取自 Debian 的 fonts-wqy-microhei 与 fonts-arphic-uming 软件包（packages.debian.org）` +
+    (systemOnly.length > 0
+      ? `；${listed(systemOnly)}在系统已安装时使用，未安装时由随程序提供的字体代替。`
+      : '。') +
+    `感谢${listed(labels)}的作者免费公开这些字体。`
   );
 }
 
@@ -111,8 +126,9 @@ export const HELP_CONTENT: HelpContent = {
         {
           title: '关于缓存',
           body: [
-            'Agent 底层调用 Log 与简历修改历史版本缓存在会话存储中。',
+            'Agent 底层调用 Log 与简历修改历史版本只保存在内存中，关闭窗口即清空。',
             '在本窗口底部点击“清理缓存”，可同时清空上述两项。',
+            '当前简历会自动保存到数据文件夹的 resumes 目录，可在“简历库”中打开、重命名或删除。',
           ].join('\n'),
         },
       ],

@@ -1,6 +1,8 @@
+import { useState } from 'react';
 import type { ComponentProps, ReactNode } from 'react';
 
 import { ArchivePage } from '../archive/ArchivePage';
+import { messageOf } from '../bridge';
 import { JsonEditorCard } from '../resume/JsonEditorCard';
 import { useAppState } from './AppState';
 import { ViewBoundary } from './ViewBoundary';
@@ -20,18 +22,21 @@ export function ArchivePageView(props: ComponentProps<typeof ArchivePage>) {
   );
 }
 
-/** Undo as the agent panel offers it. */
+/** Undo as the agent panel offers it, and its failure, should it fail. */
 export function UndoButton() {
   const { canUndo, undoResume } = useAppState();
+  const [problem, setProblem] = useState('');
+  const undo = () => {
+    setProblem('');
+    undoResume().catch((error: unknown) => setProblem(messageOf(error, '撤销失败')));
+  };
   return (
-    <button
-      type="button"
-      className="button-small"
-      disabled={!canUndo}
-      onClick={() => void undoResume().catch(() => undefined)}
-    >
-      回到上一步
-    </button>
+    <>
+      <button type="button" className="button-small" disabled={!canUndo} onClick={undo}>
+        回到上一步
+      </button>
+      {problem !== '' && <span role="alert">{problem}</span>}
+    </>
   );
 }
 
