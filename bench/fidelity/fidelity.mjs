@@ -5,7 +5,8 @@
 // PDF, links on the pages against link annotations in the file, whether every font is
 // embedded, and seconds per page from the click to the written file (the time the save
 // dialog stood open taken off). The words are compared by the program's own export check
-// (build/bin/bench_fidelity_check) against the text the preview pages show.
+// (build/bin/bench_fidelity_check) against the text the preview pages show, and once more by an
+// independent extractor, poppler's pdftotext, so that the check is not its own only judge.
 //
 //   node bench/fidelity/fidelity.mjs [--kestrova PATH] [--check PATH] [--keep FOLDER]
 
@@ -103,6 +104,34 @@ async function exportOnce(app, file) {
   return (writtenAt - clickedAt - dialogMs) / 1000;
 }
 
+/** Words as the export check counts them: each CJK character one, Latin words and numbers whole. */
+function words(text) {
+  return text.match(/[\p{Script=Han}\p{Script=Hiragana}\p{Script=Katakana}]|[\p{L}\p{N}]+/gu) ?? [];
+}
+
+/** How many of `expected` appear in `found` in the same order (longest common subsequence). */
+function inOrder(expected, found) {
+  let previous = new Uint32Array(found.length + 1);
+  let current = new Uint32Array(found.length + 1);
+  for (const word of expected) {
+    for (let j = 1; j <= found.length; j += 1) {
+      current[j] =
+        word === found[j - 1] ? previous[j - 1] + 1 : Math.max(previous[j], current[j - 1]);
+    }
+    [previous, current] = [current, previous];
+  }
+  return previous[found.length];
+}
+
+/** The share of the preview's words that pdftotext reads back from `file`, in reading order. */
+async function pdftotextRecall(file, pages) {
+  const { stdout } = await run('pdftotext', ['-enc', 'UTF-8', file, '-'], {
+    maxBuffer: 64 * 1024 * 1024,
+  });
+  const expected = words(pages.join('\n'));
+  return (100 * inOrder(expected, words(stdout))) / Math.max(expected.length, 1);
+}
+
 async function measureExport(app, options, folder, name) {
   const preview = await previewFigures(app.page);
   const file = path.join(folder, `${name}.pdf`);
@@ -118,6 +147,7 @@ async function measureExport(app, options, folder, name) {
   ).length;
   return {
     recalled: (100 * (check.words - check.lostWords)) / Math.max(check.words, 1),
+    pdftotext: await pdftotextRecall(file, preview.pages),
     orderErrors: check.outOfOrder,
     pages: `${preview.pages.length} / ${check.pdfPages}`,
     links: `${preview.links} / ${annotations}`,
@@ -157,12 +187,12 @@ async function main() {
   }
   console.log(machineLine(loadAtStart));
   console.log(
-    '| resume | template | font | words recalled | order errors | pages preview/PDF | links page/PDF | fonts embedded | s/page |',
+    '| resume | template | font | words recalled | by pdftotext | order errors | pages preview/PDF | links page/PDF | fonts embedded | s/page |',
   );
-  console.log('| --- | --- | --- | --- | --- | --- | --- | --- | --- |');
+  console.log('| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |');
   for (const row of rows) {
     console.log(
-      `| ${row.resume} | ${row.template} | ${row.font} | ${row.recalled.toFixed(1)}% | ${row.orderErrors} | ${row.pages} | ${row.links} | ${row.fontsEmbedded} | ${row.secondsPerPage.toFixed(2)} |`,
+      `| ${row.resume} | ${row.template} | ${row.font} | ${row.recalled.toFixed(1)}% | ${row.pdftotext.toFixed(1)}% | ${row.orderErrors} | ${row.pages} | ${row.links} | ${row.fontsEmbedded} | ${row.secondsPerPage.toFixed(2)} |`,
     );
   }
 }
