@@ -6,10 +6,11 @@
  * One trial: start the program (which also removes what an earlier kill left), check that no
  * temporary file survived that start, then save the sample archive under a new name for the
  * person as fast as the page allows (an edit and Ctrl+S, over and over) while the resume page's
- * resume is written by the core a moment after each change of its targets; after a random
- * 0.3–3 s, SIGKILL. Then every archive and resume file must parse and be a version the program
- * wrote (the archive: the one before the trial or one saved during it), and the newest save the
- * page reported done must not be lost.
+ * resume is written by the core a moment after each change of its targets; a random 0–2.7 s
+ * after the first save the page reports done, SIGKILL. Then every archive and resume file must
+ * parse and be a version the program wrote (the archive: the one before the trial or one saved
+ * during it), and the newest save the page reported done must not be lost. A trial in which no
+ * save was reported done proves nothing and is a fault of its own.
  */
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -20,6 +21,8 @@ import { createFolders, removeFolders } from './profile.mjs';
 import { waitForExit } from './processes.mjs';
 
 const SAMPLE = '示例档案';
+// A save the page never reports done within this time is a fault of the trial, not a pass.
+const FIRST_SAVE_LIMIT_MS = 20_000;
 const NAME_PATTERN = /^试验 (\d+)-(\d+)$/;
 const button = (name) => `::-p-aria(${name}[role="button"])`;
 
@@ -80,7 +83,7 @@ async function openSampleWithResume(page) {
  * changes on the resume page, which the core writes a moment later. Returns the highest round
  * whose save the page showed done (-1 for none).
  */
-async function saveUntilKilled(page, trial, isAlive) {
+async function saveUntilKilled(page, trial, isAlive, onConfirmed) {
   let confirmed = -1;
   for (let round = 0; isAlive(); round += 1) {
     try {
@@ -98,6 +101,7 @@ async function saveUntilKilled(page, trial, isAlive) {
       await page.keyboard.up('Control');
       await page.waitForSelector('.archive-unsaved', { hidden: true });
       confirmed = round;
+      onConfirmed();
     } catch {
       // The program died under our feet: that is the point.
       break;
@@ -136,11 +140,18 @@ function checkFiles(folders, trial, before, confirmedRound) {
 
 /**
  * Runs `trials` trials on `display`; `log` receives one line per trial. Resolves to the
- * figures { trials, corrupted, lost, leftovers, leftoversSeenAfterKill, faults }.
+ * figures { trials, unconfirmed, corrupted, lost, leftovers, leftoversSeenAfterKill, faults }.
  */
 export async function runCrashTrials({ trials, display, log = () => undefined }) {
   const folders = createFolders();
-  const figures = { trials: 0, corrupted: 0, lost: 0, leftovers: 0, leftoversSeenAfterKill: 0 };
+  const figures = {
+    trials: 0,
+    unconfirmed: 0,
+    corrupted: 0,
+    lost: 0,
+    leftovers: 0,
+    leftoversSeenAfterKill: 0,
+  };
   const faults = [];
   try {
     for (let trial = 1; trial <= trials; trial += 1) {
@@ -157,18 +168,28 @@ export async function runCrashTrials({ trials, display, log = () => undefined })
       const before = existsSync(archive) ? readFileSync(archive, 'utf8') : null;
 
       let alive = true;
-      const delay = 300 + Math.floor(Math.random() * 2700);
-      const killer = sleep(delay).then(async () => {
-        alive = false;
-        app.child.kill('SIGKILL');
-        await waitForExit(app.child, 10_000);
+      let firstSaved = () => undefined;
+      const saved = new Promise((resolve) => {
+        firstSaved = resolve;
       });
-      const confirmed = await saveUntilKilled(app.page, trial, () => alive);
+      const delay = Math.floor(Math.random() * 2700);
+      const killer = Promise.race([saved, sleep(FIRST_SAVE_LIMIT_MS)])
+        .then(() => sleep(delay))
+        .then(async () => {
+          alive = false;
+          app.child.kill('SIGKILL');
+          await waitForExit(app.child, 10_000);
+        });
+      const confirmed = await saveUntilKilled(app.page, trial, () => alive, firstSaved);
       await killer;
       app.browser.disconnect();
 
       figures.leftoversSeenAfterKill += leftoverTemporaries(folders).length;
       const found = checkFiles(folders, trial, before, confirmed);
+      if (confirmed < 0) {
+        figures.unconfirmed += 1;
+        faults.push(`trial ${trial}: no save reported done within ${FIRST_SAVE_LIMIT_MS / 1000} s`);
+      }
       figures.trials += 1;
       figures.corrupted += found.corrupted.length;
       figures.lost += found.lost.length;
@@ -176,7 +197,7 @@ export async function runCrashTrials({ trials, display, log = () => undefined })
         ...[...found.corrupted, ...found.lost].map((fault) => `trial ${trial}: ${fault}`),
       );
       log(
-        `trial ${trial}: killed after ${delay} ms, ${confirmed + 1} saves confirmed, ` +
+        `trial ${trial}: killed ${delay} ms after the first save, ${confirmed + 1} saves confirmed, ` +
           `${found.corrupted.length} corrupted, ${found.lost.length} lost`,
       );
     }
