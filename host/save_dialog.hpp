@@ -12,9 +12,15 @@ struct SaveRequest {
     QString suffix;
 };
 
-/// Asks where to save a file, proposing "{stem}{suffix}" in the documents folder (the home
-/// folder when there is none); "简历" stands in for a blank stem. Returns the chosen path
-/// with the suffix added when the user left it out, or an empty text when cancelled.
+/// Asks where to save a file, proposing "{stem}{suffix}" in dialogFolder(); "简历" stands in
+/// for a blank stem. Returns the chosen path with the suffix added when the user left it
+/// out, or an empty text when cancelled.
 QString askSavePath(const SaveRequest& request, const QString& stem);
+
+/// Where a file dialog opens: the folder of the file last chosen in one during this run, else
+/// the documents folder, else the home folder — never the folder the program was started in.
+QString dialogFolder();
+/// Remembers the folder of `chosenFile` for the next dialog; an empty text changes nothing.
+void rememberDialogFolder(const QString& chosenFile);
 
 }  // namespace kestrova::host

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "bridge_methods.hpp"
+#include "color_scheme.hpp"
 #include "methods/method_args.hpp"
 #include "opener.hpp"
 #include "resume/pdf_export.hpp"
@@ -82,6 +83,10 @@ void addPdfExportMethods(BridgeMethodTable& table, PdfExports& exports) {
 
 void addHostMethods(BridgeMethodTable& table, const HostParts& parts) {
     table["host.openInBrowser"] = {openInBrowser};
+    table["host.setColorScheme"] = {[](const Json& args) {
+        applyColorScheme(textArg(args, "scheme") == "dark");
+        return Json(nullptr);
+    }};
     table["host.installedFonts"] = {installedFonts};
     addImageMethods(table);
     addPdfExportMethods(table, parts.pdfExports);

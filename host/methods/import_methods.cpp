@@ -16,6 +16,7 @@
 #include "import/import_flow.hpp"
 #include "import/merge_review.hpp"
 #include "methods/method_args.hpp"
+#include "save_dialog.hpp"
 
 namespace kestrova::host {
 
@@ -69,10 +70,11 @@ std::filesystem::path pathFromUtf8(const std::string& text) {
 // thread: the dialog is a window of its own.
 Json pickImportFile() {
     const QString chosen = QFileDialog::getOpenFileName(mainWindow(), QStringLiteral("导入简历"),
-                                                        QString(), kImportFilters);
+                                                        dialogFolder(), kImportFilters);
     if (chosen.isEmpty()) {
         return nullptr;
     }
+    rememberDialogFolder(chosen);
     const std::string path = chosen.toStdString();
     const std::string name = fileNameOf(path);
     return Json{{"path", path}, {"name", name}, {"kind", importKindName(kindOfFile(name))}};

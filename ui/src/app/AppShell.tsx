@@ -2,7 +2,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { NavLink, Route, Routes, useNavigate } from 'react-router-dom';
 
 import { useExportRequests } from '../agent/useExportRequests';
-import { host } from '../bridge';
+import { host, hostApi } from '../bridge';
 import { ResumePage } from '../resume/ResumePage';
 import { useAppState } from './AppState';
 import { HelpDialog } from './HelpDialog';
@@ -18,7 +18,11 @@ export function AppShell() {
   const [helpOpen, setHelpOpen] = useState(false);
   const openHelp = useCallback(() => setHelpOpen(true), []);
 
-  useEffect(() => applyThemeMode(themeMode), [themeMode]);
+  useEffect(() => {
+    applyThemeMode(themeMode);
+    // The dialogs still open; nothing on the page depends on them.
+    hostApi.setColorScheme(themeMode).catch((error: unknown) => console.error(error));
+  }, [themeMode]);
   useExportRequests();
   useDesktopOpenRequests();
   // Closing the window with an unnamed archive the user wants saved: the archive page shows

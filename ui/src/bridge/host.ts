@@ -34,6 +34,9 @@ export function hostMethods(client: Host) {
   return {
     /** Hands an http, https, mailto or tel address to the system's default handler. */
     openInBrowser: (url: string) => client.call<void>('host.openInBrowser', { url }),
+    /** The program's own dialogs (files, colours, messages) in the page's colour scheme. */
+    setColorScheme: (scheme: 'light' | 'dark') =>
+      client.call<null>('host.setColorScheme', { scheme }),
     /** The names among `families` that installed fonts answer to. */
     installedFonts: (families: string[]) =>
       client.call<string[]>('host.installedFonts', { families }),
