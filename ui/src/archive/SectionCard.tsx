@@ -1,3 +1,4 @@
+import { useEffect, useRef } from 'react';
 import type { ReactNode } from 'react';
 
 import { useCatalog } from '../app/catalog';
@@ -29,9 +30,20 @@ export function SectionCard({
   const sectionKinds = useCatalog()?.sectionKinds ?? [];
   const kind = sectionKinds.find((entry) => entry.type === section.type);
   const items = listOf<SectionItem>(section.items);
+  // After "添加条目" the new item's first field takes the focus, so the user types straight
+  // into it; the "+" keeps it only until the item has arrived.
+  const card = useRef<HTMLElement>(null);
+  const addedIndex = useRef<number | null>(null);
+  useEffect(() => {
+    const expected = addedIndex.current;
+    if (expected === null || items.length <= expected) return;
+    addedIndex.current = null;
+    const block = card.current?.querySelectorAll('.item-block')[expected];
+    block?.querySelector<HTMLElement>('input, textarea')?.focus();
+  }, [items.length]);
 
   return (
-    <section className="card section-card">
+    <section className="card section-card" ref={card}>
       <header className="section-head">
         {handle}
         <SyncedInput
@@ -103,7 +115,10 @@ export function SectionCard({
             className="icon-button"
             aria-label="添加条目"
             title="添加条目"
-            onClick={() => editor.apply({ kind: 'addItem', sectionId })}
+            onClick={() => {
+              addedIndex.current = items.length;
+              editor.apply({ kind: 'addItem', sectionId });
+            }}
           >
             +
           </button>
