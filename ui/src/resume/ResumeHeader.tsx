@@ -15,6 +15,9 @@ export function profileLinkTarget(url: string): string {
   return /^https?:\/\//i.test(url) ? url : `https://${url}`;
 }
 
+// A wrapped contact line breaks after a dot, never before one: no line starts with "·".
+const CONTACT_SEPARATOR = '\u00a0· ';
+
 /** The non-empty contact fields in their fixed order, joined by middle dots, each editable. */
 function ContactLine({ profile }: { profile: Record<string, unknown> }) {
   const shown = CONTACT_FIELDS.filter((field) => textOf(profile[field]) !== '');
@@ -22,7 +25,7 @@ function ContactLine({ profile }: { profile: Record<string, unknown> }) {
     <div className="rv-contact">
       {shown.map((field, index) => (
         <Fragment key={field}>
-          {index > 0 && ' · '}
+          {index > 0 && CONTACT_SEPARATOR}
           <EditableText target={{ kind: 'profile', field }} text={textOf(profile[field])} />
         </Fragment>
       ))}
