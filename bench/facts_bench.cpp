@@ -1,6 +1,7 @@
 // The fact guard's cost: checking a tailored resume against its archive after an agent run.
 // The sample resume (one page) and a long one (the sample's items three times over, about
-// three pages), each with a few invented claims so the report is not empty. Target: well
+// three pages), each with a few invented claims so the report is not empty: an employer,
+// two figures, and an employer and a job title in the summary's prose. Target: well
 // under 10 ms. Beside it: the word diff of "显示改动" on the same pair, and one agent step
 // (the loop with a model in the same process that answers at once) to compare them with.
 #include <memory>
@@ -38,6 +39,8 @@ Json sampleArchive(int copies) {
 Json tailored(const Json& archive) {
     Json resume = buildResumeFromFileX(archive, "classic", Json(), SystemClock());
     for (Json& section : resume["content"]["sections"]) {
+        if (section["type"] == "summary")
+            section["items"][0]["content"] = "曾任某某科技公司数据分析经理，重视沟通与落地。";
         if (section["type"] != "experience")
             continue;
         section["items"][0]["company"] = "示例互联网集团";

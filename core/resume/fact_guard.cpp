@@ -1,11 +1,13 @@
 #include "resume/fact_guard.hpp"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
 
 #include "resume/diagnostics.hpp"
+#include "resume/fact_names.hpp"
 #include "resume/fact_text.hpp"
 #include "util/json_access.hpp"
 #include "util/text.hpp"
@@ -144,7 +146,7 @@ public:
             if (field == "links" || !value.is_string())
                 continue;
             m_place.field = field;
-            checkText(value.get_ref<const std::string&>());
+            checkProse(value.get_ref<const std::string&>());
         }
     }
 
@@ -158,7 +160,7 @@ public:
             m_place.item = index++;
             if (item.is_string()) {
                 m_place.field = "";
-                checkText(item.get_ref<const std::string&>());
+                checkProse(item.get_ref<const std::string&>());
             }
             if (!item.is_object())
                 continue;
@@ -178,7 +180,7 @@ private:
             for (const Json& element : value) {
                 m_place.field = field + "[" + std::to_string(index++) + "]";
                 if (element.is_string())
-                    checkText(element.get_ref<const std::string&>());
+                    checkProse(element.get_ref<const std::string&>());
             }
             return;
         }
@@ -186,25 +188,44 @@ private:
             return;
         const std::string& text = value.get_ref<const std::string&>();
         m_place.field = field;
-        checkText(text);
         if (type == "skill" && field == "items") {
+            checkText(text);
             for (const std::string& skill : splitSkills(text))
                 checkName("skill", text, skill);
         } else if (const std::string_view kind = nameKindOf(type, field); !kind.empty()) {
+            checkText(text);
             checkName(kind, text, text);
+        } else {
+            checkProse(text);
+        }
+    }
+
+    /// A text in which names stand among other words: its figures, dates and names.
+    void checkProse(const std::string& text) {
+        checkText(text);
+        for (const FactName& name : scanFactNames(text)) {
+            const auto held = [&](const std::string& form) { return m_facts.holdsName(form); };
+            if (std::none_of(name.forms.begin(), name.forms.end(), held))
+                reportWithin(std::string(name.kind), text, name.begin, name.end);
         }
     }
 
     void checkText(const std::string& text) {
         for (const FactToken& token : scanFactTokens(text)) {
-            if (m_facts.holdsToken(token))
-                continue;
-            const std::string claim = factSlice(text, token.begin, token.end);
-            const std::size_t start = utf16Length(factSlice(text, 0, token.begin));
-            report(token.kind == FactToken::Kind::Figure ? "figure" : "date", claim,
-                   factContext(text, token.begin, token.end, kContextMargin),
-                   {start, start + utf16Length(claim)});
+            if (!m_facts.holdsToken(token))
+                reportWithin(token.kind == FactToken::Kind::Figure ? "figure" : "date", text,
+                             token.begin, token.end);
         }
+    }
+
+    /// The claim that covers the code points from `begin` to `end` of `text`.
+    void reportWithin(std::string kind, const std::string& text, std::size_t begin,
+                      std::size_t end) {
+        std::string claim = factSlice(text, begin, end);
+        const std::size_t start = utf16Length(factSlice(text, 0, begin));
+        const std::size_t length = utf16Length(claim);
+        report(std::move(kind), std::move(claim), factContext(text, begin, end, kContextMargin),
+               {start, start + length});
     }
 
     /// A name within the field's `text`.

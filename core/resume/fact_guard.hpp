@@ -15,8 +15,8 @@ namespace kestrova {
 /// One claim of a resume that the archive does not support.
 struct FactClaim {
     /// "figure" (numbers and amounts), "date", "organisation" (employers, schools,
-    /// issuers, venues), "title" (job titles, degrees, majors, roles, certificates) or
-    /// "skill".
+    /// issuers, venues), "title" (job titles, degrees, majors, roles, certificates),
+    /// "skill" or "product" (a product or other work named in 《》).
     std::string kind;
     /// The claim as the resume writes it.
     std::string text;
@@ -38,9 +38,12 @@ struct FactClaim {
 /// support, in reading order. Texts are compared after folding full-width forms, letter
 /// case and white space; dates after reading "2023.07", "2023-07", "2023/7" and "2023年7月"
 /// as one month; figures by value, so "1.2万" and "12000", "5k" and "5000", "三年" and
-/// "3 年" are the same figure. A figure or date the archive holds anywhere counts as
-/// supported, as does a name or skill written anywhere in it. Never fails; an archive that
-/// is not an object supports nothing.
+/// "3 年" are the same figure. Names are read from the name fields (company, school, …)
+/// whole and from every other text by their shapes (resume/fact_names): "曾任某某科技公司
+/// 数据分析经理" names an employer and a job title. A figure or date the archive holds
+/// anywhere counts as supported, as does a name or skill written anywhere in it (an
+/// employer also without its legal form, "示例科技公司" for "示例科技有限公司"). Never
+/// fails; an archive that is not an object supports nothing.
 std::vector<FactClaim> findUnsupportedClaims(const ResumeDocument& resume, const Json& archive);
 
 /// The claims as a JSON list of {"kind", "text", "sectionId", "sectionTitle", "item",

@@ -10,7 +10,7 @@
 namespace kestrova {
 namespace {
 
-char32_t foldCodePoint(char32_t c) {
+char32_t foldWidth(char32_t c) {
     // Full-width ASCII forms, but the full-width comma: in Chinese text it parts clauses,
     // never the thousands of a number.
     if (c >= U'\uFF01' && c <= U'\uFF5E' && c != U'\uFF0C')
@@ -19,17 +19,22 @@ char32_t foldCodePoint(char32_t c) {
         c = U' ';
     if (c == U'\uFFE5')
         c = U'¥';
+    return c;
+}
+
+char32_t foldCodePoint(char32_t c) {
+    c = foldWidth(c);
     if (c >= U'A' && c <= U'Z')
         c += U'a' - U'A';
     return c;
 }
 
-std::u32string foldedCodePoints(std::string_view text) {
+std::u32string foldedCodePoints(std::string_view text, char32_t (*fold)(char32_t)) {
     std::u32string out;
     out.reserve(text.size());
     for (std::size_t offset = 0; offset < text.size();) {
         const Utf8Step step = decodeUtf8(text, offset);
-        out.push_back(foldCodePoint(step.codePoint));
+        out.push_back(fold(step.codePoint));
         offset += step.length;
     }
     return out;
@@ -305,7 +310,7 @@ private:
 std::string factMatchKey(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char32_t c : foldedCodePoints(text)) {
+    for (char32_t c : foldedCodePoints(text, foldCodePoint)) {
         if (!isSpace(c))
             appendUtf8(out, c);
     }
@@ -313,8 +318,12 @@ std::string factMatchKey(std::string_view text) {
 }
 
 std::vector<FactToken> scanFactTokens(std::string_view text) {
-    const std::u32string folded = foldedCodePoints(text);
+    const std::u32string folded = foldedCodePoints(text, foldCodePoint);
     return Scanner(folded).scan();
+}
+
+std::u32string widthFoldedCodePoints(std::string_view text) {
+    return foldedCodePoints(text, foldWidth);
 }
 
 std::string factSlice(std::string_view text, std::size_t begin, std::size_t end) {

@@ -13,6 +13,10 @@ namespace kestrova {
 /// letters in lower case and every white space removed: "Ｐｙｔｈｏｎ 3" → "python3".
 std::string factMatchKey(std::string_view text);
 
+/// The code points of `text` with full-width ASCII forms and the ideographic space folded
+/// to ASCII, letter case kept: one code point for each of `text`, so positions carry over.
+std::u32string widthFoldedCodePoints(std::string_view text);
+
 /// A figure or a date found in a text, with the code points it covers.
 struct FactToken {
     enum class Kind { Figure, Date };

@@ -56,30 +56,53 @@ async function switchOn(page, name) {
   await pressed('true');
 }
 
+/** Saves `<name>-light.png`, turns the page dark and saves `<name>-dark.png`. */
+async function screenshotInBothSchemes(app, name) {
+  await app.saveScreenshot(`${name}-light`);
+  await app.page.click('nav button[aria-label="切换日夜间"]');
+  await app.page.waitForSelector('html[data-theme="dark"]');
+  await app.saveScreenshot(`${name}-dark`);
+}
+
+/**
+ * Starts the program on the sample resume with a model that gives `answers`, sends `request`
+ * and opens the fact check row `factRow` that the run ends with.
+ */
+async function runOnSample(context, answers, request, factRow) {
+  const model = await startFakeModel(answers);
+  context.after(() => model.stop());
+  const app = await launchApp({ binary: BINARY });
+  const { page } = app;
+  await setModelAddress(page, model.baseUrl);
+  await openSampleResume(page);
+  assert.equal(await page.$('#resume-print-root mark, #resume-print-root ins'), null);
+
+  await page.type('input[placeholder="输入需求…"]', request);
+  await page.click(button('发送'));
+  await assertEventually(async () => (await feedRows(page)).at(-1), `· ${factRow} ▸`, {
+    timeout: 20_000,
+  });
+  await page.click(button(`· ${factRow} ▸`));
+  return app;
+}
+
 test(
   'a run that invents a figure ends with the fact check, marked on the preview, and its changes can be shown',
   { timeout: TEST_TIMEOUT },
   async (context) => {
-    const model = await startFakeModel([
-      toolCallAnswer([
-        patch({ op: 'set_section_items', sectionId: 'exp-sample', items: [TAILORED_JOB] }),
-        patch({ op: 'toggle_section', sectionId: 'interest-sample', visible: false }),
-      ]),
-      textAnswer('已按岗位调整。'),
-    ]);
-    context.after(() => model.stop());
-    const app = await launchApp({ binary: BINARY });
+    const app = await runOnSample(
+      context,
+      [
+        toolCallAnswer([
+          patch({ op: 'set_section_items', sectionId: 'exp-sample', items: [TAILORED_JOB] }),
+          patch({ op: 'toggle_section', sectionId: 'interest-sample', visible: false }),
+        ]),
+        textAnswer('已按岗位调整。'),
+      ],
+      '突出研究经历',
+      FACT_ROW,
+    );
     const { page } = app;
-    await setModelAddress(page, model.baseUrl);
-    await openSampleResume(page);
-    assert.equal(await page.$('#resume-print-root mark, #resume-print-root ins'), null);
-
-    await page.type('input[placeholder="输入需求…"]', '突出研究经历');
-    await page.click(button('发送'));
-    await assertEventually(async () => (await feedRows(page)).at(-1), `· ${FACT_ROW} ▸`, {
-      timeout: 20_000,
-    });
-    await page.click(button(`· ${FACT_ROW} ▸`));
     const claim = await page.$eval('.agent-fact-list li', (item) => item.innerText);
     assert.match(claim, /数字\s*200\s*工作经历 · 第 1 条 · 第 1 点/);
 
@@ -103,10 +126,7 @@ test(
     await page.$eval('#resume-print-root mark.rv-claim', (claim) =>
       claim.scrollIntoView({ block: 'center' }),
     );
-    await app.saveScreenshot('review-marks-light');
-    await page.click('nav button[aria-label="切换日夜间"]');
-    await page.waitForSelector('html[data-theme="dark"]');
-    await app.saveScreenshot('review-marks-dark');
+    await screenshotInBothSchemes(app, 'review-marks');
 
     // The verdict lives in the core: a reloaded page still knows the claim.
     await page.reload();
@@ -114,5 +134,41 @@ test(
     assert.equal(await page.$eval('.review-count', (count) => count.textContent), '1');
     await switchOn(page, '标出待核实内容');
     await assertEventually(() => marked(page, 'mark.rv-claim'), ['200']);
+  },
+);
+
+test(
+  'a run that names an employer and a job title in the summary has both marked where they stand',
+  { timeout: TEST_TIMEOUT },
+  async (context) => {
+    const summary = '曾任某某科技公司数据分析经理，习惯把经历整理成可复用的事实档案。';
+    const app = await runOnSample(
+      context,
+      [
+        toolCallAnswer([
+          patch({
+            op: 'set_section_items',
+            sectionId: 'sum-sample',
+            items: [{ content: summary }],
+          }),
+        ]),
+        textAnswer('已改写个人总结。'),
+      ],
+      '改写个人总结',
+      '事实核对：2 处内容在档案中找不到',
+    );
+    const { page } = app;
+    const claims = await page.$$eval('.agent-fact-list li', (items) =>
+      items.map((item) => item.innerText),
+    );
+    assert.match(claims[0], /^单位\s*某某科技公司\s*个人总结 · 第 1 条/);
+    assert.match(claims[1], /^职位\s*数据分析经理\s*个人总结 · 第 1 条/);
+
+    await switchOn(page, '标出待核实内容');
+    await assertEventually(() => marked(page, 'mark.rv-claim'), ['某某科技公司', '数据分析经理']);
+    await page.$eval('#resume-print-root mark.rv-claim', (claim) =>
+      claim.scrollIntoView({ block: 'center' }),
+    );
+    await screenshotInBothSchemes(app, 'review-prose-claims');
   },
 );

@@ -8,6 +8,7 @@ const KIND_LABELS: Readonly<Record<string, string>> = {
   organisation: '单位',
   title: '职位',
   skill: '技能',
+  product: '作品',
 };
 
 /** Where a claim stands, as the user finds it: "工作经历 · 第 1 条 · 第 2 点". */

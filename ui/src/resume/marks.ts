@@ -2,7 +2,7 @@ import type { EditTarget } from './editing';
 
 /** A claim of the resume that its archive does not hold, as the core's fact guard reports it. */
 export interface FactClaim {
-  /** "figure", "date", "organisation", "title" or "skill". */
+  /** "figure", "date", "organisation", "title", "skill" or "product" (a work named in 《》). */
   kind: string;
   text: string;
   /** "" for the profile. */
