@@ -14,10 +14,6 @@ namespace kestrova {
 
 namespace {
 
-// The page answers once the user has chosen a file and the written PDF is checked; this
-// bounds a wait for a page that went away.
-constexpr auto kExportAnswerLimit = std::chrono::minutes(10);
-
 std::string currentTemplateOf(const ResumeDocument& resume) {
     const std::string templateId = textMember(objectMember(resume, "layout"), "templateId");
     return templateId.empty() ? std::string(DEFAULT_TEMPLATE_ID) : templateId;
@@ -35,8 +31,13 @@ AgentEvent factCheckEvent(const Json& claims) {
 }
 
 AgentSession::AgentSession(AppState& state, const Clock& clock,
-                           std::shared_ptr<std::atomic<bool>> closing, LlmLimits limits)
-    : m_state(state), m_clock(clock), m_closing(std::move(closing)), m_limits(limits) {}
+                           std::shared_ptr<std::atomic<bool>> closing, LlmLimits limits,
+                           std::chrono::milliseconds exportAnswerLimit)
+    : m_state(state),
+      m_clock(clock),
+      m_closing(std::move(closing)),
+      m_limits(limits),
+      m_exportAnswerLimit(exportAnswerLimit) {}
 
 AgentSession::~AgentSession() {
     shutDown();
@@ -87,7 +88,6 @@ SendOutcome AgentSession::sendRequest(const std::string& input) {
     if (!m_state.beginAgentRun()) {
         return {};
     }
-    m_state.setLastRunBase(m_state.resume());
     if (!message.empty()) {
         startRun([this, message](ResumeAgent& agent, const AgentEventSink& sink) {
             return agent.runChat(message, agentContextFor(m_state), sink);
@@ -150,8 +150,10 @@ void AgentSession::finishRun(const Result<std::string>& outcome, bool errorShown
     } else if (!outcome.ok() && !errorShown) {
         m_state.pushAgentEvent(messageEvent("error", outcome.error()));
     }
-    // Whatever the run wrote is checked against the archive the agent read.
-    if (AgentEvent check = factCheckEvent(m_state.factCheck()); !check.is_null()) {
+    // Whatever a finished run wrote is checked against the archive the agent read; a failed
+    // or stopped run has its own last line.
+    if (AgentEvent check = outcome.ok() ? factCheckEvent(m_state.factCheck()) : nullptr;
+        !check.is_null()) {
         m_state.pushAgentEvent(std::move(check));
     }
     m_state.endAgentRun();
@@ -178,13 +180,16 @@ Result<std::string> AgentSession::requestExport() {
     lock.unlock();
     sink(id, textMember(resumeProfile(m_state.resume()), "name"));
     lock.lock();
-    const bool answered = m_exportAnswered.wait_for(lock, kExportAnswerLimit, [&] {
+    const bool answered = m_exportAnswered.wait_for(lock, m_exportAnswerLimit, [&] {
         return m_pendingExports[id].has_value() || m_stop->load();
     });
     std::optional<ExportAnswer> answer = std::move(m_pendingExports[id]);
     m_pendingExports.erase(id);
-    if (!answered || !answer) {
-        return Result<std::string>::failure(NO_PREVIEW_MESSAGE);
+    if (!answered) {
+        return Result<std::string>::failure(EXPORT_NOT_ANSWERED_MESSAGE);
+    }
+    if (!answer) {
+        return Result<std::string>::failure(LLM_ABORTED_MESSAGE);  // stopped: the run ends
     }
     m_exportNote = std::move(answer->note);
     return std::move(answer->answer);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -31,6 +32,11 @@ inline constexpr const char* NO_TARGET_MESSAGE = "无特定岗位，根据档案
 inline constexpr const char* NO_MODEL_MESSAGE =
     "未配置有效模型，根据档案生成简历。请在帮助窗口中配置。";
 inline constexpr const char* NO_PREVIEW_MESSAGE = "未找到简历预览";
+/// The export tool's answer when the page did not finish an export it was asked for in time.
+inline constexpr const char* EXPORT_NOT_ANSWERED_MESSAGE = "页面没有完成导出请求，已停止等待";
+/// The page answers once the user has chosen a file and the written PDF is checked; this
+/// bounds a wait for a page that went away.
+inline constexpr std::chrono::milliseconds EXPORT_ANSWER_LIMIT = std::chrono::minutes(10);
 /// The feed's last line after "停止": the run changed nothing, or it did.
 inline constexpr const char* STOPPED_MESSAGE = "已停止本次请求。";
 inline constexpr const char* STOPPED_WITH_CHANGES_MESSAGE =
@@ -48,11 +54,12 @@ public:
     using ExportRequestSink = std::function<void(int id, const std::string& name)>;
 
     /// `state` and `clock` must outlive the session. `closing`, once set by the owner,
-    /// refuses later runs; shutDown sets it too. Model calls keep within `limits`.
+    /// refuses later runs; shutDown sets it too. Model calls keep within `limits`; the page's
+    /// answer to an export is awaited for `exportAnswerLimit`.
     AgentSession(
         AppState& state, const Clock& clock,
         std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false),
-        LlmLimits limits = {});
+        LlmLimits limits = {}, std::chrono::milliseconds exportAnswerLimit = EXPORT_ANSWER_LIMIT);
     /// Shuts down (below).
     ~AgentSession();
 
@@ -106,6 +113,7 @@ private:
     // Set by stopRun and shutDown, cleared when a run starts: the agent's cancel flag.
     std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
     LlmLimits m_limits;
+    std::chrono::milliseconds m_exportAnswerLimit;
     std::unique_ptr<ResumeAgent> m_agent;
     std::thread m_worker;
 

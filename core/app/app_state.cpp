@@ -1,11 +1,24 @@
 #include "app/app_state.hpp"
 
 #include "archive/document_shape.hpp"
+#include "resume/diagnostics.hpp"
 #include "resume/fact_guard.hpp"
 
 namespace kestrova {
 
 namespace {
+
+const char* pageNameOf(ArchiveEditKind kind) {
+    switch (kind) {
+        case ArchiveEditKind::Deletion:
+            return "delete";
+        case ArchiveEditKind::Move:
+            return "move";
+        case ArchiveEditKind::Merge:
+            return "merge";
+    }
+    return "";
+}
 
 Json toJsonList(const std::vector<AgentEvent>& events) {
     Json list = Json::array();
@@ -48,23 +61,23 @@ void AppState::setKeeper(Observer keeper) {
 
 Json AppState::snapshot() const {
     const std::lock_guard lock(m_mutex);
-    return Json{
-        {"fileX", m_fileX},
-        {"fileXPath", m_fileXPath},
-        {"dirty", m_archiveDirty},
-        {"lastDeletion", m_deletions.empty() ? Json(nullptr) : Json(m_deletions.back().second)},
-        {"deletionCount", m_deletions.size()},
-        {"jd", m_jd},
-        {"targetCompany", m_targetCompany},
-        {"targetRole", m_targetRole},
-        {"resume", m_resume},
-        {"canUndo", !m_versions.empty()},
-        {"editorTheme", m_editorTheme},
-        {"llm", llmConfigForPage(m_llm)},
-        {"agentLog", toJsonList(m_agentLog)},
-        {"agentBusy", m_agentBusy},
-        {"factCheck", m_factCheck},
-        {"seq", m_sequence}};
+    return Json{{"fileX", m_fileX},
+                {"fileXPath", m_fileXPath},
+                {"dirty", m_archiveDirty},
+                {"archiveUndo", archiveUndoForPage()},
+                {"jd", m_jd},
+                {"targetCompany", m_targetCompany},
+                {"targetRole", m_targetRole},
+                {"resume", m_resume},
+                {"canUndo", !m_versions.empty()},
+                {"canUndoRun", m_canUndoRun},
+                {"editorTheme", m_editorTheme},
+                {"llm", llmConfigForPage(m_llm)},
+                {"agentLog", toJsonList(m_agentLog)},
+                {"agentBusy", m_agentBusy},
+                {"factCheck", m_factCheck},
+                {"blankItems", m_blankItems},
+                {"seq", m_sequence}};
 }
 
 std::uint64_t AppState::sequence() const {
@@ -88,7 +101,7 @@ void AppState::setFileX(Json archive) {
     archive = renderSafeArchive(std::move(archive));
     update([&](Json& changes) {
         setDirtyLocked(archive.is_object(), changes);
-        setDeletionsLocked({}, changes);
+        setArchiveHistoryLocked({}, changes);
         setMember(m_fileX, std::move(archive), changes, "fileX");
     });
 }
@@ -97,7 +110,7 @@ void AppState::setFileX(Json archive, std::optional<std::string> name) {
     archive = renderSafeArchive(std::move(archive));
     update([&](Json& changes) {
         setDirtyLocked(archive.is_object() && !name, changes);
-        setDeletionsLocked({}, changes);
+        setArchiveHistoryLocked({}, changes);
         setMember(m_fileX, std::move(archive), changes, "fileX");
         setMember(m_fileXPath, name ? Json(*name) : Json(nullptr), changes, "fileXPath");
     });
@@ -113,32 +126,33 @@ std::string AppState::windowTitle() const {
     return windowTitleFor(m_fileX, m_fileXPath, m_archiveDirty);
 }
 
-void AppState::deleteFromArchive(Json edited, std::string title) {
+void AppState::recordArchiveEdit(Json edited, ArchiveEditKind kind, std::string title) {
+    edited = renderSafeArchive(std::move(edited));
     update([&](Json& changes) {
-        std::vector<std::pair<Json, std::string>> deletions = m_deletions;
-        if (deletions.size() == kMaxUndoableDeletions) {
-            deletions.erase(deletions.begin());
+        std::vector<ArchiveHistoryEntry> history = m_archiveHistory;
+        if (history.size() == kMaxUndoableArchiveEdits) {
+            history.erase(history.begin());
         }
-        deletions.emplace_back(m_fileX, std::move(title));
-        setDeletionsLocked(std::move(deletions), changes);
+        history.push_back({m_fileX, {kind, std::move(title), ++m_archiveEditNumber}});
+        setArchiveHistoryLocked(std::move(history), changes);
         setDirtyLocked(true, changes);
         setMember(m_fileX, std::move(edited), changes, "fileX");
     });
 }
 
-bool AppState::undoArchiveDeletion() {
-    bool undone = false;
+std::optional<ArchiveUndoStep> AppState::undoArchiveEdit() {
+    std::optional<ArchiveUndoStep> undone;
     update([&](Json& changes) {
-        if (m_deletions.empty()) {
+        if (m_archiveHistory.empty()) {
             return;
         }
-        std::vector<std::pair<Json, std::string>> deletions = m_deletions;
-        Json before = std::move(deletions.back().first);
-        deletions.pop_back();
-        setDeletionsLocked(std::move(deletions), changes);
+        std::vector<ArchiveHistoryEntry> history = m_archiveHistory;
+        ArchiveHistoryEntry newest = std::move(history.back());
+        history.pop_back();
+        setArchiveHistoryLocked(std::move(history), changes);
         setDirtyLocked(true, changes);
-        setMember(m_fileX, std::move(before), changes, "fileX");
-        undone = true;
+        setMember(m_fileX, std::move(newest.before), changes, "fileX");
+        undone = std::move(newest.step);
     });
     return undone;
 }
@@ -150,17 +164,22 @@ void AppState::setDirtyLocked(bool dirty, Json& changes) {
     }
 }
 
-void AppState::setDeletionsLocked(std::vector<std::pair<Json, std::string>> deletions,
-                                  Json& changes) {
-    const Json newest = deletions.empty() ? Json(nullptr) : Json(deletions.back().second);
-    const Json before = m_deletions.empty() ? Json(nullptr) : Json(m_deletions.back().second);
-    const bool sameStack = deletions.size() == m_deletions.size() && newest == before;
-    m_deletions = std::move(deletions);
-    if (!sameStack) {
-        // Two deletions of parts with the same title are still two changes for the page.
-        changes["lastDeletion"] = newest;
-        changes["deletionCount"] = m_deletions.size();
+void AppState::setArchiveHistoryLocked(std::vector<ArchiveHistoryEntry> history, Json& changes) {
+    const Json before = archiveUndoForPage();
+    m_archiveHistory = std::move(history);
+    Json after = archiveUndoForPage();
+    if (after != before) {
+        changes["archiveUndo"] = std::move(after);
     }
+}
+
+Json AppState::archiveUndoForPage() const {
+    if (m_archiveHistory.empty()) {
+        return nullptr;
+    }
+    const ArchiveUndoStep& newest = m_archiveHistory.back().step;
+    return Json{
+        {"number", newest.number}, {"kind", pageNameOf(newest.kind)}, {"title", newest.title}};
 }
 
 // --- The job inputs -------------------------------------------------------------------
@@ -216,6 +235,7 @@ bool AppState::beginAgentRun() {
         if (!m_agentBusy) {
             m_agentBusy = began = true;
             changes["agentBusy"] = true;
+            recordRunStartLocked();
         }
     });
     return began;
@@ -226,6 +246,7 @@ void AppState::endAgentRun() {
         if (m_agentBusy) {
             m_agentBusy = false;
             changes["agentBusy"] = false;
+            recordRunEndLocked();
         }
     });
 }
@@ -271,6 +292,15 @@ void AppState::update(const std::function<void(Json& changes)>& change) {
     change(changes);
     if (changes.contains("resume") || changes.contains("fileX")) {
         refreshFactCheckLocked(changes);
+    }
+    if (changes.contains("resume")) {
+        setMember(m_blankItems, blankItemsOf(m_resume), changes, "blankItems");
+    }
+    // Only these changes can make the latest run undoable or not (a version is only kept or
+    // dropped along with a new resume, or announced by "canUndo").
+    if (changes.contains("resume") || changes.contains("canUndo") ||
+        changes.contains("agentBusy")) {
+        refreshCanUndoRunLocked(changes);
     }
     if (changes.empty()) {
         return;

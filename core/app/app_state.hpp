@@ -27,8 +27,26 @@ Json llmConfigForPage(const LlmConfig& config);
 /// "• {name} — Kestrova" while it has unsaved changes; an unnamed archive is "未命名".
 std::string windowTitleFor(const Json& archive, const Json& name, bool dirty);
 
-/// The most deletions of the archive page that can be taken back one after another.
-inline constexpr std::size_t kMaxUndoableDeletions = 20;
+/// The feed's lines of "撤销本次生成": done, or refused since the resume changed after the run.
+inline constexpr const char* RUN_UNDONE_MESSAGE = "已撤销本次生成，简历回到生成前的版本";
+inline constexpr const char* RUN_NOT_UNDOABLE_MESSAGE =
+    "生成之后简历已有改动，无法整体撤销，可用“回到上一步”逐步撤销。";
+
+/// The most archive edits that can be taken back one after another.
+inline constexpr std::size_t kMaxUndoableArchiveEdits = 20;
+
+/// The archive edits that can be taken back: those whose result the user may not have meant
+/// (a part gone, an order changed by a drag, an import's content mixed in).
+enum class ArchiveEditKind { Deletion, Move, Merge };
+
+/// One archive edit that can be taken back, as the page and the undo flow name it: what it
+/// did, the title of the part it touched ("" for a merge) and its number, which tells two
+/// edits of one part apart.
+struct ArchiveUndoStep {
+    ArchiveEditKind kind = ArchiveEditKind::Deletion;
+    std::string title;
+    std::uint64_t number = 0;
+};
 
 /// The application's shared state: what both pages and the agent work on, for as long as
 /// the window is open (a reload of the page loses nothing). Every member is replaced
@@ -59,11 +77,12 @@ public:
     /// hears the same changes as the page's.
     void setKeeper(Observer keeper);
 
-    /// Every member in its page form: fileX, fileXPath, dirty, lastDeletion (the title of the
-    /// newest deletion that can be taken back, or null), deletionCount, jd,
-    /// targetCompany, targetRole, resume, canUndo, editorTheme, llm, agentLog, agentBusy,
-    /// factCheck, and "seq", the `sequence` it is current with. The version list and the deleted
-    /// parts themselves stay here.
+    /// Every member in its page form: fileX, fileXPath, dirty, archiveUndo (the newest archive
+    /// edit that can be taken back as {"number", "kind": "delete" | "move" | "merge", "title"},
+    /// or null), jd, targetCompany, targetRole, resume, canUndo, canUndoRun, editorTheme, llm,
+    /// agentLog, agentBusy, factCheck, blankItems (blankItemsOf the resume, worked out again
+    /// with every new resume), and "seq", the `sequence` it is current with. The
+    /// version list and the archives kept for undo stay here.
     Json snapshot() const;
 
     /// The number of the latest announced change, 0 before any. Read by the observer, the
@@ -76,7 +95,8 @@ public:
     /// The stored name of the loaded archive, or null while it has never been saved.
     Json fileXPath() const;
     /// `fileX` = archive (a FileX object or null); `fileXPath` stays as it is. An edit: the
-    /// archive has unsaved changes afterwards, and no deletion can be taken back any more.
+    /// archive has unsaved changes afterwards, and no archive edit can be taken back any more
+    /// (taking one back would lose this one).
     /// Like every document the state takes, the archive is first given the shape the page
     /// trusts (renderSafeArchive; a resume goes through renderSafeResume).
     void setFileX(Json archive);
@@ -88,12 +108,14 @@ public:
     bool archiveDirty() const;
     /// The window title for the archive as it stands (windowTitleFor).
     std::string windowTitle() const;
-    /// An edit that deleted `title` (a section, an item, a link): `fileX` = edited, and the
-    /// archive before it is kept so that undoArchiveDeletion can bring the part back.
-    void deleteFromArchive(Json edited, std::string title);
-    /// Takes back the newest deletion, if no other edit came after it: the archive as it was
-    /// before that deletion becomes current (unsaved). False when there is none to take back.
-    bool undoArchiveDeletion();
+    /// An edit that can be taken back (`kind`, touching the part named `title`): `fileX` =
+    /// edited (made render-safe), unsaved, and the archive before it is kept, newest last, at
+    /// most kMaxUndoableArchiveEdits (the oldest is forgotten first).
+    void recordArchiveEdit(Json edited, ArchiveEditKind kind, std::string title);
+    /// Takes back the newest recorded edit, if no other edit came after it: the archive as it
+    /// was before that edit becomes current (unsaved). Returns the step taken back, or nothing
+    /// when there is none.
+    std::optional<ArchiveUndoStep> undoArchiveEdit();
 
     // --- The job inputs ----------------------------------------------------------------
     std::string jd() const;
@@ -142,7 +164,16 @@ public:
     /// The resume as it was when the latest agent run started (null before any run), kept so
     /// the page can show what the run changed.
     ResumeDocument lastRunBase() const;
-    void setLastRunBase(ResumeDocument document);
+    /// Whether "撤销本次生成" can take back the latest agent run as one step: it has ended,
+    /// it changed the resume, and nothing changed the resume or its versions since it ended
+    /// (so no later edit would be lost). Changes made while the run was busy count as its own.
+    bool canUndoRun() const;
+    /// "撤销本次生成": the resume as it was when the latest run started becomes current (its
+    /// theme the editor theme, as undoResume does), the versions the run added are dropped so
+    /// that undoResume continues from before the run, and the feed says
+    /// RUN_UNDONE_MESSAGE. Refused while canUndoRun is false: only the feed's
+    /// RUN_NOT_UNDOABLE_MESSAGE, nothing else changes.
+    void undoAgentRun();
 
     // --- The fact guard's verdict --------------------------------------------------------
     /// The claims of the current resume that the current archive does not hold
@@ -156,8 +187,10 @@ public:
     void clearAgentLog();
     /// An agent run is in progress (kept here, so it outlives the page that started it).
     bool agentBusy() const;
-    /// Marks a run as started; false, changing nothing, while another one runs.
+    /// Marks a run as started and keeps the resume as it is (lastRunBase) with the number of
+    /// versions; false, changing nothing, while another one runs.
     bool beginAgentRun();
+    /// Marks the run as ended, with the number of versions and the resume it leaves.
     void endAgentRun();
 
     // --- The language-model settings ---------------------------------------------------
@@ -166,6 +199,11 @@ public:
     void setLlm(LlmConfig config);
 
 private:
+    struct ArchiveHistoryEntry {
+        Json before;
+        ArchiveUndoStep step;
+    };
+
     /// Runs `change` under the lock; it adds what changed to the object it is given.
     void update(const std::function<void(Json& changes)>& change);
     void setMember(Json& member, Json value, Json& changes, const char* name);
@@ -174,8 +212,13 @@ private:
     void appendEventLocked(AgentEvent event, Json& changes);
     void setEditorThemeLocked(Theme theme, Json& changes);
     void setDirtyLocked(bool dirty, Json& changes);
-    void setDeletionsLocked(std::vector<std::pair<Json, std::string>> deletions, Json& changes);
+    void setArchiveHistoryLocked(std::vector<ArchiveHistoryEntry> history, Json& changes);
+    Json archiveUndoForPage() const;
     void refreshFactCheckLocked(Json& changes);
+    void recordRunStartLocked();
+    void recordRunEndLocked();
+    bool runUndoableLocked() const;
+    void refreshCanUndoRunLocked(Json& changes);
 
     const Clock& m_clock;
     mutable std::recursive_mutex m_mutex;
@@ -185,16 +228,28 @@ private:
     Json m_fileX = nullptr;
     Json m_fileXPath = nullptr;
     bool m_archiveDirty = false;
-    /// The archive before each deletion that can still be taken back, with the deleted
-    /// part's title; newest last.
-    std::vector<std::pair<Json, std::string>> m_deletions;
+    /// The archive before each edit that can still be taken back, with the step; newest last.
+    std::vector<ArchiveHistoryEntry> m_archiveHistory;
+    /// The number of the latest recorded archive edit.
+    std::uint64_t m_archiveEditNumber = 0;
     std::string m_jd;
     std::string m_targetCompany;
     std::string m_targetRole;
     ResumeDocument m_resume = nullptr;
     std::vector<ResumeDocument> m_versions;
-    ResumeDocument m_lastRunBase = nullptr;
+    /// The latest agent run as the resume saw it, for "显示改动" and "撤销本次生成".
+    struct AgentRunRecord {
+        ResumeDocument before = nullptr;  ///< the resume when it started
+        std::size_t versionsAtStart = 0;
+        /// Set when it ended, reset once it was undone.
+        std::optional<std::size_t> versionsAtEnd = std::nullopt;
+        ResumeDocument after = nullptr;  ///< the resume it left
+        bool changedResume = false;
+    };
+    AgentRunRecord m_lastRun;
+    bool m_canUndoRun = false;  ///< as last announced
     Json m_factCheck = Json::array();
+    Json m_blankItems = Json::array();
     Theme m_editorTheme;
     std::vector<AgentEvent> m_agentLog;
     LlmConfig m_llm = DEFAULT_LLM_CONFIG;

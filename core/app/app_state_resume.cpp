@@ -175,12 +175,57 @@ std::vector<ResumeDocument> AppState::versions() const {
 
 ResumeDocument AppState::lastRunBase() const {
     const std::lock_guard lock(m_mutex);
-    return m_lastRunBase;
+    return m_lastRun.before;
 }
 
-void AppState::setLastRunBase(ResumeDocument document) {
+bool AppState::canUndoRun() const {
     const std::lock_guard lock(m_mutex);
-    m_lastRunBase = std::move(document);
+    return m_canUndoRun;
+}
+
+void AppState::undoAgentRun() {
+    update([&](Json& changes) {
+        if (!runUndoableLocked()) {
+            appendEventLocked(messageEvent("assistant", RUN_NOT_UNDOABLE_MESSAGE), changes);
+            return;
+        }
+        m_versions.resize(m_lastRun.versionsAtStart);
+        if (m_versions.empty()) {
+            changes["canUndo"] = false;
+        }
+        m_lastRun.versionsAtEnd.reset();  // taken back: nothing left to undo
+        ResumeDocument before = m_lastRun.before;
+        if (carriesTheme(before)) {
+            setEditorThemeLocked(before["theme"], changes);
+        }
+        setMember(m_resume, std::move(before), changes, "resume");
+        appendEventLocked(messageEvent("status", RUN_UNDONE_MESSAGE), changes);
+    });
+}
+
+void AppState::recordRunStartLocked() {
+    m_lastRun = AgentRunRecord{.before = m_resume, .versionsAtStart = m_versions.size()};
+}
+
+void AppState::recordRunEndLocked() {
+    m_lastRun.versionsAtEnd = m_versions.size();
+    m_lastRun.after = m_resume;
+    m_lastRun.changedResume = !m_resume.is_null() && !sameResume(m_resume, m_lastRun.before);
+}
+
+// A later edit or undo changes the number of versions or the resume; either ends the offer.
+bool AppState::runUndoableLocked() const {
+    return !m_agentBusy && m_lastRun.changedResume && m_lastRun.before.is_object() &&
+           m_lastRun.versionsAtEnd == m_versions.size() &&
+           m_lastRun.versionsAtStart < m_versions.size() && m_resume == m_lastRun.after;
+}
+
+void AppState::refreshCanUndoRunLocked(Json& changes) {
+    const bool undoable = runUndoableLocked();
+    if (undoable != m_canUndoRun) {
+        m_canUndoRun = undoable;
+        changes["canUndoRun"] = undoable;
+    }
 }
 
 void AppState::pushVersionLocked(Json& changes) {

@@ -72,7 +72,7 @@ Json nameAndSaveOutcome(const char* kind, std::string message, bool clearPending
     return outcome;
 }
 
-// "failed" for a fault of the files, "refused" for one of the library's own refusals.
+// What a link is called in a notice: its label, else its address.
 std::string linkTitle(const Json& link) {
     for (const char* member : {"label", "url"}) {
         const std::string text = trim(textMember(link, member));
@@ -83,41 +83,98 @@ std::string linkTitle(const Json& link) {
     return "链接";
 }
 
-// The title of the part that `edit` deletes from `archive` ("已删除「{title}」"), or nothing
-// for an edit that deletes nothing.
-std::optional<std::string> deletedTitle(const Json& archive, const Json& edit) {
-    const std::string kind = textMember(edit, "kind");
-    if (kind == "deleteSection" || kind == "deleteItem") {
-        const Json* sectionId = findMember(edit, "sectionId");
-        for (const Json& section : listMember(archive, "sections")) {
-            const Json* id = findMember(section, "id");
-            if (sectionId == nullptr || id == nullptr || *id != *sectionId) {
-                continue;
-            }
-            const std::string title = textMember(section, "title");
-            if (kind == "deleteSection") {
-                return title;
-            }
-            const Json* index = findMember(edit, "index");
-            const std::int64_t position =
-                index != nullptr && index->is_number_integer() ? index->get<std::int64_t>() + 1 : 0;
-            return title + " · 条目 " + std::to_string(position);
-        }
+std::optional<std::int64_t> positionOf(const Json& edit, std::string_view member) {
+    const Json* position = findMember(edit, member);
+    if (position == nullptr || !position->is_number_integer()) {
         return std::nullopt;
     }
-    if (kind == "deleteLink") {
-        const Json* index = findMember(edit, "index");
-        const Json* profile = findMember(archive, "profile");
-        if (index == nullptr || !index->is_number_integer() || profile == nullptr) {
-            return std::nullopt;
-        }
-        const Json& links = listMember(*profile, "links");
-        const std::int64_t position = index->get<std::int64_t>();
-        if (position >= 0 && static_cast<std::size_t>(position) < links.size()) {
-            return linkTitle(links[static_cast<std::size_t>(position)]);
+    return position->get<std::int64_t>();
+}
+
+// The title of the section `edit` names by its id, or nothing when there is no such section.
+std::optional<std::string> sectionTitleOf(const Json& archive, const Json& edit) {
+    const Json* sectionId = findMember(edit, "sectionId");
+    for (const Json& section : listMember(archive, "sections")) {
+        const Json* id = findMember(section, "id");
+        if (sectionId != nullptr && id != nullptr && *id == *sectionId) {
+            return textMember(section, "title");
         }
     }
     return std::nullopt;
+}
+
+// "工作经历 · 条目 2" for the item at `position` (from 0) of the section `edit` names.
+std::optional<std::string> itemTitleOf(const Json& archive, const Json& edit,
+                                       std::string_view position) {
+    const std::optional<std::string> section = sectionTitleOf(archive, edit);
+    if (!section) {
+        return std::nullopt;
+    }
+    return *section + " · 条目 " + std::to_string(positionOf(edit, position).value_or(-1) + 1);
+}
+
+std::optional<std::string> sectionTitleAt(const Json& archive, const Json& edit) {
+    const std::optional<std::int64_t> from = positionOf(edit, "from");
+    const Json& sections = listMember(archive, "sections");
+    if (!from || *from < 0 || static_cast<std::size_t>(*from) >= sections.size()) {
+        return std::nullopt;
+    }
+    return textMember(sections[static_cast<std::size_t>(*from)], "title");
+}
+
+std::optional<std::string> linkTitleAt(const Json& archive, const Json& edit) {
+    const std::optional<std::int64_t> index = positionOf(edit, "index");
+    const Json* profile = findMember(archive, "profile");
+    if (!index || profile == nullptr) {
+        return std::nullopt;
+    }
+    const Json& links = listMember(*profile, "links");
+    if (*index < 0 || static_cast<std::size_t>(*index) >= links.size()) {
+        return std::nullopt;
+    }
+    return linkTitle(links[static_cast<std::size_t>(*index)]);
+}
+
+struct UndoableEdit {
+    ArchiveEditKind kind;
+    std::string title;
+};
+
+// What `edit` of `archive` does that can be taken back, named by the part it touches
+// ("已删除「{title}」"), or nothing for an edit that is undone in its own field.
+std::optional<UndoableEdit> undoableEditOf(const Json& archive, const Json& edit) {
+    const std::string kind = textMember(edit, "kind");
+    std::optional<std::string> title;
+    if (kind == "deleteSection") {
+        title = sectionTitleOf(archive, edit);
+    } else if (kind == "deleteItem") {
+        title = itemTitleOf(archive, edit, "index");
+    } else if (kind == "deleteLink") {
+        title = linkTitleAt(archive, edit);
+    } else if (kind == "moveSection") {
+        title = sectionTitleAt(archive, edit);
+    } else if (kind == "moveItem") {
+        title = itemTitleOf(archive, edit, "from");
+    }
+    if (!title) {
+        return std::nullopt;
+    }
+    const ArchiveEditKind edited =
+        kind.rfind("move", 0) == 0 ? ArchiveEditKind::Move : ArchiveEditKind::Deletion;
+    return UndoableEdit{edited, std::move(*title)};
+}
+
+// "已撤销删除「工作经历」", as the page announces a step taken back.
+std::string undoneMessage(const ArchiveUndoStep& step) {
+    switch (step.kind) {
+        case ArchiveEditKind::Deletion:
+            return "已撤销删除「" + step.title + "」";
+        case ArchiveEditKind::Move:
+            return "已撤销移动「" + step.title + "」";
+        case ArchiveEditKind::Merge:
+            return "已撤销合并导入内容";
+    }
+    return "";
 }
 
 Json openedArchive(Json archive, std::string name) {
@@ -133,20 +190,25 @@ Result<void> editCurrentArchive(AppCore& core, const Json& edit) {
     if (!edited.ok()) {
         return Result<void>::failure(edited.error());
     }
-    if (std::optional<std::string> title = deletedTitle(archive, edit)) {
-        core.state().deleteFromArchive(std::move(edited).value(), std::move(*title));
+    if (edited.value() == archive) {
+        // A move onto its own place: nothing changed, nothing to save or take back.
+        return Result<void>::success();
+    }
+    if (std::optional<UndoableEdit> undoable = undoableEditOf(archive, edit)) {
+        core.state().recordArchiveEdit(std::move(edited).value(), undoable->kind,
+                                       std::move(undoable->title));
     } else {
         core.state().setFileX(std::move(edited).value());
     }
     return Result<void>::success();
 }
 
-Json undoArchiveDeletionFlow(AppCore& core) {
-    const Json title = core.state().snapshot()["lastDeletion"];
-    if (!title.is_string() || !core.state().undoArchiveDeletion()) {
-        return flowOutcome("refused", "没有可撤销的删除");
+Json undoArchiveEditFlow(AppCore& core) {
+    const std::optional<ArchiveUndoStep> undone = core.state().undoArchiveEdit();
+    if (!undone) {
+        return flowOutcome("refused", "没有可撤销的操作");
     }
-    return flowOutcome("done", "已恢复「" + title.get<std::string>() + "」");
+    return flowOutcome("done", undoneMessage(*undone));
 }
 
 Json openArchiveOnPage(AppCore& core, const Json& archive, const std::string& name) {
@@ -173,7 +235,8 @@ Result<Json> mergeReviewedImport(AppState& state, const Json& imported,
     if (!current.is_object()) {
         return Result<Json>::failure(std::string(IMPORT_NO_ARCHIVE_MESSAGE));
     }
-    state.setFileX(applyImportMerge(current, imported, acceptedIds, clock));
+    state.recordArchiveEdit(applyImportMerge(current, imported, acceptedIds, clock),
+                            ArchiveEditKind::Merge, "");
     return Result<Json>::success(nullptr);
 }
 
@@ -282,9 +345,13 @@ Result<void> deleteLibraryArchive(AppCore& core, std::string_view name) {
 
 Json saveStoragePathsFlow(AppCore& core, const StoragePaths& paths) {
     const Result<void> saved = core.library().saveStoragePaths(paths);
-    const std::string message =
-        saved.ok() ? "存储路径已保存。" : shownAs<void>(saved, "保存存储路径失败。").error();
-    return Json{{"message", message}, {"paths", toJson(core.library().getStoragePaths())}};
+    if (saved.ok()) {
+        return Json{{"message", "存储路径已保存。"},
+                    {"paths", toJson(core.library().getStoragePaths())}};
+    }
+    // The form keeps what the user typed, so a correction is one keystroke away.
+    return Json{{"message", shownAs<void>(saved, "保存存储路径失败。").error()},
+                {"paths", toJson(paths)}};
 }
 
 }  // namespace kestrova

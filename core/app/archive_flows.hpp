@@ -17,16 +17,18 @@ namespace kestrova {
 
 /// Applies one edit of the archive page (see applyArchiveEdit) to the current archive,
 /// which becomes the edited, touched copy; its name stays and it has unsaved changes. A
-/// deletion (section, item, link) can be taken back with undoArchiveDeletionFlow. Refuses
+/// deletion (section, item, link) and a move (section, item) can be taken back with
+/// undoArchiveEditFlow; a move onto its own place changes nothing. Refuses
 /// with the edit's message, or "没有打开的档案" when no archive is open. Runs on the one
 /// thread that handles requests, so the read and the write of the archive cannot
 /// interleave with another edit.
 Result<void> editCurrentArchive(AppCore& core, const Json& edit);
 
-/// "撤销" beside "已删除「{title}」": the newest deletion is taken back in place. Returns
-/// {ok, kind, message}: "done" with "已恢复「{title}」", or "refused" with
-/// "没有可撤销的删除" when an edit came after it or nothing was deleted.
-Json undoArchiveDeletionFlow(AppCore& core);
+/// "撤销" beside "已删除「{title}」", and Ctrl+Z on the archive page: the newest deletion,
+/// move or merge is taken back in place. Returns {ok, kind, message}: "done" with
+/// "已撤销删除「{title}」", "已撤销移动「{title}」" or "已撤销合并导入内容", or "refused" with
+/// "没有可撤销的操作" when another edit came after it or there was none.
+Json undoArchiveEditFlow(AppCore& core);
 
 /// An archive opened or created in the library dialog becomes the current one, as handed
 /// over (not stamped), with its name. Returns {"message": "已打开：{name}"}.
@@ -46,9 +48,9 @@ inline constexpr std::string_view IMPORT_NO_ARCHIVE_MESSAGE = "当前没有打�
 Result<Json> reviewImportMerge(const AppState& state, const Json& imported);
 
 /// The merge the user confirmed: the current archive of `state` becomes applyImportMerge of
-/// it, `imported` and the accepted entry ids, in one edit (the name stays, the archive has
-/// unsaved changes); the value is null. Fails with IMPORT_NO_ARCHIVE_MESSAGE when no
-/// archive is open.
+/// it, `imported` and the accepted entry ids, in one edit that undoArchiveEditFlow can take
+/// back (the name stays, the archive has unsaved changes); the value is null. Fails with
+/// IMPORT_NO_ARCHIVE_MESSAGE when no archive is open.
 Result<Json> mergeReviewedImport(AppState& state, const Json& imported,
                                  const std::set<std::string>& acceptedIds, const Clock& clock);
 
@@ -90,9 +92,9 @@ Result<Json> renameLibraryArchive(AppCore& core, std::string_view oldName,
 /// cannot be reached.
 Result<void> deleteLibraryArchive(AppCore& core, std::string_view name);
 
-/// "保存配置" of the storage-paths form: returns {"message", "paths"} with the paths as
-/// stored afterwards (trimmed). Messages: "存储路径已保存。", "存储路径不能为空。", else
-/// "保存存储路径失败。".
+/// "保存配置" of the storage-paths form: returns {"message", "paths"} with the paths the form
+/// shows afterwards: as stored (trimmed) after a success, as given after a failure. Messages:
+/// "存储路径已保存。", "存储路径不能为空。", else "保存存储路径失败。".
 Json saveStoragePathsFlow(AppCore& core, const StoragePaths& paths);
 
 }  // namespace kestrova

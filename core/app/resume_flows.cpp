@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/agent_session.hpp"
 #include "app/archive_flows.hpp"
 #include "app/flow_outcome.hpp"
 #include "resume/export_check.hpp"
@@ -65,6 +66,10 @@ std::optional<std::string> applyEntry(AppCore& core, const Json& entry) {
     state.setTargetRole(textMember(entry, "targetRole"));
     state.setJd(textMember(entry, "jd"));
     state.setResume(entry["document"]);
+    // The review badge counts what the archive does not hold; the feed lists it, as after a run.
+    if (AgentEvent check = factCheckEvent(state.factCheck()); !check.is_null()) {
+        state.pushAgentEvent(std::move(check));
+    }
     return missingArchive;
 }
 
@@ -197,6 +202,13 @@ Json checkResumeForExport(AppCore& core) {
     outcome["name"] = textMember(objectMember(objectMember(resume, "content"), "profile"), "name");
     if (const std::string warnings = joinedMessages(findings, "warn"); !warnings.empty()) {
         outcome["notice"] = "导出提示：" + warnings;
+    }
+    // The claims the page marks "待核实" are the state's verdict, so the count asked about is
+    // the count the marks show.
+    if (const std::size_t unverified = core.state().factCheck().size(); unverified > 0) {
+        outcome["unverified"] = unverified;
+        outcome["question"] =
+            "有 " + std::to_string(unverified) + " 处内容在档案中找不到，仍要导出？";
     }
     return outcome;
 }

@@ -46,7 +46,10 @@ void openArchiveForResume(AppCore& core, const Json& archive, const std::string&
 /// The check before the resume page's "导出 PDF", on the current resume: refused without one
 /// ("无简历可导出") or while the check finds errors ("校验失败：{errors joined by "；"}");
 /// otherwise done, with the file name to offer ("name": the person's name) and, when the check
-/// warns, "notice": "导出提示：{warnings joined by "；"}" (warnings never block).
+/// warns, "notice": "导出提示：{warnings joined by "；"}" (warnings never block). While the
+/// fact guard finds claims the archive does not hold (the state's factCheck, which the page
+/// marks "待核实"), also "unverified": their count N and "question": "有 N 处内容在档案中找不到，
+/// 仍要导出？", which the page asks before it exports.
 Json checkResumeForExport(AppCore& core);
 
 /// Start-up step: the newest stored resume becomes the current one with its targets and its

@@ -94,7 +94,10 @@ const std::vector<ItemForm>& itemForms() {
          "name",
          {line("name", "项目名"), line("role", "角色"), start, end, note, highlights},
          {}},
-        {"skill", "category", {line("category", "类别"), line("items", "技能列表")}, {}},
+        {"skill",
+         "category",
+         {line("category", "类别"), line("items", "技能列表"), line("level", "熟练程度")},
+         {}},
         {"certificate",
          "name",
          {line("name", "名称"), line("issuer", "颁发方"), line("date", "日期")},
@@ -118,6 +121,31 @@ const std::vector<ItemForm>& itemForms() {
          {}},
     };
     return forms;
+}
+
+bool isBlankItem(const Json& item) {
+    const auto isBlankValue = [](const Json& value) {
+        if (!value.is_array()) {
+            return value.is_null() || isBlank(javaScriptString(value));
+        }
+        return std::all_of(value.begin(), value.end(), [](const Json& element) {
+            return element.is_null() || isBlank(javaScriptString(element));
+        });
+    };
+    if (!item.is_object()) {
+        return isBlankValue(item);
+    }
+    return std::all_of(item.begin(), item.end(), isBlankValue);
+}
+
+Json withoutBlankItems(const Json& items) {
+    Json kept = Json::array();
+    for (const Json& item : items.is_array() ? items : Json::array()) {
+        if (!isBlankItem(item)) {
+            kept.push_back(item);
+        }
+    }
+    return kept;
 }
 
 const ItemForm* itemFormOf(std::string_view type) {

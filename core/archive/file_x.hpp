@@ -68,6 +68,17 @@ const std::vector<ItemForm>& itemForms();
 /// The item form of a section type; nullptr for a type outside SECTION_TITLES.
 const ItemForm* itemFormOf(std::string_view type);
 
+/// Whether an item holds nothing a reader would see: every member is blank as text after
+/// trimming (white space as JavaScript counts it, U+3000 included; a missing or null value is
+/// blank) or is a list whose elements all are. An item without members is blank; numbers and
+/// booleans are text, so never blank. A value that is no JSON object is blank when its text is.
+/// The exports and the preview leave such items out; the archive and the editors keep them.
+bool isBlankItem(const Json& item);
+
+/// The elements of `items` that are no blank item, in order; an empty list for a value that
+/// is no list.
+Json withoutBlankItems(const Json& items);
+
 /// A new profile: name, gender, birthday, phone, email, city and politicalStatus all "",
 /// and links an empty list.
 Json createBlankProfile();

@@ -31,9 +31,11 @@ public:
 bool isJsonResume(const Json& value);
 
 /// An archive (FileX) from a JSON Resume, created and updated at the clock's time.
-/// basics becomes the profile (profiles and url become links, summary the summary section);
+/// basics becomes the profile (profiles and url become links, summary the summary section,
+/// label the custom section "求职意向" in front, holding it as its one item's leftBold);
 /// each list becomes the section of its kind, in the file's order: work → experience,
-/// education, projects → project, skills → skill (keywords joined), certificates, languages,
+/// education, projects → project, skills → skill (keywords joined, level kept), certificates,
+/// languages,
 /// awards, publications, interests (keywords joined); highlights become highlights, a
 /// missing end date after a start date becomes "至今". volunteer and references become
 /// custom sections "志愿经历" and "推荐人"; every other member with a value and no place
@@ -46,7 +48,9 @@ Json archiveFromJsonResume(const Json& resume, const Clock& clock);
 /// leaves the end date out); addresses get a scheme and percent-encoding where the schema
 /// wants a URI. Members without a place in the schema (a date no ISO form fits, an
 /// education note, gender, a section's own title) go into "x-kestrova" members beside
-/// them; custom sections go into meta["x-kestrova"].customSections.
+/// them; custom sections go into meta["x-kestrova"].customSections, and the first item of
+/// the custom section "求职意向" is basics.label as well. Blank items (isBlankItem) are left
+/// out.
 Json jsonResumeFromArchive(const Json& archive);
 
 /// The resume as it shows: its profile and its visible sections in layout order, as

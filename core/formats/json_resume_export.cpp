@@ -107,10 +107,23 @@ std::string summaryOf(const Json& sections) {
     return summary;
 }
 
+// The headline: the first item's leftBold of the first custom section HEADLINE_TITLE.
+std::string headlineOf(const Json& sections) {
+    for (const Json& section : sections) {
+        if (textMember(section, "type") == "custom" &&
+            trim(textMember(section, "title")) == HEADLINE_TITLE) {
+            const Json items = withoutBlankItems(listMember(section, "items"));
+            return items.empty() ? "" : trim(textMember(items[0], "leftBold"));
+        }
+    }
+    return "";
+}
+
 Json basicsOf(const Json& profile, const Json& sections) {
     Json basics = Json::object();
     Json extra = Json::object();
     putText(basics, "name", textMember(profile, "name"));
+    putText(basics, "label", headlineOf(sections));
     const std::string email = textMember(profile, "email");
     if (isEmailAddress(email)) {
         basics["email"] = email;
@@ -153,7 +166,7 @@ Json sectionRecordOf(const Json& section) {
         }
     }
     if (!kindOfSection(textMember(section, "type")) && textMember(section, "type") != "summary") {
-        record["items"] = listMember(section, "items");
+        record["items"] = withoutBlankItems(listMember(section, "items"));
     }
     return record;
 }
@@ -180,7 +193,7 @@ Json jsonResumeFromArchive(const Json& archive) {
         if (list.is_null()) {
             list = Json::array();
         }
-        for (const Json& item : listMember(section, "items")) {
+        for (const Json& item : withoutBlankItems(listMember(section, "items"))) {
             list.push_back(entryOf(*kind, item.is_object() ? item : Json::object()));
         }
     }

@@ -1,6 +1,7 @@
 // JSON Resume → archive.
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "archive/file_x.hpp"
@@ -199,7 +200,8 @@ Json profileOf(const Json& basics, Leftovers& leftovers) {
     Json otherPlaces = location;
     otherPlaces.erase("city");
     rest["location"] = std::move(otherPlaces);
-    leftovers.add("基本信息", rest, {"name", "email", "phone", "url", "profiles", "summary"});
+    leftovers.add("基本信息", rest,
+                  {"name", "email", "phone", "url", "profiles", "summary", "label"});
     return profile;
 }
 
@@ -245,6 +247,22 @@ void addUnknownMembers(const Json& resume, Leftovers& leftovers) {
     std::set<std::string> known(kSchemaLists.begin(), kSchemaLists.end());
     known.insert({"basics", "meta", "$schema"});
     leftovers.add(std::string(kLeftoverTitle), resume, known);
+}
+
+// The headline (basics.label) as the custom section HEADLINE_TITLE; nothing when it is blank
+// or the archive's own record already holds that section (a file this program exported).
+std::optional<Json> headlineSection(const Json& basics, const Json& records) {
+    const std::string label = trim(scalarText(findMember(basics, "label")));
+    const bool recorded = std::any_of(records.begin(), records.end(), [](const Json& record) {
+        return textMember(record, "type") == "custom" &&
+               trim(textMember(record, "title")) == HEADLINE_TITLE;
+    });
+    if (label.empty() || recorded) {
+        return std::nullopt;
+    }
+    Json item = createBlankItem("custom");
+    item["leftBold"] = label;
+    return newSection("custom", HEADLINE_TITLE, Json::array({std::move(item)}));
 }
 
 // The archive's own record of its sections (order, titles, ids, custom sections), written
@@ -308,6 +326,9 @@ Json archiveFromJsonResume(const Json& resume, const Clock& clock) {
     const Json& records =
         listMember(objectMember(objectMember(resume, "meta"), EXTRA_KEY), "sections");
     Json archiveSections = arranged(std::move(sections), records);
+    if (std::optional<Json> headline = headlineSection(objectMember(resume, "basics"), records)) {
+        archiveSections.insert(archiveSections.begin(), std::move(*headline));
+    }
     if (!leftovers.empty()) {
         archiveSections.push_back(newSection("custom", kLeftoverTitle, leftovers.items()));
     }

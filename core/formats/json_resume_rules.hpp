@@ -14,6 +14,11 @@ namespace kestrova::json_resume {
 /// The member of each entry and of basics that keeps what the schema has no place for.
 inline constexpr std::string_view EXTRA_KEY = "x-kestrova";
 
+/// The title of the custom section that holds the headline (basics.label: the role a person
+/// seeks or holds), which the archive's profile has no field for; its first item's leftBold
+/// is the headline.
+inline constexpr std::string_view HEADLINE_TITLE = "求职意向";
+
 /// An end date meaning "until now", as the archive writes it.
 inline constexpr std::string_view ONGOING_TEXT = "至今";
 

@@ -1,5 +1,7 @@
 #include "formats/markdown.hpp"
 
+#include <algorithm>
+
 #include "formats/resume_blocks.hpp"
 #include "util/text.hpp"
 
@@ -19,15 +21,67 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
+// Punctuation as CommonMark's emphasis rules see it: ASCII punctuation, general punctuation,
+// CJK symbols and punctuation, and the full-width forms' punctuation ("：", "，", "（").
+bool isPunctuation(char32_t c) {
+    if (c < 0x80) {
+        return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
+               (c >= 0x7B && c <= 0x7E);
+    }
+    return (c >= 0x2010 && c <= 0x206F) || (c >= 0x3000 && c <= 0x303F) ||
+           (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) ||
+           (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65);
+}
+
+// Where the trailing punctuation of `text` begins.
+std::size_t trailingPunctuationStart(std::string_view text) {
+    std::size_t end = text.size();
+    for (std::size_t offset = 0; offset < text.size();) {
+        const Utf8Step step = decodeUtf8(text, offset);
+        if (!isPunctuation(step.codePoint)) {
+            end = text.size();
+        } else if (end == text.size()) {
+            end = offset;
+        }
+        offset += step.length;
+    }
+    return end;
+}
+
+// "**熟练：**Java" does not close its bold in CommonMark (a closing "**" after punctuation must be
+// followed by space or punctuation), so common readers show the asterisks: the trailing
+// punctuation goes after the bold instead, "**熟练**：Java".
+std::string boldMarkdown(const TextRun& run) {
+    const std::size_t cut = run.link.empty() ? trailingPunctuationStart(run.text) : run.text.size();
+    const std::string body = run.text.substr(0, cut);
+    const std::string text = escaped(body);
+    const std::string piece = run.link.empty() ? text : "[" + text + "](<" + run.link + ">)";
+    return (isBlank(body) ? piece : "**" + piece + "**") + escaped(run.text.substr(cut));
+}
+
 std::string runsMarkdown(const std::vector<TextRun>& runs) {
     std::string out;
     for (const TextRun& run : runs) {
-        const std::string text = escaped(run.text);
-        std::string piece = run.link.empty() ? text : "[" + text + "](<" + run.link + ">)";
         if (run.bold && !isBlank(run.text)) {
-            piece = "**" + piece + "**";
+            out += boldMarkdown(run);
+            continue;
         }
-        out += piece;
+        const std::string text = escaped(run.text);
+        out += run.link.empty() ? text : "[" + text + "](<" + run.link + ">)";
+    }
+    return out;
+}
+
+// A run as plain text: a link whose label is not its address keeps the address in brackets.
+std::string runsPlainText(const std::vector<TextRun>& runs) {
+    std::string out;
+    for (const TextRun& run : runs) {
+        std::string text = run.text;
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        out += text;
+        if (!run.link.empty() && run.link != run.text && "https://" + run.text != run.link) {
+            out += "（" + run.link + "）";
+        }
     }
     return out;
 }
@@ -57,6 +111,34 @@ std::string withoutExtraBlankLines(const std::string& text) {
 }
 
 }  // namespace
+
+std::string resumeToPlainText(const ResumeDocument& document) {
+    std::string text;
+    for (const ResumeBlock& block : resumeBlocks(document)) {
+        std::string line = runsPlainText(block.runs);
+        if (block.kind == BlockKind::EntryHead && !isBlank(runsText(block.aside))) {
+            line += (line.empty() ? "" : " · ") + runsPlainText(block.aside);
+        }
+        switch (block.kind) {
+            case BlockKind::Name:
+                text += line + "\n\n";
+                break;
+            case BlockKind::SectionTitle:
+                text += "\n" + line + "\n\n";
+                break;
+            case BlockKind::EntryHead:
+                text += "\n" + line + "\n";
+                break;
+            case BlockKind::Bullet:
+                text += "• " + line + "\n";
+                break;
+            default:
+                text += line + "\n";
+                break;
+        }
+    }
+    return trim(withoutExtraBlankLines(text)) + "\n";
+}
 
 std::string resumeToMarkdown(const ResumeDocument& document) {
     std::string markdown;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "archive/file_x.hpp"
 #include "resume/diagnostics.hpp"
 #include "util/json_access.hpp"
 #include "util/text.hpp"
@@ -122,8 +123,14 @@ const std::map<std::string, ItemWriter, std::less<>>& itemWriters() {
          [](BlockWriter& out, const Json& item) {
              const std::string category = shown(item, "category");
              std::vector<TextRun> runs = plain(category.empty() ? "" : category + "：", true);
-             for (TextRun& run : inlineRuns(shown(item, "items"))) {
+             const std::string skills = shown(item, "items");
+             for (TextRun& run : inlineRuns(skills)) {
                  runs.push_back(std::move(run));
+             }
+             // The level after the skills in brackets, or alone where no skill is listed.
+             const std::string level = shown(item, "level");
+             if (!level.empty()) {
+                 runs.push_back(TextRun{skills.empty() ? level : "（" + level + "）", false, {}});
              }
              out.add(BlockKind::Paragraph, std::move(runs));
          }},
@@ -181,7 +188,7 @@ void writeHeader(BlockWriter& out, const Json& profile) {
 void writeSection(BlockWriter& out, const Json& section) {
     out.add(BlockKind::SectionTitle, plain(shown(section, "title")));
     const auto writer = itemWriters().find(textMember(section, "type"));
-    for (const Json& item : listMember(section, "items")) {
+    for (const Json& item : withoutBlankItems(listMember(section, "items"))) {
         const Json& object = item.is_object() ? item : Json::object();
         if (writer != itemWriters().end()) {
             writer->second(out, object);

@@ -50,7 +50,9 @@ bool hasSideColumn(std::string_view templateId);
 
 /// The resume's visible text in reading order: the header, then the visible sections in
 /// layout order (in a template with a side column, the side column's sections first, as
-/// the eye takes the page from left to right), each item as the preview draws it.
+/// the eye takes the page from left to right), each item as the preview draws it. Blank
+/// items (isBlankItem) are left out; a section of only blank items shows its title alone,
+/// as an empty one does.
 std::vector<ResumeBlock> resumeBlocks(const ResumeDocument& document);
 
 /// The text of runs joined.

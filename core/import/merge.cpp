@@ -16,14 +16,6 @@ namespace {
 
 using import_text::memberText;
 
-bool isBlankValue(const Json& value) {
-    if (!value.is_array()) {
-        return isBlank(memberText(&value));
-    }
-    return std::all_of(value.begin(), value.end(),
-                       [](const Json& element) { return isBlank(memberText(&element)); });
-}
-
 // A link row that says something: a label or an address.
 bool isFilledLink(const Json& link) {
     return isTruthy(findMember(link, "label")) || isTruthy(findMember(link, "url"));
@@ -63,23 +55,13 @@ bool fillsProfileField(const Json& current, const std::string& key, const Json& 
            !isBlank(memberText(&value));
 }
 
-Json nonEmptyItems(const Json& items) {
-    Json kept = Json::array();
-    for (const Json& item : items) {
-        if (!isEmptyItem(item)) {
-            kept.push_back(item);
-        }
-    }
-    return kept;
-}
-
 bool holdsOneEmptyItem(const Json& items) {
-    return items.size() == 1 && isEmptyItem(items[0]);
+    return items.size() == 1 && isBlankItem(items[0]);
 }
 
 void joinSection(Json& partner, const Json& importedSection) {
     Json items = listMember(partner, "items");
-    const Json added = nonEmptyItems(listMember(importedSection, "items"));
+    const Json added = withoutBlankItems(listMember(importedSection, "items"));
     const bool replaceDefault = textMember(partner, "type") != "custom" && holdsOneEmptyItem(items);
     if (replaceDefault) {
         if (!added.empty()) {
@@ -157,13 +139,6 @@ std::optional<std::size_t> mergePartnerIndex(const Json& sections, const Json& i
         }
     }
     return std::nullopt;
-}
-
-bool isEmptyItem(const Json& item) {
-    if (!item.is_object()) {
-        return isBlankValue(item);
-    }
-    return std::all_of(item.begin(), item.end(), isBlankValue);
 }
 
 std::vector<std::string> profileFieldsFilledByMerge(const Json& current, const Json& imported) {

@@ -11,11 +11,6 @@
 // Merging an imported archive into the one the user has open.
 namespace kestrova {
 
-/// Whether an item holds nothing: every value is blank as text (a missing or null value
-/// counts as blank) or is a list with no elements or only blank ones. An item without
-/// members is empty; a value that is no JSON object is empty when its text is blank.
-bool isEmptyItem(const Json& item);
-
 /// The current profile completed from the imported one. Links: the current and the
 /// imported links that have a `label` or a `url`; with current ones, imported ones whose
 /// label-and-url pair is new are appended; with none, the imported ones are taken; with no
@@ -41,9 +36,9 @@ std::optional<std::size_t> mergePartnerIndex(const Json& sections, const Json& i
 /// The current archive with the imported one merged in, stamped with touchArchive; neither
 /// input changes. For each imported section in order: a custom section joins the custom
 /// section of exactly the same title, other kinds the first section of their kind (sections
-/// appended by earlier steps included); joining appends the imported non-empty items,
-/// except that a section holding just one empty item takes the imported non-empty items in
-/// its place (when there are any). A section without such a partner is appended whole,
+/// appended by earlier steps included); joining appends the imported items that are not blank
+/// (isBlankItem), except that a section holding just one empty item takes the imported non-empty
+/// items in its place (when there are any). A section without such a partner is appended whole,
 /// with a new random UUID as its id. The profile becomes mergeProfile of both, and
 /// customSectionTypes gains the imported entries whose typeId the current ones lack; every
 /// other member comes from the current archive. Throws std::invalid_argument when

@@ -31,7 +31,7 @@ const std::vector<std::string_view>& detailsOf(std::string_view type) {
         {"education", {"degree", "major", "period"}},
         {"experience", {"title", "period", "location"}},
         {"project", {"role", "period"}},
-        {"skill", {"items"}},
+        {"skill", {"items", "level"}},
         {"certificate", {"issuer", "date"}},
         {"language", {"level"}},
         {"award", {"issuer", "date"}},
@@ -152,7 +152,7 @@ std::vector<ImportReviewEntry> itemEntries(std::size_t sectionIndex, const Json&
     const std::string type = textMember(section, "type");
     const Json& items = listMember(section, "items");
     for (std::size_t index = 0; index < items.size(); ++index) {
-        if (!isEmptyItem(items[index])) {
+        if (!isBlankItem(items[index])) {
             entries.push_back(itemEntry(itemId(sectionIndex, index), type, items[index]));
         }
     }
@@ -193,6 +193,22 @@ void addProfileGroups(ImportReview& review, const Json& current, const Json& imp
             review.groups.push_back(std::move(*group));
         }
     }
+}
+
+// The imported profile fields that differ from values the archive has, which the merge keeps.
+std::vector<ImportKeptField> keptProfileFields(const Json& current, const Json& imported) {
+    std::vector<ImportKeptField> kept;
+    static const Json kNoMembers = Json::object();
+    for (const auto& [key, value] : (imported.is_object() ? imported : kNoMembers).items()) {
+        const std::string ours = trim(import_text::memberText(findMember(current, key)));
+        const std::string theirs = trim(import_text::memberText(&value));
+        if (key != "links" && !ours.empty() && !theirs.empty() && ours != theirs) {
+            kept.push_back(ImportKeptField{key,
+                                           cutLine(lineOf(findMember(current, key)), kTitleUnits),
+                                           cutLine(lineOf(&value), kTitleUnits)});
+        }
+    }
+    return kept;
 }
 
 // The section groups of a review. Joining: an imported section's items go to the section
@@ -295,7 +311,10 @@ std::optional<Json> acceptedSection(const Json& section, std::size_t index,
 }  // namespace
 
 ImportReview planImportMerge(const Json& current, const Json& imported) {
-    return reviewOf(current, imported, true);
+    ImportReview review = reviewOf(current, imported, true);
+    review.notImported =
+        keptProfileFields(objectMember(current, "profile"), objectMember(imported, "profile"));
+    return review;
 }
 
 ImportReview summarizeImport(const Json& imported) {
@@ -354,7 +373,12 @@ Json importReviewJson(const ImportReview& review) {
                               {"newSectionId", group.newSectionId},
                               {"entries", std::move(entries)}});
     }
-    return Json{{"groups", std::move(groups)}};
+    Json notImported = Json::array();
+    for (const ImportKeptField& kept : review.notImported) {
+        notImported.push_back(
+            Json{{"field", kept.field}, {"current", kept.current}, {"imported", kept.imported}});
+    }
+    return Json{{"groups", std::move(groups)}, {"notImported", std::move(notImported)}};
 }
 
 }  // namespace kestrova

@@ -41,21 +41,34 @@ struct ImportReviewGroup {
     std::vector<ImportReviewEntry> entries;
 };
 
+/// A profile field of the import that the merge does not take, since the archive has a
+/// value of its own there: the member ("email") and both values, each cut to a line.
+struct ImportKeptField {
+    std::string field;
+    std::string current;
+    std::string imported;
+};
+
 /// The groups in the order they appear in the archive: profile, links, then the sections
-/// in the merged archive's order. Groups with nothing to add are left out.
+/// in the merged archive's order. Groups with nothing to add are left out. `notImported`:
+/// the profile fields the merge leaves as they are, in the import's order.
 struct ImportReview {
     std::vector<ImportReviewGroup> groups;
+    std::vector<ImportKeptField> notImported;
 };
 
 /// What mergeImportedArchive(current, imported) would add: the profile fields it fills, the
 /// links it appends, the non-empty items each section receives (grouped by the section they
-/// land in, sections the merge appends included) and the sections it appends whole. Neither
-/// archive changes; anything but an object reads as an empty archive.
+/// land in, sections the merge appends included) and the sections it appends whole; and what
+/// it would not take: each imported profile field (links aside) that is not blank where the
+/// archive's is not blank either and says something else (trimmed). Neither archive changes;
+/// anything but an object reads as an empty archive.
 ImportReview planImportMerge(const Json& current, const Json& imported);
 
 /// The imported archive as it would open as a new archive: its non-blank profile fields,
-/// its filled links and each section with its non-empty items, all as new. Read-only: the
-/// ids are those planImportMerge would give against an empty archive.
+/// its filled links and each section with its non-empty items, all as new (nothing in
+/// `notImported`). Read-only: the ids are those planImportMerge would give against an empty
+/// archive.
 ImportReview summarizeImport(const Json& imported);
 
 /// Every entry id of `review`, the sections appended whole included: the review with every
@@ -73,7 +86,7 @@ Json applyImportMerge(const Json& current, const Json& imported,
                       const std::set<std::string>& acceptedIds, const Clock& clock);
 
 /// The review as the page reads it: {"groups": [{kind, title, sectionType, newSectionId,
-/// entries: [{id, field, title, detail}]}]}.
+/// entries: [{id, field, title, detail}]}], "notImported": [{field, current, imported}]}.
 Json importReviewJson(const ImportReview& review);
 
 }  // namespace kestrova

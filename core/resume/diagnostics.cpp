@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "archive/file_x.hpp"
 #include "util/json_access.hpp"
 #include "util/text.hpp"
 
@@ -56,6 +57,24 @@ Json visibleSections(const ResumeDocument& document) {
     return visible;
 }
 
+Json blankItemsOf(const ResumeDocument& document) {
+    Json places = Json::array();
+    for (const Json& section : resumeSections(document)) {
+        const Json& items = listMember(section, "items");
+        Json blank = Json::array();
+        for (std::size_t index = 0; index < items.size(); ++index) {
+            if (isBlankItem(items[index])) {
+                blank.push_back(index);
+            }
+        }
+        const Json* id = findMember(section, "id");
+        if (!blank.empty() && id != nullptr) {
+            places.push_back(Json{{"sectionId", *id}, {"items", std::move(blank)}});
+        }
+    }
+    return places;
+}
+
 std::vector<Diagnostic> diagnoseResume(const ResumeDocument& document) {
     std::vector<Diagnostic> diagnostics;
     if (isBlank(textMember(resumeProfile(document), "name"))) {
@@ -66,7 +85,7 @@ std::vector<Diagnostic> diagnoseResume(const ResumeDocument& document) {
         diagnostics.push_back({"error", "没有可见板块"});
     }
     for (const Json& section : visible) {
-        if (listMember(section, "items").empty()) {
+        if (withoutBlankItems(listMember(section, "items")).empty()) {
             diagnostics.push_back({"warn", "板块「" + textMember(section, "title") + "」无条目"});
         }
     }

@@ -31,9 +31,14 @@ struct Diagnostic {
 /// So while the order is not empty, a section it does not list is not shown. Copies.
 Json visibleSections(const ResumeDocument& document);
 
+/// Where the resume's blank items (isBlankItem) are, which the preview and the exports leave
+/// out: [{"sectionId", "items": [positions in the section's items]}] for each section of
+/// content.sections that holds any, in their order. Empty without any.
+Json blankItemsOf(const ResumeDocument& document);
+
 /// The problems of a resume, in this order: a blank profile name (error), no visible
-/// section (error), then each visible section without items (warn). Empty when there is
-/// nothing to report.
+/// section (error), then each visible section without items or with only blank ones (isBlankItem)
+/// (warn). Empty when there is nothing to report.
 std::vector<Diagnostic> diagnoseResume(const ResumeDocument& document);
 
 /// The diagnostics as a JSON list of {"level", "message"} records, as the tools report them.

@@ -1,4 +1,4 @@
-// archive.*: the open archive (set, edited, saved, deletions taken back) and the archive
+// archive.*: the open archive (set, edited, saved, edits taken back) and the archive
 // library dialog's flows. Each flow reads and writes files of a few kilobytes at most, so none
 // is long-running.
 #include "app/archive_flows.hpp"
@@ -55,8 +55,7 @@ void addOpenArchiveMethods(BridgeMethodTable& table, AppCore& core) {
         orThrow(editCurrentArchive(core, anyArg(args, "edit")));
         return Json(nullptr);
     }};
-    table["archive.undoDeletion"] = {
-        [&core](const Json&) { return undoArchiveDeletionFlow(core); }};
+    table["archive.undo"] = {[&core](const Json&) { return undoArchiveEditFlow(core); }};
     table["archive.makeCurrent"] = {[&core](const Json& args) {
         const std::string name = textArg(args, "name");
         Json outcome = openArchiveOnPage(core, objectArg(args, "archive"), name);

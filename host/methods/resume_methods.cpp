@@ -76,6 +76,8 @@ void addDocumentMethods(BridgeMethodTable& table, AppState& state) {
     }};
     table["resume.resetEditorTheme"] = stateAction(state, &AppState::resetEditorTheme);
     table["resume.undo"] = stateAction(state, &AppState::undoResume);
+    // "撤销本次生成": the latest agent run taken back whole; a refusal is a line in the feed.
+    table["resume.undoRun"] = stateAction(state, &AppState::undoAgentRun);
     table["resume.clearVersions"] = stateAction(state, &AppState::clearVersionCache);
 }
 
@@ -139,6 +141,7 @@ void addOpenFormatMethods(BridgeMethodTable& table, AppCore& core) {
         [&core](const Json& args) { return exportJsonResume(core, textArg(args, "source")); }};
     table["resume.exportWord"] = {[&core](const Json&) { return exportWord(core); }};
     table["resume.copyMarkdown"] = {[&core](const Json&) { return copyResumeMarkdown(core); }};
+    table["resume.copyPlainText"] = {[&core](const Json&) { return copyResumePlainText(core); }};
 }
 
 }  // namespace

@@ -81,10 +81,22 @@ Json exportWord(AppCore& core) {
                              valueOrThrow(resumeToDocx(resume)));
 }
 
+namespace {
+
+Json copyToClipboard(const std::string& text) {
+    const QString copied = QString::fromStdString(text);
+    QGuiApplication::clipboard()->setText(copied);
+    return Json{{"characters", copied.size()}};
+}
+
+}  // namespace
+
 Json copyResumeMarkdown(AppCore& core) {
-    const std::string markdown = resumeToMarkdown(currentResume(core));
-    QGuiApplication::clipboard()->setText(QString::fromStdString(markdown));
-    return Json{{"characters", QString::fromStdString(markdown).size()}};
+    return copyToClipboard(resumeToMarkdown(currentResume(core)));
+}
+
+Json copyResumePlainText(AppCore& core) {
+    return copyToClipboard(resumeToPlainText(currentResume(core)));
 }
 
 }  // namespace kestrova::host

@@ -20,5 +20,7 @@ Json exportWord(AppCore& core);
 
 /// Puts the current resume on the clipboard as Markdown, in reading order: {"characters"}.
 Json copyResumeMarkdown(AppCore& core);
+/// The same as plain text, without markup: {"characters"}.
+Json copyResumePlainText(AppCore& core);
 
 }  // namespace kestrova::host

@@ -191,6 +191,28 @@ TEST_F(AgentSessionTest, ExportWithoutAPageReportsNoPreview) {
     EXPECT_EQ(lastRequest["messages"].back()["content"], "未找到简历预览");
 }
 
+// A page that never finished the export used to be reported as "未找到简历预览".
+TEST(AgentSessionExportWaitTest, APageThatNeverAnswersIsToldAsSuch) {
+    test::FixedClock clock{"2026-12-16T08:00:00.000Z"};
+    AppState state{clock};
+    test::FakeChatServer server;
+    AgentSession session{state,
+                         clock,
+                         std::make_shared<std::atomic<bool>>(false),
+                         {},
+                         std::chrono::milliseconds(50)};
+    state.setFileX(parseJson(SAMPLE_ARCHIVE_TEXT).value(), std::string("示例档案"));
+    state.setLlm(LlmConfig{server.baseUrl(), "fake-model", ""});
+    state.setTargetRole("后端工程师");
+    session.setExportRequestSink([](int, const std::string&) {});  // asked, never answers
+    server.enqueue(exportCallAnswer());
+    server.enqueue(ScriptedAnswer::reply("好"));
+    session.sendRequest("导出");
+    session.waitUntilIdle();
+    const Json lastRequest = parseJson(server.requests().back().body).value();
+    EXPECT_EQ(lastRequest["messages"].back()["content"], EXPORT_NOT_ANSWERED_MESSAGE);
+}
+
 ScriptedAnswer rateLimited(const char* retryAfter) {
     ScriptedAnswer answer = ScriptedAnswer::respond(429, "{}");
     answer.headers.emplace_back("Retry-After", retryAfter);
@@ -259,6 +281,48 @@ TEST_F(AgentSessionTest, ARunEndsWithTheFactCheckWhenItWroteWhatTheArchiveLacks)
     session.sendRequest("看看");
     session.waitUntilIdle();
     EXPECT_EQ(logLines().back(), "assistant: 无需修改");
+}
+
+// A failed or a stopped run ended with a fact-check row under its last line: only a run that
+// ends with the model's answer is checked.
+TEST_F(AgentSessionTest, AFailedOrStoppedRunAddsNoFactCheckRow) {
+    state.setTargetRole("后端工程师");
+    server.enqueue(patchAnswer({{"op", "set_profile"}, {"profile", {{"birthday", "1999-03"}}}}));
+    server.enqueue(ScriptedAnswer::respond(500, "{}"));
+    session.sendRequest("改生日");
+    session.waitUntilIdle();
+    EXPECT_EQ(logLines().back(), "error: 模型服务返回 500：服务内部错误");
+
+    server.enqueue(patchAnswer({{"op", "set_profile"}, {"profile", {{"birthday", "1998-05"}}}}));
+    server.enqueue(ScriptedAnswer::stall(std::chrono::minutes(2), 200, "{}"));
+    session.sendRequest("再改");
+    waitForRequests(server, 4);
+    session.stopRun();
+    session.waitUntilIdle();
+    EXPECT_EQ(logLines().back(), std::string("assistant: ") + STOPPED_WITH_CHANGES_MESSAGE);
+
+    EXPECT_FALSE(state.factCheck().empty()) << "the resume does say what the archive lacks";
+    for (const AgentEvent& entry : state.agentLog()) {
+        EXPECT_NE(entry["type"], "factCheck");
+    }
+}
+
+TEST_F(AgentSessionTest, ATailoringRunIsUndoneAsOneStep) {
+    state.setTargetRole("后端工程师");
+    state.setResume(state.buildResumeFromFileX(state.fileX(), "classic"));
+    state.setResume(state.buildResumeFromFileX(state.fileX(), "sidebar"));
+    const ResumeDocument beforeRun = state.resume();
+    const std::vector<ResumeDocument> versionsBeforeRun = state.versions();
+    server.enqueue(renameAnswer("李雷"));
+    server.enqueue(renameAnswer("韩梅梅"));
+    server.enqueue(ScriptedAnswer::reply("已改好"));
+    session.sendRequest("改名");
+    session.waitUntilIdle();
+    ASSERT_TRUE(state.canUndoRun());
+
+    state.undoAgentRun();
+    EXPECT_EQ(state.resume(), beforeRun);
+    EXPECT_EQ(state.versions(), versionsBeforeRun);
 }
 
 TEST_F(AgentSessionTest, StopEndsASlowRunAndKeepsEachChangeAsAnUndoStep) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include "app/agent_session.hpp"
 #include "app/app_core.hpp"
 #include "app/archive_flows.hpp"
 #include "app/resume_flows.hpp"
@@ -215,6 +216,22 @@ TEST_F(ResumeStoreTest, TheLastResumeComesBackAtStartWithItsTargetsAndArchive) {
     EXPECT_EQ(listStoredResumes(next)["resumes"][0]["id"], id);
 }
 
+// After a restart the review badge counted claims the feed no longer listed.
+TEST_F(ResumeStoreTest, AResumeThatComesBackListsWhatTheArchiveDoesNotHoldInTheFeed) {
+    core.resumeKeeper().start();
+    tailor("星海科技", "数据工程师");
+    core.state().patchResume(
+        Json{{"op", "set_profile"}, {"profile", {{"summary", "带领 30 人团队完成迁移"}}}});
+    ASSERT_FALSE(core.state().factCheck().empty());
+    core.shutDown();
+
+    AppCore next{host};
+    restoreLastResume(next);
+    const std::vector<AgentEvent> log = next.state().agentLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), factCheckEvent(next.state().factCheck()));
+}
+
 TEST_F(ResumeStoreTest, AResumeWhoseArchiveIsGoneStillOpens) {
     core.resumeKeeper().start();
     tailor("星海科技", "数据工程师");
@@ -330,6 +347,7 @@ TEST_F(ResumeStoreTest, TheCheckBeforeAnExportReadsTheCurrentResume) {
     EXPECT_EQ(outcome["kind"], "done");
     EXPECT_EQ(outcome["name"], "林晓雯");
     EXPECT_FALSE(outcome.contains("notice"));
+    EXPECT_FALSE(outcome.contains("question"));
 
     // A figure the archive does not hold warns and does not block.
     core.state().patchResume(Json{{"op", "set_section_items"},
@@ -339,6 +357,10 @@ TEST_F(ResumeStoreTest, TheCheckBeforeAnExportReadsTheCurrentResume) {
     EXPECT_EQ(outcome["kind"], "done");
     EXPECT_EQ(outcome["notice"].get<std::string>().rfind("导出提示：待核实：「45%」", 0), 0u)
         << outcome["notice"];
+    // Asked about with the count of the claims the page marks.
+    ASSERT_EQ(core.state().factCheck().size(), 1u) << core.state().factCheck();
+    EXPECT_EQ(outcome["unverified"], 1);
+    EXPECT_EQ(outcome["question"], "有 1 处内容在档案中找不到，仍要导出？");
 
     core.state().patchResume(Json{{"op", "set_profile"}, {"profile", {{"name", ""}}}});
     EXPECT_EQ(checkResumeForExport(core)["message"], "校验失败：姓名为空");

@@ -1,6 +1,9 @@
 #include "app/app_state.hpp"
 
 #include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -8,6 +11,7 @@
 
 #include "app/resume_changes.hpp"
 #include "archive/sample_archive.hpp"
+#include "support/case_name.hpp"
 #include "support/fixed_clock.hpp"
 
 namespace kestrova {
@@ -30,11 +34,11 @@ TEST_F(AppStateTest, StartsEmptyWithTheDefaultModelSettingsAndTheme) {
     snapshot.erase("editorTheme");
     EXPECT_EQ(
         serializeJson(snapshot, 0),
-        R"({"fileX":null,"fileXPath":null,"dirty":false,"lastDeletion":null,)"
-        R"("deletionCount":0,"jd":"","targetCompany":"","targetRole":"",)"
-        R"("resume":null,"canUndo":false,"llm":{"baseUrl":"https://api.deepseek.com",)"
+        R"({"fileX":null,"fileXPath":null,"dirty":false,"archiveUndo":null,)"
+        R"("jd":"","targetCompany":"","targetRole":"",)"
+        R"("resume":null,"canUndo":false,"canUndoRun":false,"llm":{"baseUrl":"https://api.deepseek.com",)"
         R"("model":"deepseek-chat","hasApiKey":false,"usable":false},"agentLog":[],"agentBusy":false,)"
-        R"("factCheck":[],"seq":0})");
+        R"("factCheck":[],"blankItems":[],"seq":0})");
 }
 
 TEST_F(AppStateTest, SetFileXKeepsTheNameWhenNoneIsGivenAndClearsItForNull) {
@@ -351,12 +355,31 @@ TEST_F(ResumeStateTest, TheFactCheckFollowsTheResumeAndTheArchive) {
     EXPECT_EQ(heard.back()["factCheck"], Json::array());
 }
 
+// The preview leaves blank items out by the core's places of them, announced with each resume.
+TEST_F(ResumeStateTest, ThePlacesOfBlankItemsFollowTheResume) {
+    const Json section = original["content"]["sections"][1];
+    Json items = section["items"];
+    items.push_back(Json{{"school", "\u3000"}, {"highlights", Json::array({" "})}});
+    state.patchResume(
+        Json{{"op", "set_section_items"}, {"sectionId", section["id"]}, {"items", items}});
+    const Json places = Json::array(
+        {Json{{"sectionId", section["id"]}, {"items", Json::array({items.size() - 1})}}});
+    EXPECT_EQ(heard.back()["blankItems"], places);
+    EXPECT_EQ(state.snapshot()["blankItems"], places);
+
+    items.back()["school"] = "复旦";
+    state.patchResume(
+        Json{{"op", "set_section_items"}, {"sectionId", section["id"]}, {"items", items}});
+    EXPECT_EQ(heard.back()["blankItems"], Json::array());
+}
+
 // "显示改动" compares with the resume before the latest run, or with any kept version.
 TEST_F(ResumeStateTest, ChangesSinceTheLastRunOrAChosenVersion) {
     EXPECT_TRUE(resumeChangesSince(state, nullptr).is_null()) << "nothing to compare with";
     state.patchResume(renameTo("甲"));
-    state.setLastRunBase(state.resume());
+    ASSERT_TRUE(state.beginAgentRun());
     state.patchResume(renameTo("乙"));
+    state.endAgentRun();
 
     const Json bases = resumeChangeBases(state);
     ASSERT_EQ(bases.size(), 3u);
@@ -374,6 +397,96 @@ TEST_F(ResumeStateTest, ChangesSinceTheLastRunOrAChosenVersion) {
     EXPECT_EQ(nameSpans(0),
               R"([{"change":"removed","text":"姓名"},{"change":"inserted","text":"乙"}])");
     EXPECT_TRUE(resumeChangesSince(state, 7).is_null());
+}
+
+// After a tailoring run "回到上一步" took several clicks; "撤销本次生成" takes the whole run
+// back in one, and "回到上一步" then continues from before the run.
+TEST_F(ResumeStateTest, ARunIsUndoneAsOneStep) {
+    state.patchResume(renameTo("甲"));
+    const ResumeDocument beforeRun = state.resume();
+    ASSERT_TRUE(state.beginAgentRun());
+    state.patchResume(renameTo("乙"));
+    state.patchResume(Json{{"op", "set_theme"}, {"theme", {{"accent", "#112233"}}}});
+    state.patchResume(renameTo("丙"));
+    EXPECT_FALSE(state.canUndoRun()) << "never while the run is busy";
+    state.endAgentRun();
+    EXPECT_TRUE(state.canUndoRun());
+    EXPECT_EQ(heard.back()["canUndoRun"], true);
+    EXPECT_EQ(state.snapshot()["canUndoRun"], true);
+
+    state.undoAgentRun();
+    EXPECT_EQ(state.resume(), beforeRun);
+    EXPECT_EQ(state.versions(), std::vector<ResumeDocument>{original});
+    EXPECT_EQ(state.editorTheme(), beforeRun["theme"]);
+    EXPECT_FALSE(state.canUndoRun());
+    EXPECT_EQ(heard.back()["canUndoRun"], false);
+    EXPECT_EQ(state.agentLog().back(), messageEvent("status", RUN_UNDONE_MESSAGE));
+
+    state.undoResume();
+    EXPECT_EQ(state.resume(), original);
+    EXPECT_FALSE(state.canUndo());
+}
+
+// What may follow a run and change the resume or its versions: after any of them, taking the
+// run back would silently lose that change.
+struct LaterChange {
+    std::string name;
+    std::function<void(AppState&)> change;
+};
+
+void PrintTo(const LaterChange& laterChange, std::ostream* out) {
+    *out << laterChange.name;
+}
+
+class RunUndoAfterLaterChangeTest : public ResumeStateTest,
+                                    public ::testing::WithParamInterface<LaterChange> {};
+
+TEST_P(RunUndoAfterLaterChangeTest, IsRefusedAndChangesNothing) {
+    ASSERT_TRUE(state.beginAgentRun());
+    state.patchResume(renameTo("乙"));
+    state.patchResume(Json{{"op", "set_theme"}, {"theme", {{"accent", "#112233"}}}});
+    state.endAgentRun();
+    ASSERT_TRUE(state.canUndoRun());
+
+    GetParam().change(state);
+    EXPECT_FALSE(state.canUndoRun());
+    EXPECT_EQ(heard.back()["canUndoRun"], false);
+    const ResumeDocument resume = state.resume();
+    const std::vector<ResumeDocument> versions = state.versions();
+    state.undoAgentRun();
+    EXPECT_EQ(state.resume(), resume);
+    EXPECT_EQ(state.versions(), versions);
+    EXPECT_EQ(state.agentLog().back(), messageEvent("assistant", RUN_NOT_UNDOABLE_MESSAGE));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunUndoAfterLaterChangeTest,
+    ::testing::Values(
+        LaterChange{"AnEdit",
+                    [](AppState& s) {
+                        s.patchResume(Json{{"op", "set_profile"}, {"profile", {{"name", "丁"}}}});
+                    }},
+        LaterChange{"AnUndoStep", [](AppState& s) { s.undoResume(); }},
+        // A new resume without a version in between: caught by the resume itself.
+        LaterChange{"AThemeReset", [](AppState& s) { s.resetEditorTheme(); }},
+        LaterChange{"ClearedVersions", [](AppState& s) { s.clearVersionCache(); }}),
+    test::caseName);
+
+TEST_F(ResumeStateTest, ARunThatLeftTheResumeAsItWasIsNotOffered) {
+    const std::vector<std::function<void()>> runs{
+        [] {},  // only talked
+        [&] {   // changed it and changed it back
+            state.patchResume(renameTo("乙"));
+            state.patchResume(renameTo(original["content"]["profile"]["name"]));
+        }};
+    for (const auto& run : runs) {
+        ASSERT_TRUE(state.beginAgentRun());
+        run();
+        state.endAgentRun();
+        EXPECT_FALSE(state.canUndoRun());
+    }
+    state.undoAgentRun();
+    EXPECT_EQ(state.agentLog().back(), messageEvent("assistant", RUN_NOT_UNDOABLE_MESSAGE));
 }
 
 TEST_F(AppStateTest, OnlyOneAgentRunAtATimeAndItsBusyFlagIsAnnounced) {

@@ -350,7 +350,7 @@ Json parse(const char* text) {
 TEST(RenderSafeSections, KeepWhatCanBeKeptAsText) {
     const Json sections = renderSafeSections(parse(R"([
         {"id":"k","type":"skill","title":{"zh":"技能"},"items":[{"category":["语言","工具"],
-         "items":["C++","Go"],"level":{"kept":true}}]},
+         "items":["C++","Go"],"rating":{"kept":true}}]},
         {"id":"e","type":"education","items":{"school":"复旦","highlights":"第一\n\n 第二 ",
          "note":null}},
         {"id":"s","type":"summary","items":["一段总结",null,3]},
@@ -358,7 +358,7 @@ TEST(RenderSafeSections, KeepWhatCanBeKeptAsText) {
     ])"));
     EXPECT_EQ(sections[0]["title"], R"({"zh":"技能"})");
     EXPECT_EQ(sections[0]["items"][0],
-              parse(R"({"category":"语言、工具","items":"C++、Go","level":{"kept":true}})"));
+              parse(R"({"category":"语言、工具","items":"C++、Go","rating":{"kept":true}})"));
     EXPECT_EQ(sections[1]["title"], "教育经历");  // a missing title: the kind's own
     EXPECT_EQ(sections[1]["items"],
               parse(R"([{"school":"复旦","highlights":["第一","第二"],"note":""}])"));

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -88,7 +89,7 @@ const BlankItemCase kBlankItemCases[] = {
      {"company", "title", "start", "end", "location", "note", "highlights"},
      {"highlights"}},
     {"Project", "project", {"name", "role", "start", "end", "note", "highlights"}, {"highlights"}},
-    {"SkillHasItemsAsOneText", "skill", {"category", "items"}, {}},
+    {"SkillHasItemsAsOneTextAndALevel", "skill", {"category", "items", "level"}, {}},
     {"Certificate", "certificate", {"name", "issuer", "date"}, {}},
     {"Language", "language", {"language", "level"}, {}},
     {"Award", "award", {"name", "issuer", "date", "description"}, {}},
@@ -101,6 +102,47 @@ const BlankItemCase kBlankItemCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Types, BlankItemTest, ::testing::ValuesIn(kBlankItemCases),
                          test::caseName);
+
+// ---------------------------------------------------------------------------------------
+// isBlankItem
+
+struct ItemCase {
+    std::string name;
+    const char* item;
+    bool blank;
+};
+
+void PrintTo(const ItemCase& c, std::ostream* out) {
+    *out << c.item;
+}
+
+class IsBlankItem : public ::testing::TestWithParam<ItemCase> {};
+
+TEST_P(IsBlankItem, Decides) {
+    EXPECT_EQ(isBlankItem(Json::parse(GetParam().item)), GetParam().blank);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, IsBlankItem,
+    ::testing::Values(ItemCase{"NoMembers", "{}", true},
+                      ItemCase{"BlankTextsAndEmptyList",
+                               R"({"school":"","major":" \u3000\n","highlights":[]})", true},
+                      ItemCase{"ListOfBlankTexts", R"({"highlights":[""," ",null]})", true},
+                      ItemCase{"NullValue", R"({"note":null})", true},
+                      ItemCase{"IdeographicAndNoBreakSpaces",
+                               "{\"company\":\"\u3000\u3000\",\"title\":\"\u00a0\"}", true},
+                      ItemCase{"OneFilledFieldAmongBlankOnes",
+                               R"({"company":"","title":" 工程师 ","start":""})", false},
+                      ItemCase{"OneFilledListEntry", R"({"highlights":[""," x"]})", false},
+                      ItemCase{"BlankSkillItem", R"({"category":"","items":""})", true},
+                      // The blank archive's skill item carries a category.
+                      ItemCase{"DefaultSkillItem", R"({"category":"综合","items":""})", false},
+                      ItemCase{"ZeroIsText", R"({"rank":0})", false},
+                      ItemCase{"FalseIsText", R"({"done":false})", false},
+                      ItemCase{"NestedObject", R"({"extra":{}})", false},
+                      ItemCase{"NotAnObjectButBlank", R"("  ")", true},
+                      ItemCase{"NotAnObjectWithText", R"("text")", false}),
+    test::caseName);
 
 TEST(BlankFormsTest, ProfileHasSevenEmptyTextsThenLinks) {
     const Json profile = createBlankProfile();

@@ -255,10 +255,13 @@ TEST_F(ArchiveFlowsTest, DeleteRemovesTheFileAndFallsBackWhenOutOfReach) {
     EXPECT_TRUE(failsWith(deleteLibraryArchive(core, "甲"), "删除失败"));
 }
 
-TEST_F(ArchiveFlowsTest, RenamingOrDeletingTheOpenArchiveLeavesThePageAlone) {
+// Renaming the open archive's file, and then deleting the file under its new name (no longer
+// the page's name), leaves the page alone. Deleting the open archive itself: the next test.
+TEST_F(ArchiveFlowsTest, RenamingTheOpenArchiveThenDeletingTheRenamedFileLeavesThePageAlone) {
     store("甲", kStoredArchive);
     core.state().setFileX(archive, "甲");
     ASSERT_TRUE(renameLibraryArchive(core, "甲", "乙").ok());
+    EXPECT_EQ(core.state().fileXPath(), "甲");
     ASSERT_TRUE(deleteLibraryArchive(core, "乙").ok());
     EXPECT_EQ(core.state().fileX(), archive);
     EXPECT_EQ(core.state().fileXPath(), "甲");
@@ -280,10 +283,14 @@ TEST_F(ArchiveFlowsTest, StoragePathsAreSavedTrimmedAndShownAsStored) {
     EXPECT_TRUE(fs::is_directory(host.root() / "主题"));
 }
 
-TEST_F(ArchiveFlowsTest, StoragePathsRefusals) {
-    const Json defaults = toJson(core.library().defaultStoragePaths());
-    EXPECT_EQ(saveStoragePathsFlow(core, {"  ", (host.root() / "t.json").string()}),
-              Json({{"message", "存储路径不能为空。"}, {"paths", defaults}}));
+// A refused save used to reset the form to the stored paths, losing the other path typed.
+TEST_F(ArchiveFlowsTest, StoragePathsRefusalsKeepWhatTheUserTyped) {
+    const StoragePaths typed{"  ", (host.root() / "t.json").string()};
+    EXPECT_EQ(saveStoragePathsFlow(core, typed),
+              Json({{"message", "存储路径不能为空。"}, {"paths", toJson(typed)}}));
+    EXPECT_EQ(toJson(core.library().getStoragePaths()),
+              toJson(core.library().defaultStoragePaths()))
+        << "nothing stored";
 
     // A folder that cannot be created: the paths were stored all the same.
     test::writeFile(host.root() / "plain-file", "x");
@@ -396,41 +403,79 @@ TEST_F(ArchiveFlowsTest, DeletingTheOpenArchiveKeepsItsContentAsUnsavedWork) {
     EXPECT_TRUE(storedNames().empty());
 }
 
-// --- Deletions taken back ---------------------------------------------------------------
+// --- Edits taken back ------------------------------------------------------------------
 
-TEST_F(ArchiveFlowsTest, DeletionsAreTakenBackInPlaceNewestFirst) {
+Json edit(std::string_view text) {
+    return Json::parse(text);
+}
+
+TEST_F(ArchiveFlowsTest, DeletionsMovesAndAMergeAreTakenBackInPlaceNewestFirst) {
     const Json rich = validateFileX(parse(kRichArchive)).value();
     openArchiveOnPage(core, rich, "我的档案");
+    ASSERT_TRUE(editCurrentArchive(core, edit(R"({"kind":"deleteLink","index":1})")).ok());
+    EXPECT_EQ(core.state().snapshot()["archiveUndo"],
+              Json({{"number", 1}, {"kind", "delete"}, {"title", "https://b.example"}}));
+    ASSERT_TRUE(editCurrentArchive(core, edit(R"({"kind":"moveSection","from":0,"to":1})")).ok());
+    const Json reordered = core.state().fileX();
+    ASSERT_TRUE(mergeReviewedImport(core.state(), rich, {"section:1"}, host.clock()).ok());
+    EXPECT_EQ(core.state().snapshot()["archiveUndo"]["kind"], "merge");
     ASSERT_TRUE(
-        editCurrentArchive(core, parse(R"({"kind":"deleteSection","sectionId":"exp"})")).ok());
-    EXPECT_EQ(core.state().snapshot()["lastDeletion"], "工作经历");
-    ASSERT_TRUE(editCurrentArchive(core, parse(R"({"kind":"deleteLink","index":1})")).ok());
-    EXPECT_EQ(core.state().snapshot()["lastDeletion"], "https://b.example");
-    EXPECT_EQ(core.state().snapshot()["deletionCount"], 2);
+        editCurrentArchive(core, edit(R"({"kind":"moveItem","sectionId":"exp","from":1,"to":0})"))
+            .ok());
 
-    EXPECT_EQ(undoArchiveDeletionFlow(core),
-              Json({{"ok", true}, {"kind", "done"}, {"message", "已恢复「https://b.example」"}}));
-    EXPECT_EQ(undoArchiveDeletionFlow(core)["message"], "已恢复「工作经历」");
-    const Json restored = core.state().fileX();
-    EXPECT_EQ(restored["sections"][0]["id"], "exp");
-    EXPECT_EQ(restored["profile"]["links"], rich["profile"]["links"]);
+    EXPECT_EQ(
+        undoArchiveEditFlow(core),
+        Json({{"ok", true}, {"kind", "done"}, {"message", "已撤销移动「工作经历 · 条目 2」"}}));
+    EXPECT_EQ(undoArchiveEditFlow(core)["message"], "已撤销合并导入内容");
+    EXPECT_EQ(core.state().fileX(), reordered);
+    EXPECT_EQ(undoArchiveEditFlow(core)["message"], "已撤销移动「工作经历」");
+    EXPECT_EQ(core.state().fileX()["sections"][0]["id"], "exp");
+    EXPECT_EQ(undoArchiveEditFlow(core)["message"], "已撤销删除「https://b.example」");
+    EXPECT_EQ(core.state().fileX()["profile"]["links"], rich["profile"]["links"]);
     EXPECT_TRUE(core.state().archiveDirty());
-    EXPECT_EQ(undoArchiveDeletionFlow(core),
-              Json({{"ok", false}, {"kind", "refused"}, {"message", "没有可撤销的删除"}}));
+    EXPECT_EQ(core.state().snapshot()["archiveUndo"], nullptr);
+    EXPECT_EQ(undoArchiveEditFlow(core),
+              Json({{"ok", false}, {"kind", "refused"}, {"message", "没有可撤销的操作"}}));
 }
 
 TEST_F(ArchiveFlowsTest, AnItemDeletionIsNamedByItsSectionAndAnyOtherEditEndsTheUndo) {
     openArchiveOnPage(core, validateFileX(parse(kRichArchive)).value(), "我的档案");
     ASSERT_TRUE(
-        editCurrentArchive(core, parse(R"({"kind":"deleteItem","sectionId":"exp","index":1})"))
+        editCurrentArchive(core, edit(R"({"kind":"deleteItem","sectionId":"exp","index":1})"))
             .ok());
-    EXPECT_EQ(core.state().snapshot()["lastDeletion"], "工作经历 · 条目 2");
-    ASSERT_TRUE(editCurrentArchive(core, parse(R"({"kind":"profileField","field":"city",
-                                                   "value":"上海"})"))
-                    .ok());
-    EXPECT_EQ(core.state().snapshot()["lastDeletion"], nullptr);
-    EXPECT_EQ(undoArchiveDeletionFlow(core)["kind"], "refused");
+    EXPECT_EQ(core.state().snapshot()["archiveUndo"]["title"], "工作经历 · 条目 2");
+    ASSERT_TRUE(
+        editCurrentArchive(core, edit(R"({"kind":"profileField","field":"city","value":"上海"})"))
+            .ok());
+    EXPECT_EQ(core.state().snapshot()["archiveUndo"], nullptr);
+    EXPECT_EQ(undoArchiveEditFlow(core)["kind"], "refused");
     EXPECT_EQ(core.state().fileX()["profile"]["city"], "上海");
+}
+
+TEST_F(ArchiveFlowsTest, AMoveOntoItsOwnPlaceChangesNothingAndLeavesTheUndoAsItWas) {
+    openArchiveOnPage(core, validateFileX(parse(kRichArchive)).value(), "我的档案");
+    ASSERT_TRUE(
+        editCurrentArchive(core, edit(R"({"kind":"deleteSection","sectionId":"sum"})")).ok());
+    const Json before = core.state().snapshot();
+    ASSERT_TRUE(editCurrentArchive(core, edit(R"({"kind":"moveSection","from":0,"to":0})")).ok());
+    EXPECT_EQ(core.state().snapshot(), before);
+    EXPECT_EQ(undoArchiveEditFlow(core)["message"], "已撤销删除「个人总结」");
+}
+
+TEST_F(ArchiveFlowsTest, OnlyTheNewestTwentyEditsCanBeTakenBack) {
+    openArchiveOnPage(core, validateFileX(parse(kRichArchive)).value(), "我的档案");
+    for (std::size_t move = 0; move < kMaxUndoableArchiveEdits + 1; ++move) {
+        ASSERT_TRUE(
+            editCurrentArchive(core, edit(R"({"kind":"moveSection","from":0,"to":1})")).ok());
+    }
+    // Two moves of one section are two steps: the page tells them apart by number.
+    EXPECT_EQ(core.state().snapshot()["archiveUndo"]["number"], kMaxUndoableArchiveEdits + 1);
+    for (std::size_t undo = 0; undo < kMaxUndoableArchiveEdits; ++undo) {
+        ASSERT_EQ(undoArchiveEditFlow(core)["kind"], "done");
+    }
+    EXPECT_EQ(undoArchiveEditFlow(core)["kind"], "refused");
+    // 21 swaps, 20 taken back: the first swap stays.
+    EXPECT_EQ(core.state().fileX()["sections"][0]["id"], "sum");
 }
 
 }  // namespace

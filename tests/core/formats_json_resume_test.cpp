@@ -71,7 +71,8 @@ TEST_P(JsonResumeSampleTest, RoundTripKeepsEveryMappedMember) {
     const Json archive = archiveFromJsonResume(original, kClock);
     const Json again = jsonResumeFromArchive(archive);
     for (const KindMap& kind : kindMaps()) {
-        const Json& before = listMember(original, kind.schemaList);
+        // An entry that holds nothing comes back as nothing: the export leaves blank items out.
+        const Json before = withoutBlankItems(listMember(original, kind.schemaList));
         const Json& after = listMember(again, kind.schemaList);
         ASSERT_EQ(after.size(), before.size()) << kind.schemaList;
         for (std::size_t i = 0; i < before.size(); ++i) {
@@ -163,17 +164,56 @@ TEST(JsonResumeImport, MapsEachKindToItsSection) {
         titles.push_back(section["title"]);
     }
     EXPECT_EQ(titles,
-              (std::vector<std::string>{"个人总结", "工作经历", "志愿经历", "教育经历", "获奖荣誉",
-                                        "证书资质", "论文著作", "专业技能", "语言能力", "兴趣爱好",
-                                        "推荐人", "项目经历", "其他信息"}));
+              (std::vector<std::string>{"求职意向", "个人总结", "工作经历", "志愿经历", "教育经历",
+                                        "获奖荣誉", "证书资质", "论文著作", "专业技能", "语言能力",
+                                        "兴趣爱好", "推荐人", "项目经历", "其他信息"}));
     const Json& volunteer = (*sectionOf(archive, "custom", "志愿经历"))["items"][0];
     EXPECT_EQ(volunteer["leftBold"], "CoderDojo · Teacher");
     EXPECT_EQ(volunteer["rightPlain"], "2012-01-01 — 2013-01-01");
     const std::string leftovers = allText(*sectionOf(archive, "custom", "其他信息"));
-    for (const char* line : {"成绩：4.0", "头衔：Programmer", "网址：https://piedpiper.example.com",
-                             "水平：Master", "地址：2712 Broadway St"}) {
+    for (const char* line :
+         {"成绩：4.0", "网址：https://piedpiper.example.com", "地址：2712 Broadway St"}) {
         EXPECT_NE(leftovers.find(line), std::string::npos) << line;
     }
+}
+
+// basics.label once landed in "其他信息" as "头衔：…", and skills[].level as "水平：…", away
+// from the skills they rate.
+TEST(JsonResumeImport, HeadlineAndSkillLevelTakeTheirOwnPlaces) {
+    const Json archive = archiveFromJsonResume(readSample("every-kind.json"), kClock);
+    const Json& headline = (*sectionOf(archive, "custom", "求职意向"))["items"];
+    ASSERT_EQ(headline.size(), 1u);
+    EXPECT_EQ(headline[0]["leftBold"], "Programmer");
+    const Json& skills = (*sectionOf(archive, "skill"))["items"];
+    EXPECT_EQ(skills[0]["category"], "Web Development");
+    EXPECT_EQ(skills[0]["level"], "Master");
+    const std::string leftovers = allText(*sectionOf(archive, "custom", "其他信息"));
+    for (const char* gone : {"头衔", "Programmer", "水平", "Master"}) {
+        EXPECT_EQ(leftovers.find(gone), std::string::npos) << gone;
+    }
+}
+
+TEST(JsonResumeExport, HeadlineAndSkillLevelGoOutAndComeBackOnce) {
+    Json archive = parseJson(SAMPLE_ARCHIVE_TEXT).value();
+    archive["sections"].push_back(Json::parse(R"({"id":"h","type":"custom","title":"求职意向",
+        "items":[{"leftBold":"","rightPlain":"","leftPlain":"","bullets":[]},
+                 {"leftBold":" 产品经理 ","rightPlain":"","leftPlain":"","bullets":[]}]})"));
+    for (Json& section : archive["sections"]) {
+        if (section["type"] == "skill") {
+            section["items"][0]["level"] = "精通";
+        }
+    }
+    const Json exported = jsonResumeFromArchive(archive);
+    EXPECT_EQ(exported["basics"]["label"], "产品经理");  // the first item that is not blank
+    EXPECT_EQ(exported["skills"][0]["level"], "精通");
+    const Json back = archiveFromJsonResume(exported, kClock);
+    int headlines = 0;
+    for (const Json& section : back["sections"]) {
+        headlines += section["title"] == "求职意向" ? 1 : 0;
+    }
+    EXPECT_EQ(headlines, 1);
+    EXPECT_EQ((*sectionOf(back, "custom", "求职意向"))["items"][0]["leftBold"], " 产品经理 ");
+    EXPECT_EQ((*sectionOf(back, "skill"))["items"][0]["level"], "精通");
 }
 
 TEST(JsonResumeImport, OddShapes) {

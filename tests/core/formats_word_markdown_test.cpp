@@ -1,5 +1,7 @@
 // The resume's visible text in reading order, and the Word and Markdown files made from it.
 #include <map>
+#include <ostream>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -9,11 +11,14 @@
 #include "formats/docx_style.hpp"
 #include "formats/docx_writer.hpp"
 #include "formats/export_file.hpp"
+#include "formats/json_resume.hpp"
 #include "formats/markdown.hpp"
 #include "formats/resume_blocks.hpp"
 #include "resume/resume_document.hpp"
+#include "support/case_name.hpp"
 #include "support/fixed_clock.hpp"
 #include "util/json.hpp"
+#include "util/json_access.hpp"
 
 namespace kestrova {
 namespace {
@@ -147,6 +152,36 @@ TEST(MarkdownExport, SampleResumeInReadingOrder) {
     EXPECT_TRUE(markdown.ends_with("\n"));
 }
 
+// "**熟练：**Java" leaves its asterisks on the screen in CommonMark readers.
+TEST(MarkdownExport, BoldEndsBeforeItsTrailingPunctuation) {
+    ResumeDocument resume = sampleResume();
+    resume["content"]["sections"] = Json::array(
+        {Json{{"id", "s"},
+              {"type", "skill"},
+              {"title", "专业技能"},
+              {"visible", true},
+              {"items", Json::array({Json{{"category", "编程语言"}, {"items", "Java、Go"}}})}}});
+    resume["layout"]["sectionOrder"] = Json::array({"s"});
+    const std::string markdown = resumeToMarkdown(resume);
+    EXPECT_NE(markdown.find("**编程语言**：Java、Go"), std::string::npos) << markdown;
+    EXPECT_EQ(markdown.find("：**"), std::string::npos) << markdown;
+
+    const std::string text = resumeToPlainText(resume);
+    EXPECT_NE(text.find("\n专业技能\n\n编程语言：Java、Go"), std::string::npos) << text;
+    EXPECT_EQ(text.find_first_of("*#\\"), std::string::npos) << text;
+}
+
+TEST(PlainTextExport, SampleResumeInReadingOrderWithoutMarkup) {
+    const std::string text = resumeToPlainText(sampleResume());
+    EXPECT_TRUE(text.starts_with("姓名\n\n手机号 · name@example.com")) << text;
+    EXPECT_NE(text.find("个人主页（https://example.com/me）"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n教育经历\n\n示例师范大学 · 2022.09 — 2025.06\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n• 完成示例方向学位论文与开题、中期材料\n"), std::string::npos);
+    EXPECT_EQ(text.find("\n\n\n"), std::string::npos);
+    EXPECT_EQ(text.find_first_of("*#[]"), std::string::npos) << text;
+}
+
 TEST(MarkdownExport, EscapesMarkup) {
     ResumeDocument resume = sampleResume();
     resume["content"]["profile"]["name"] = "a_b*c";
@@ -172,6 +207,99 @@ TEST(MarkdownExport, CustomPartsThatAreListsOrObjectsExportNothing) {
     EXPECT_EQ(markdown.find("object"), std::string::npos) << markdown;
     EXPECT_EQ(markdown.find("甲"), std::string::npos) << markdown;
     EXPECT_EQ(markdown.find("a,b"), std::string::npos) << markdown;
+}
+
+// A blank item (every field blank) once printed a lone "—" in the Word and text exports and
+// an empty entry in JSON Resume. Each case is one section; `dashes` counts the "—" that the
+// items kept print (a date range or a language's level), `entries` the JSON Resume entries.
+struct BlankItemCase {
+    std::string name;
+    const char* section;
+    const char* schemaList;
+    std::size_t entries;
+    int dashes;
+};
+
+void PrintTo(const BlankItemCase& c, std::ostream* out) {
+    *out << c.section;
+}
+
+const BlankItemCase kBlankItemCases[] = {
+    {"BlankItemAmongFilledOnes",
+     R"({"id":"s","type":"experience","title":"工作经历","items":[
+         {"company":"甲公司","title":"","start":"2020.01","end":"2021.01","location":"","note":"","highlights":[]},
+         {"company":"","title":"","start":"","end":"","location":"","note":"","highlights":[]},
+         {"company":"乙公司","title":"","start":"2021.02","end":"至今","location":"","note":"","highlights":[""]}]})",
+     "work", 2, 2},
+    // Left as an empty section is: its title alone.
+    {"AllBlankSection",
+     R"({"id":"s","type":"experience","title":"工作经历","items":[
+         {"company":"","title":"","start":"","end":"","highlights":[]},{"company":" ","highlights":[" "]}]})",
+     "work", 0, 0},
+    {"WhiteSpaceOnlyIncludingIdeographicSpace",
+     "{\"id\":\"s\",\"type\":\"language\",\"title\":\"语言能力\",\"items\":["
+     "{\"language\":\"\u3000\",\"level\":\" "
+     "\\n\\t\"},{\"language\":\"英语\",\"level\":\"CET-6\"}]}",
+     "languages", 1, 1},
+    {"OneNonBlankFieldKept",
+     R"({"id":"s","type":"project","title":"项目经历","items":[
+         {"name":"","role":"","start":"","end":"2024","note":"","highlights":[]}]})",
+     "projects", 1, 1},
+};
+
+class BlankItemExport : public ::testing::TestWithParam<BlankItemCase> {};
+
+int countOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The text of every run of word/document.xml, one paragraph a line.
+std::string wordText(const ResumeDocument& resume) {
+    pugi::xml_document document;
+    document.load_string(unzipped(resumeToDocx(resume).value())["word/document.xml"].c_str());
+    std::string text;
+    for (const pugi::xpath_node paragraph : document.select_nodes("//w:p")) {
+        for (const pugi::xpath_node run : paragraph.node().select_nodes(".//w:t")) {
+            text += run.node().text().get();
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+TEST_P(BlankItemExport, LeavesBlankItemsOutOfWordMarkdownAndJsonResume) {
+    ResumeDocument resume = sampleResume();
+    resume["content"]["sections"] = Json::array({parseJson(GetParam().section).value()});
+    resume["layout"]["sectionOrder"] = Json::array();
+    const std::string word = wordText(resume);
+    const std::string markdown = resumeToMarkdown(resume);
+    EXPECT_EQ(countOf(word, "—"), GetParam().dashes) << word;
+    EXPECT_EQ(countOf(markdown, "—"), GetParam().dashes) << markdown;
+    const std::string title = textMember(resume["content"]["sections"][0], "title");
+    EXPECT_EQ(countOf(word, title), 1) << word;
+    EXPECT_EQ(countOf(markdown, "## " + title), 1) << markdown;
+    const Json exported = jsonResumeFromResume(resume);
+    EXPECT_EQ(listMember(exported, GetParam().schemaList).size(), GetParam().entries)
+        << exported.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BlankItemExport, ::testing::ValuesIn(kBlankItemCases),
+                         test::caseName);
+
+TEST(ResumeBlocks, SkillLevelFollowsTheSkills) {
+    ResumeDocument resume = sampleResume();
+    resume["content"]["sections"] =
+        Json::parse(R"([{"id":"k","type":"skill","title":"技能","items":[
+        {"category":"前端","items":"React、Vue","level":"精通"},
+        {"category":"后端","items":"","level":"熟悉"}]}])");
+    resume["layout"]["sectionOrder"] = Json::array();
+    const std::string markdown = resumeToMarkdown(resume);
+    EXPECT_NE(markdown.find("**前端**：React、Vue（精通）"), std::string::npos) << markdown;
+    EXPECT_NE(markdown.find("**后端**：熟悉"), std::string::npos) << markdown;
 }
 
 TEST(ExportFileStem, CleansTheName) {

@@ -111,7 +111,25 @@ TEST_F(ImportMergeReview, ListsWhatTheMergeAddsWhereItLands) {
        "entries":[
         {"id":"item:4:0","field":"","title":"P1","detail":"ICSE"},
         {"id":"item:5:0","field":"","title":"P2","detail":""}]}
-    ]})"));
+    ],
+    "notImported":[{"field":"name","current":"林晓雯","imported":"Lin"}]})"));
+}
+
+// The merge never overwrites a profile field the archive has, and the review once did not say
+// so: the import's other name and e-mail vanished without a word.
+TEST_F(ImportMergeReview, SaysWhichProfileFieldsTheArchiveKeeps) {
+    const Json current = archive(Json::parse(R"({"name":"林晓雯","email":"lin@old.com",)"
+                                             R"("phone":"138","city":" 上海 ","gender":""})"),
+                                 Json::array());
+    const Json imported = archive(Json::parse(R"({"email":"lin@new.com","name":"Lin\nXiao",)"
+                                              R"("phone":"  ","city":"上海","gender":"女",)"
+                                              R"("links":[{"label":"a","url":"b"}]})"),
+                                  Json::array());
+    // In the import's order; a blank import, the same value and a field it fills are not kept.
+    EXPECT_EQ(importReviewJson(planImportMerge(current, imported))["notImported"],
+              Json::parse(R"([{"field":"email","current":"lin@old.com","imported":"lin@new.com"},
+                              {"field":"name","current":"林晓雯","imported":"Lin Xiao"}])"));
+    EXPECT_TRUE(summarizeImport(imported).notImported.empty());
 }
 
 // Every box checked: the merge the rules make without a review, for imports of every shape.

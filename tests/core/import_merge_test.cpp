@@ -1,4 +1,4 @@
-// Merging an imported archive into the open one: empty items, the profile with its links,
+// Merging an imported archive into the open one: the profile with its links,
 // and the sections' matching rules.
 #include <ostream>
 #include <string>
@@ -16,43 +16,6 @@ namespace kestrova {
 namespace {
 
 constexpr const char* kNow = "2026-07-21T08:30:00.000Z";
-
-// ---------------------------------------------------------------------------------------
-// isEmptyItem
-
-struct ItemCase {
-    std::string name;
-    const char* item;
-    bool empty;
-};
-
-void PrintTo(const ItemCase& c, std::ostream* out) {
-    *out << c.item;
-}
-
-class IsEmptyItem : public ::testing::TestWithParam<ItemCase> {};
-
-TEST_P(IsEmptyItem, Decides) {
-    EXPECT_EQ(isEmptyItem(Json::parse(GetParam().item)), GetParam().empty);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Import, IsEmptyItem,
-    ::testing::Values(ItemCase{"NoMembers", "{}", true},
-                      ItemCase{"BlankTextsAndEmptyList",
-                               R"({"school":"","major":" \u3000\n","highlights":[]})", true},
-                      ItemCase{"ListOfBlankTexts", R"({"highlights":[""," ",null]})", true},
-                      ItemCase{"NullValue", R"({"note":null})", true},
-                      ItemCase{"OneFilledListEntry", R"({"highlights":[""," x"]})", false},
-                      ItemCase{"BlankSkillItem", R"({"category":"","items":""})", true},
-                      // The blank archive's skill item carries a category.
-                      ItemCase{"DefaultSkillItem", R"({"category":"综合","items":""})", false},
-                      ItemCase{"ZeroIsText", R"({"rank":0})", false},
-                      ItemCase{"FalseIsText", R"({"done":false})", false},
-                      ItemCase{"NestedObject", R"({"extra":{}})", false},
-                      ItemCase{"NotAnObjectButBlank", R"("  ")", true},
-                      ItemCase{"NotAnObjectWithText", R"("text")", false}),
-    test::caseName);
 
 // ---------------------------------------------------------------------------------------
 // mergeProfile
@@ -157,7 +120,7 @@ TEST_F(ImportMergeArchive, IntoABlankArchiveReplacesTheEmptyDefaultItemsButNotTh
     // Only empty imported items: the default item stays.
     EXPECT_EQ(sections[2]["items"], blank["sections"][2]["items"]);
     EXPECT_EQ(sections[3]["items"], blank["sections"][3]["items"]);
-    EXPECT_EQ(sections[4]["items"], Json::parse(R"([{"category":"综合","items":""},)"
+    EXPECT_EQ(sections[4]["items"], Json::parse(R"([{"category":"综合","items":"","level":""},)"
                                                 R"({"category":"语言","items":"C++"}])"));
     EXPECT_EQ(sections[5], blank["sections"][5]);
     // A kind the archive lacks comes at the end, whole, under a new id.

@@ -54,6 +54,40 @@ function rgbOf(cssColor) {
   return /rgb\((\d+), (\d+), (\d+)\)/.exec(cssColor).slice(1).map(Number);
 }
 
+// A blank item once printed a lone "—" (its empty date range) in the PDF.
+test(
+  'an item left blank prints nothing in the PDF',
+  { timeout: 2 * TEST_TIMEOUT },
+  async (context) => {
+    const folder = makeTemporaryFolder('export');
+    context.after(() => removeTemporaryFolder(folder));
+    const app = await launchApp();
+    const { page } = app;
+    await openSampleResume(page);
+    const entries = () =>
+      page.$$eval(
+        '#resume-print-root > .rv-page .rv-section[data-type="experience"] .rv-entry',
+        (all) => all.length,
+      );
+    const shownBefore = await entries();
+    // A blank item first, and the first job again (a fact of the archive) to know the edit is in.
+    await editResumeJson(page, (document) => {
+      const work = document.content.sections.find((section) => section.type === 'experience');
+      const blank = { company: '', title: ' ', start: '', end: '\u3000', note: '', highlights: [] };
+      work.items = [blank, ...work.items, work.items[0]];
+      return document;
+    });
+    await waitFor(async () => (await entries()) === shownBefore + 1, {
+      message: 'the repeated job drawn and the blank item left out',
+    });
+
+    const path = join(folder, 'blank-item.pdf');
+    await exportAndAnswer(app, path);
+    const { stdout: text } = await run('pdftotext', [path, '-']);
+    assert.doesNotMatch(text, /^\s*—\s*$/m, 'no line holds a lone "—"');
+  },
+);
+
 test(
   'a two-page sidebar resume exports as two A4 pages with the rail, its text and its links',
   { timeout: 2 * TEST_TIMEOUT },

@@ -141,7 +141,7 @@ test(
     // Nothing chosen: the banner is cleared and stays empty.
     await importFile(app, null);
     await assertEventually(() => page.$(button('导入')).then((found) => found !== null), true);
-    assert.equal(await bannerText(page), null);
+    assert.equal(await bannerText(page), '');
 
     await importFile(app, file);
     await page.waitForSelector('[role="dialog"]');
@@ -151,7 +151,8 @@ test(
     assert.equal(await heading(page), '档案 · 示例档案');
 
     await importFile(app, file);
-    await chooseInDialog(page, '新建并不保存当前档案');
+    // The sample archive has no unsaved changes: nothing to save or discard.
+    await chooseInDialog(page, '新建档案');
     await confirmImportAsNew(page);
     await assertEventually(() => bannerText(page), IMPORTED_AS_NEW);
     assert.equal(await heading(page), '档案');
@@ -250,6 +251,8 @@ async function uncheck(dialog, text) {
     await dialog.waitForSelector(`::-p-text(${text})`)
   ).evaluateHandle((element) => element.closest('label, header').querySelector('input'));
   assert.equal(await row.evaluate((box) => box.checked), true);
+  // In the middle of the list, so the footer that stays in view does not cover the box.
+  await row.evaluate((box) => box.scrollIntoView({ block: 'center' }));
   await row.click();
   assert.equal(await row.evaluate((box) => box.checked), false);
 }

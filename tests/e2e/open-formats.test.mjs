@@ -67,13 +67,14 @@ test(
     await clickAndAnswer(app, '导出 Word', '导出 Word', null);
     await new Promise((resolve) => setTimeout(resolve, 500));
     assert.equal((await feedRows(page)).length, rowsBefore);
+    assert.equal(await page.$('.export-banner'), null);
 
-    // The name typed without its ending gets ".docx".
+    // The name typed without its ending gets ".docx"; the export banner names the file.
     const path = join(folder, 'sample-resume');
     await clickAndAnswer(app, '导出 Word', '导出 Word', path);
     await assertEventually(
-      async () => (await feedRows(page)).some((row) => row.includes(`已导出：${path}.docx`)),
-      true,
+      () => page.$eval('.export-banner-file', (file) => file.title).catch(() => null),
+      `${path}.docx`,
     );
     assert.ok(existsSync(`${path}.docx`));
     const preview = await page.$$eval(PREVIEW_PAGES, (pages) =>
@@ -84,8 +85,13 @@ test(
     assert.equal(wordRecall(previewWords, documentWords), 1, 'every shown word, in order');
     assert.equal(wordRecall(documentWords, previewWords), 1, 'no word the preview lacks');
 
-    // "复制为文本" puts the Markdown on the clipboard.
+    // "复制为文本" puts plain text on the clipboard, "复制为 Markdown" the Markdown.
     await page.click(button('复制为文本'));
+    await assertEventually(
+      async () => (await feedRows(page)).some((row) => row === '已复制为文本'),
+      true,
+    );
+    await page.click(button('复制为 Markdown'));
     await assertEventually(
       async () => (await feedRows(page)).some((row) => row.includes('已复制为文本（Markdown）')),
       true,

@@ -167,7 +167,7 @@ test('a deleted section comes back in place with "撤销"', { timeout: TEST_TIME
   );
   await (await second.$(button('删除板块'))).click();
   await assertEventually(titles, [before[0], ...before.slice(2)]);
-  const undo = await page.waitForSelector('.archive-undo');
+  const undo = await page.waitForSelector('.toast-with-action');
   assert.match(
     await undo.evaluate((line) => line.textContent),
     new RegExp(`已删除「${before[1]}」`),
@@ -175,7 +175,7 @@ test('a deleted section comes back in place with "撤销"', { timeout: TEST_TIME
 
   await (await undo.$(button('撤销'))).click();
   await assertEventually(titles, before);
-  await assertEventually(() => bannerText(page), `已恢复「${before[1]}」`);
-  assert.equal(await page.$('.archive-undo'), null);
+  await assertEventually(() => bannerText(page), `已撤销删除「${before[1]}」`);
+  assert.equal(await page.$('.toast-with-action'), null);
   assert.equal(await unsavedMark(page), '未保存');
 });

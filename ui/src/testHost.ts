@@ -14,7 +14,11 @@ export type FakeHandler = (args: Args) => unknown;
  * test gives its own handler. Undo with `vi.restoreAllMocks()`.
  */
 export function fakeHost(scripted: Record<string, FakeHandler>) {
-  const handlers: Record<string, FakeHandler> = { 'app.catalog': () => testCatalog, ...scripted };
+  const handlers: Record<string, FakeHandler> = {
+    'app.catalog': () => testCatalog,
+    'host.setColorScheme': () => null,
+    ...scripted,
+  };
   const calls: [string, Args][] = [];
   vi.spyOn(host, 'call').mockImplementation((method: string, args: Args = {}) => {
     calls.push([method, args]);

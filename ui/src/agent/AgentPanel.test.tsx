@@ -88,6 +88,46 @@ describe('AgentPanel input', () => {
     expect(screen.queryByRole('button', { name: '停止' })).toBeNull();
   });
 
+  it.each<[string, Partial<AgentPanelProps>, number]>([
+    ['busy', { busy: true }, 1],
+    ['idle', { busy: false }, 0],
+  ])('Escape stops a run only while one is busy (%s)', (_, state, stops) => {
+    const onStop = vi.fn();
+    renderPanel({ ...state, onStop });
+    fireEvent.keyDown(window, { key: 'Escape' });
+    fireEvent.keyDown(window, { key: 'Enter' });
+    expect(onStop).toHaveBeenCalledTimes(stops);
+  });
+
+  it('leaves Escape to an open dialog or an editor that took it', () => {
+    const onStop = vi.fn();
+    renderPanel({ busy: true, onStop });
+    const dialog = document.body.appendChild(document.createElement('div'));
+    dialog.setAttribute('role', 'dialog');
+    dialog.setAttribute('aria-modal', 'true');
+    fireEvent.keyDown(window, { key: 'Escape' });
+    dialog.remove();
+    const taken = new KeyboardEvent('keydown', { key: 'Escape', cancelable: true });
+    taken.preventDefault();
+    window.dispatchEvent(taken);
+    expect(onStop).not.toHaveBeenCalled();
+    fireEvent.keyDown(window, { key: 'Escape' });
+    expect(onStop).toHaveBeenCalledTimes(1);
+  });
+
+  it.each<[string, Partial<AgentPanelProps>, boolean]>([
+    ['after a run that can be undone', { canUndoRun: true }, true],
+    ['never while a run is busy', { canUndoRun: true, busy: true }, false],
+    ['not when the core says no', { canUndoRun: false }, false],
+  ])('offers "撤销本次生成" %s', (_, state, offered) => {
+    const onUndoRun = vi.fn();
+    renderPanel({ ...state, onUndoRun });
+    const button = screen.queryByRole('button', { name: '撤销本次生成' });
+    expect(button !== null).toBe(offered);
+    if (button !== null) fireEvent.click(button);
+    expect(onUndoRun).toHaveBeenCalledTimes(offered ? 1 : 0);
+  });
+
   it('runs the undo action, and has no undo row without one', () => {
     const { props, rerender } = renderPanel();
     fireEvent.click(undoButton());
@@ -143,6 +183,28 @@ describe('AgentPanel feed', () => {
     });
     rerender({ events: [...LOG, { type: 'assistant', message: '完成' }] });
     expect(scrollTop).toBe(640);
+  });
+
+  // A smaller window shrank the feed and left its newest rows out of view.
+  it('keeps the newest row in view as the window resizes, unless scrolled back', () => {
+    renderPanel();
+    let scrollHeight = 640;
+    let scrollTop = 540;
+    Object.defineProperty(feed(), 'clientHeight', { value: 100 });
+    Object.defineProperty(feed(), 'scrollHeight', { get: () => scrollHeight });
+    Object.defineProperty(feed(), 'scrollTop', {
+      get: () => scrollTop,
+      set: (value: number) => (scrollTop = value),
+    });
+    fireEvent.scroll(feed());
+    scrollHeight = 700; // the rows wrap onto more lines
+    fireEvent(window, new Event('resize'));
+    expect(scrollTop).toBe(700);
+
+    scrollTop = 100;
+    fireEvent.scroll(feed());
+    fireEvent(window, new Event('resize'));
+    expect(scrollTop).toBe(100);
   });
 });
 

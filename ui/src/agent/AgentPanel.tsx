@@ -25,6 +25,9 @@ export interface AgentPanelProps {
   canUndo: boolean;
   /** Without it the panel has no undo row. */
   onUndo?: () => void;
+  /** "撤销本次生成" is offered beside the undo button (never while busy). */
+  canUndoRun?: boolean;
+  onUndoRun?: () => void;
   /** A line above the input that tells what the agent still needs (model settings). */
   setupNotice?: ReactNode;
 }
@@ -101,10 +104,12 @@ function FailureIcon() {
 
 /**
  * The compact feed; it keeps the newest row in view as rows arrive, by scrolling itself only
- * (never the window around it).
+ * (never the window around it), and when the window's size changes its own, unless the user
+ * has scrolled back to read.
  */
 function Feed({ rows, busy }: FeedProps) {
   const box = useRef<HTMLDivElement>(null);
+  const atEnd = useRef(true);
   // Collapsed user rows, by row position; forgotten when the panel leaves the screen.
   const [collapsed, setCollapsed] = useState<ReadonlySet<number>>(() => new Set());
 
@@ -112,6 +117,21 @@ function Feed({ rows, busy }: FeedProps) {
     const element = box.current;
     if (element !== null) element.scrollTop = element.scrollHeight;
   }, [rows, busy]);
+
+  useEffect(() => {
+    const keepEndInView = () => {
+      const element = box.current;
+      if (element !== null && atEnd.current) element.scrollTop = element.scrollHeight;
+    };
+    window.addEventListener('resize', keepEndInView);
+    return () => window.removeEventListener('resize', keepEndInView);
+  }, []);
+
+  const noteScroll = () => {
+    const element = box.current;
+    if (element === null) return;
+    atEnd.current = element.scrollHeight - element.scrollTop - element.clientHeight < 8;
+  };
 
   const toggle = (position: number) =>
     setCollapsed((current) => {
@@ -121,7 +141,7 @@ function Feed({ rows, busy }: FeedProps) {
     });
 
   return (
-    <div className="agent-feed" ref={box}>
+    <div className="agent-feed" ref={box} onScroll={noteScroll}>
       {rows.length === 0 && <div className="agent-hint">发送需求后，此处显示思考过程。</div>}
       {rows.map((row, position) => {
         if (row.kind === 'user') {
@@ -186,9 +206,25 @@ function RawLog({ events }: { events: readonly AgentEvent[] }) {
   );
 }
 
+/** Escape stops a busy run, as "停止" does, unless a dialog or an editor took the key. */
+function useStopOnEscape(onStop: (() => void) | undefined) {
+  useEffect(() => {
+    if (onStop === undefined) return undefined;
+    const stopOnEscape = (event: globalThis.KeyboardEvent) => {
+      // An input method's Escape only ends its composition.
+      if (event.key !== 'Escape' || event.defaultPrevented || event.isComposing) return;
+      if (document.querySelector('[role="dialog"][aria-modal="true"]') !== null) return;
+      onStop();
+    };
+    window.addEventListener('keydown', stopOnEscape);
+    return () => window.removeEventListener('keydown', stopOnEscape);
+  }, [onStop]);
+}
+
 /**
  * Where the user talks to the agent: a feed of requests, progress and answers, the raw log on
- * demand, the undo button and the request input.
+ * demand, the undo buttons and the request input. The feed takes the room the panel has; the
+ * buttons and the input stay at its bottom.
  */
 export function AgentPanel(props: AgentPanelProps) {
   const {
@@ -201,10 +237,13 @@ export function AgentPanel(props: AgentPanelProps) {
     onStop,
     canUndo,
     onUndo,
+    canUndoRun = false,
+    onUndoRun,
     setupNotice,
   } = props;
   const [rawShown, setRawShown] = useState(false);
   const rows = useMemo(() => buildFeedRows(events), [events]);
+  useStopOnEscape(busy ? onStop : undefined);
 
   const sendOnEnter = (event: KeyboardEvent<HTMLInputElement>) => {
     // Enter that confirms an input method's composition only ends the composition.
@@ -224,9 +263,16 @@ export function AgentPanel(props: AgentPanelProps) {
       <Feed rows={rows} busy={busy} />
       {rawShown && <RawLog events={rawLog} />}
       {onUndo !== undefined && (
-        <button type="button" className="agent-undo" disabled={!canUndo} onClick={onUndo}>
-          回到上一步
-        </button>
+        <div className="agent-undo-row">
+          <button type="button" className="agent-undo" disabled={!canUndo} onClick={onUndo}>
+            回到上一步
+          </button>
+          {canUndoRun && !busy && onUndoRun !== undefined && (
+            <button type="button" className="agent-undo-run" onClick={onUndoRun}>
+              撤销本次生成
+            </button>
+          )}
+        </div>
       )}
       {setupNotice}
       <div className="agent-input-row">

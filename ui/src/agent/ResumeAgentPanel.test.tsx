@@ -15,12 +15,16 @@ const field = () => screen.getByPlaceholderText<HTMLInputElement>('输入需求�
 function renderPanel(
   state: Record<string, unknown>,
   send: FakeHandler = () => ({ clearInput: true }),
+  more: Record<string, FakeHandler> = {},
 ) {
   const core = fakeHost({
     'app.state': () => state,
     'agent.send': send,
     'resume.undo': () => null,
+    'resume.undoRun': () => null,
     'agent.stop': () => null,
+    'agent.pushEvent': () => null,
+    ...more,
   });
   render(
     <AppStateProvider>
@@ -66,6 +70,75 @@ describe('ResumeAgentPanel', () => {
     fireEvent.click(screen.getByRole('button', { name: '停止' }));
     await settle();
     expect(core.argsOf('agent.stop')).toHaveLength(1);
+  });
+});
+
+describe('ResumeAgentPanel undo of a run', () => {
+  it('offers "撤销本次生成" while the core says the run can be undone, and asks the core', async () => {
+    const core = renderPanel({ agentLog: [], canUndo: true, canUndoRun: true });
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: '撤销本次生成' }));
+    await settle();
+    expect(core.argsOf('resume.undoRun')).toHaveLength(1);
+    expect(core.argsOf('resume.undo')).toHaveLength(0);
+  });
+
+  it('does not offer it for a run the core cannot take back', async () => {
+    renderPanel({ agentLog: [], canUndo: true, canUndoRun: false });
+    await settle();
+    expect(screen.queryByRole('button', { name: '撤销本次生成' })).toBeNull();
+  });
+});
+
+// The panel's calls used to swallow their failures: nothing told the user.
+describe('ResumeAgentPanel failures', () => {
+  const failing = (message: string) => () => {
+    throw new Error(message);
+  };
+
+  it.each<[string, string, () => void]>([
+    ['agent.send', '桥接不可用', () => fireEvent.keyDown(field(), { key: 'Enter' })],
+    [
+      'resume.undo',
+      '撤销时出错',
+      () => fireEvent.click(screen.getByRole('button', { name: '回到上一步' })),
+    ],
+    [
+      'resume.undoRun',
+      '撤销本次生成时出错',
+      () => fireEvent.click(screen.getByRole('button', { name: '撤销本次生成' })),
+    ],
+  ])('a failed %s shows its message in the feed', async (method, message, trigger) => {
+    const core = renderPanel({ agentLog: [], canUndo: true, canUndoRun: true }, undefined, {
+      [method]: failing(message),
+    });
+    await settle();
+    trigger();
+    await settle();
+    expect(core.argsOf('agent.pushEvent')).toEqual([{ event: { type: 'error', message } }]);
+  });
+
+  it('a failed stop shows the fallback text when the error has none', async () => {
+    const core = renderPanel({ agentLog: [], agentBusy: true }, undefined, {
+      'agent.stop': failing(''),
+    });
+    await settle();
+    fireEvent.keyDown(window, { key: 'Escape' });
+    await settle();
+    expect(core.argsOf('agent.pushEvent')).toEqual([
+      { event: { type: 'error', message: '停止失败' } },
+    ]);
+  });
+
+  it('shows the failure in the panel when the feed cannot take it either', async () => {
+    renderPanel({ agentLog: [], canUndo: true }, undefined, {
+      'resume.undo': failing('连接已断开'),
+      'agent.pushEvent': failing('连接已断开'),
+    });
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: '回到上一步' }));
+    await settle();
+    expect(screen.getByRole('alert').textContent).toBe('连接已断开');
   });
 });
 

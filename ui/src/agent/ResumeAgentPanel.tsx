@@ -2,7 +2,7 @@ import { useState } from 'react';
 
 import { useAppState } from '../app/AppState';
 import { useOpenHelpPanel } from '../app/helpPanel';
-import { agentApi } from '../bridge';
+import { agentApi, messageOf } from '../bridge';
 import { AgentPanel } from './AgentPanel';
 
 /**
@@ -11,28 +11,37 @@ import { AgentPanel } from './AgentPanel';
  * leaving the page still shows on return.
  */
 export function ResumeAgentPanel() {
-  const { agentLog, agentBusy, canUndo, undoResume, llm } = useAppState();
+  const {
+    agentLog,
+    agentBusy,
+    canUndo,
+    canUndoRun,
+    undoResume,
+    undoAgentRun,
+    pushAgentEvent,
+    llm,
+  } = useAppState();
   const openHelp = useOpenHelpPanel();
   const [input, setInput] = useState('');
+  // A failure the feed could not take either (the bridge itself failing).
+  const [problem, setProblem] = useState('');
 
-  const send = () => {
-    // A refused send keeps the text; the core logs its own failures.
-    agentApi.send(input).then(
-      ({ clearInput }) => {
-        if (clearInput) setInput('');
-      },
-      () => undefined,
-    );
+  // The core logs what its actions did; a rejected call is the page's to show, in the feed.
+  const reportFailure = (fallback: string) => (error: unknown) => {
+    const message = messageOf(error, fallback);
+    pushAgentEvent({ type: 'error', message }).catch(() => setProblem(message));
+  };
+  const callCore = (action: () => Promise<unknown>, fallback: string) => {
+    setProblem('');
+    action().catch(reportFailure(fallback));
   };
 
-  const stop = () => {
-    // The run ends on its own a moment later; the core logs that it was stopped.
-    agentApi.stop().catch(() => undefined);
-  };
-
-  const undo = () => {
-    undoResume().catch(() => undefined);
-  };
+  const send = () =>
+    callCore(async () => {
+      // A refused send keeps the text.
+      const { clearInput } = await agentApi.send(input);
+      if (clearInput) setInput('');
+    }, '发送失败');
 
   return (
     <AgentPanel
@@ -42,18 +51,28 @@ export function ResumeAgentPanel() {
       input={input}
       onInputChange={setInput}
       onSend={send}
-      onStop={stop}
+      // The run ends on its own a moment later; the core logs that it was stopped.
+      onStop={() => callCore(agentApi.stop, '停止失败')}
       canUndo={canUndo}
-      onUndo={undo}
+      onUndo={() => callCore(undoResume, '撤销失败')}
+      canUndoRun={canUndoRun}
+      onUndoRun={() => callCore(undoAgentRun, '撤销本次生成失败')}
       setupNotice={
-        llm.usable === false && (
-          <div className="agent-setup">
-            <span>未配置模型：发送需求只会根据档案生成简历。</span>
-            <button type="button" className="button-small" onClick={openHelp}>
-              LLM 配置
-            </button>
-          </div>
-        )
+        <>
+          {llm.usable === false && (
+            <div className="agent-setup">
+              <span>未配置模型：发送需求只会根据档案生成简历。</span>
+              <button type="button" className="button-small" onClick={openHelp}>
+                LLM 配置
+              </button>
+            </div>
+          )}
+          {problem !== '' && (
+            <div className="agent-problem" role="alert">
+              {problem}
+            </div>
+          )}
+        </>
       }
     />
   );

@@ -42,6 +42,8 @@ interface CoreOperations {
   clearAgentLog: () => Promise<void>;
   resetEditorTheme: () => Promise<void>;
   undoResume: () => Promise<void>;
+  /** "撤销本次生成": the resume as before the latest agent run, in one step. */
+  undoAgentRun: () => Promise<void>;
   clearVersionCache: () => Promise<void>;
   /** A saved theme completed over the default theme, made the editor theme and applied. */
   applyThemePreset: (theme: Theme) => Promise<void>;
@@ -112,6 +114,7 @@ export function AppStateProvider({ children, host = defaultHost }: AppStateProvi
       clearAgentLog: () => taken(agent.clearLog()),
       resetEditorTheme: () => taken(resume.resetEditorTheme()),
       undoResume: () => taken(resume.undo()),
+      undoAgentRun: () => taken(resume.undoRun()),
       clearVersionCache: () => taken(resume.clearVersions()),
       applyThemePreset: (theme) => taken(resume.applyThemePreset(theme)),
       replaceResumeDocument: (document) => taken(resume.replaceDocument(document)),

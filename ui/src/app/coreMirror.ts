@@ -1,7 +1,7 @@
 import type { AgentEvent } from '../agent/types';
 import type { FileX } from '../archive/types';
 import type { FactClaim } from '../resume/marks';
-import type { ResumeDocument, Theme } from '../resume/types';
+import type { BlankItemPlaces, ResumeDocument, Theme } from '../resume/types';
 
 /** The model settings as the page sees them: the key stays in the core. */
 export interface LlmView {
@@ -10,6 +10,15 @@ export interface LlmView {
   hasApiKey: boolean;
   /** Whether the agent can use them (address and model given, a key unless local). */
   usable?: boolean;
+}
+
+/** An archive edit that can be taken back: what it did to which part, and its number. */
+export interface ArchiveUndoStep {
+  /** Tells two edits of one part apart; a later edit has a higher number. */
+  number: number;
+  kind: 'delete' | 'move' | 'merge';
+  /** The part's title ("工作经历 · 条目 2"); empty for a merge. */
+  title: string;
 }
 
 /**
@@ -21,15 +30,15 @@ export interface CoreMirror {
   fileXPath: string | null;
   /** The archive has changes that are in no file. */
   dirty: boolean;
-  /** The title of the newest deletion that "撤销" can take back, or null. */
-  lastDeletion: string | null;
-  /** How many deletions can be taken back; tells two deletions of one title apart. */
-  deletionCount: number;
+  /** The newest archive edit that "撤销" and Ctrl+Z take back, or null. */
+  archiveUndo: ArchiveUndoStep | null;
   jd: string;
   targetCompany: string;
   targetRole: string;
   resume: ResumeDocument | null;
   canUndo: boolean;
+  /** "撤销本次生成" can take back the latest agent run as one step (never while one is busy). */
+  canUndoRun: boolean;
   editorTheme: Theme;
   llm: LlmView;
   agentLog: AgentEvent[];
@@ -37,6 +46,8 @@ export interface CoreMirror {
   agentBusy: boolean;
   /** What the current resume says that the current archive does not hold. */
   factCheck: FactClaim[];
+  /** The current resume's blank items, which the preview leaves out. */
+  blankItems: BlankItemPlaces[];
   /** The number of the latest core change the mirror holds (the snapshot's, then each event's). */
   seq: number;
 }
@@ -52,18 +63,19 @@ export const EMPTY_CORE_MIRROR: CoreMirror = {
   fileX: null,
   fileXPath: null,
   dirty: false,
-  lastDeletion: null,
-  deletionCount: 0,
+  archiveUndo: null,
   jd: '',
   targetCompany: '',
   targetRole: '',
   resume: null,
   canUndo: false,
+  canUndoRun: false,
   editorTheme: {},
   llm: { baseUrl: '', model: '', hasApiKey: false },
   agentLog: [],
   agentBusy: false,
   factCheck: [],
+  blankItems: [],
   seq: 0,
 };
 

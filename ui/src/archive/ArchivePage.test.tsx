@@ -53,6 +53,10 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
+/** Waits until the page's toast says `text`. */
+const toastSays = (text: string) =>
+  waitFor(() => expect(screen.getByRole('status').textContent).toBe(text));
+
 describe('ArchivePage', () => {
   it("offers the first steps as buttons beside the empty card's text", async () => {
     const sample = archiveWith([]);
@@ -108,7 +112,7 @@ describe('ArchivePage', () => {
 
     fireEvent.focus(title);
     fireEvent.change(title, { target: { value: '' } });
-    expect((await screen.findByRole('status')).textContent).toBe('板块标题不能为空');
+    await toastSays('板块标题不能为空');
     await waitFor(() => expect(title).toHaveProperty('value', '教育经历'));
   });
 
@@ -141,7 +145,7 @@ describe('ArchivePage with unsaved edits', () => {
       'archive.open': () => ({ archive: stored, name: '乙' }),
       'archive.makeCurrent': () => ({ message: '已打开：乙' }),
       'archive.save': () => ({ ok: true, kind: 'done', message: '已保存：示例档案' }),
-      'archive.undoDeletion': () => ({ ok: true, kind: 'done', message: '已恢复「教育经历」' }),
+      'archive.undo': () => ({ ok: true, kind: 'done', message: '已撤销移动「教育经历」' }),
     });
     render(
       <AppStateProvider>
@@ -166,7 +170,7 @@ describe('ArchivePage with unsaved edits', () => {
     expect((await screen.findByText('未保存')).className).toBe('archive-unsaved');
     fireEvent.keyDown(window, { key: 's', ctrlKey: true });
     await waitFor(() => expect(core.argsOf('archive.save')).toHaveLength(1));
-    expect((await screen.findByRole('status')).textContent).toBe('已保存：示例档案');
+    await toastSays('已保存：示例档案');
   });
 
   it('asks before another archive replaces the edits: 取消 keeps them, 保存 saves and goes on', async () => {
@@ -182,12 +186,21 @@ describe('ArchivePage with unsaved edits', () => {
     expect(core.argsOf('archive.save')).toHaveLength(1);
   });
 
-  it('shows the last deletion with "撤销", which takes it back', async () => {
-    const core = renderDirty({ lastDeletion: '教育经历', deletionCount: 1 });
-    const line = await screen.findByText('已删除「教育经历」');
-    fireEvent.click(within(line.parentElement!).getByRole('button', { name: '撤销' }));
-    expect((await screen.findByRole('status')).textContent).toBe('已恢复「教育经历」');
-    expect(core.argsOf('archive.undoDeletion')).toHaveLength(1);
+  it('sends Ctrl+Z to the core outside text fields and tells what was taken back', async () => {
+    const core = renderDirty();
+    fireEvent.keyDown(await screen.findByRole('button', { name: '保存' }), {
+      key: 'z',
+      ctrlKey: true,
+    });
+    await toastSays('已撤销移动「教育经历」');
+
+    // In a field the browser's own text undo comes first.
+    fireEvent.keyDown(await screen.findByRole('textbox', { name: '姓名' }), {
+      key: 'z',
+      ctrlKey: true,
+    });
+    fireEvent.keyDown(window, { key: 'z', ctrlKey: true, shiftKey: true });
+    expect(core.argsOf('archive.undo')).toHaveLength(1);
   });
 });
 
@@ -202,9 +215,10 @@ describe('ArchivePage import', () => {
     newSectionId,
     entries,
   });
-  const summary = { groups: [itemsGroup('section:0', entry('item:0:0', '字节'))] };
+  const summary = { groups: [itemsGroup('section:0', entry('item:0:0', '字节'))], notImported: [] };
   const mergeReview = {
     groups: [itemsGroup('', entry('item:0:0', '字节'), entry('item:0:1', '阿里'))],
+    notImported: [{ field: 'name', current: '林晓雯', imported: 'Lin' }],
   };
 
   /**
@@ -212,7 +226,7 @@ describe('ArchivePage import', () => {
    * `emit`, as the host's state events change it.
    */
   function renderImport(
-    state: { fileX: FileX | null; fileXPath: string | null },
+    state: { fileX: FileX | null; fileXPath: string | null; dirty?: boolean },
     handlers: Record<string, FakeHandler>,
   ) {
     const listeners: ((changes: Record<string, unknown>) => void)[] = [];
@@ -247,9 +261,10 @@ describe('ArchivePage import', () => {
     fireEvent.click(await screen.findByRole('button', { name: '导入' }));
   const choose = async (label: string) =>
     fireEvent.click(within(await screen.findByRole('dialog')).getByRole('button', { name: label }));
-  const named = { fileX: archiveWith([]), fileXPath: '示例档案' };
+  const named = { fileX: archiveWith([]), fileXPath: '示例档案', dirty: true };
 
-  it('clears the banner and shows nothing when no file is picked; the button is busy meanwhile', async () => {
+  // The button once said "导入中…" with "停止" beside it while the file dialog was still open.
+  it('clears the banner and shows nothing when no file is picked; the button waits meanwhile', async () => {
     const pick = deferred<null>();
     renderImport(named, {
       'import.pickFile': () => pick.promise,
@@ -259,8 +274,9 @@ describe('ArchivePage import', () => {
     await waitFor(() => expect(banner()).toBe('已保存：示例档案'));
 
     await startImport();
-    const busy = screen.getByRole('button', { name: '导入中…' });
-    expect(busy).toHaveProperty('disabled', true);
+    expect(screen.getByRole('button', { name: '导入' })).toHaveProperty('disabled', true);
+    expect(screen.queryByRole('button', { name: '导入中…' })).toBeNull();
+    expect(screen.queryByRole('button', { name: '停止' })).toBeNull();
     expect(banner()).toBe('');
     pick.resolve(null);
 
@@ -357,8 +373,27 @@ describe('ArchivePage import', () => {
     expect(core.calls.map(([method]) => method)).not.toContain('import.openAsNew');
   });
 
+  // An archive without unsaved changes was once offered to be saved (or not) first.
+  it('asks nothing about saving an archive without unsaved changes and opens the import as new', async () => {
+    const core = renderImport({ ...named, dirty: false }, {});
+    await startImport();
+    const dialog = await screen.findByRole('dialog', { name: '导入简历' });
+    expect(
+      within(dialog)
+        .getAllByRole('button')
+        .map((button) => button.textContent),
+    ).toEqual(['×', '新建档案', '合并入当前档案', '取消导入']);
+
+    await choose('新建档案');
+    await screen.findByRole('dialog', { name: '导入内容预览' });
+    await choose('新建档案');
+    await waitFor(() => expect(banner()).toBe('已根据导入简历新建档案（请命名后保存）。'));
+    expect(core.argsOf('import.openAsNew')).toEqual([{ archive: imported }]);
+    expect(core.argsOf('archive.save')).toEqual([]);
+  });
+
   it('save_then_new on an unnamed archive says why and asks again with the same import', async () => {
-    const core = renderImport({ fileX: archiveWith([]), fileXPath: null }, {});
+    const core = renderImport({ fileX: archiveWith([]), fileXPath: null, dirty: true }, {});
     await startImport();
     expect(within(await screen.findByRole('dialog')).getByText(/「未命名」/)).toBeTruthy();
 
@@ -408,6 +443,9 @@ describe('ArchivePage import', () => {
 
     const review = await screen.findByRole('dialog', { name: '合并导入内容' });
     expect(core.argsOf('import.reviewMerge')).toEqual([{ imported }]);
+    expect(review.querySelector('.import-review-kept')?.textContent).toBe(
+      '未导入：姓名（档案中已有「林晓雯」）',
+    );
     fireEvent.click(within(review).getByRole('checkbox', { name: '阿里' }));
     await choose('合并选中内容');
 
@@ -467,11 +505,8 @@ describe('ArchivePage import', () => {
     await waitFor(() =>
       expect(core.argsOf('resume.exportJsonResume')).toEqual([{ source: 'archive' }]),
     );
-    expect(screen.queryByRole('status')).toBeNull();
+    expect(screen.getByRole('status').textContent).toBe('');
     fireEvent.click(exportButton);
-    expect(await screen.findByRole('status')).toHaveProperty(
-      'textContent',
-      '已导出：/home/me/示例档案.json',
-    );
+    await toastSays('已导出：/home/me/示例档案.json');
   });
 });

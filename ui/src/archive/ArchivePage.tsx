@@ -6,6 +6,7 @@ import { useOpenFileRequests } from '../app/openFileRequests';
 import { archiveApi, importApi, messageOf, resumeApi } from '../bridge';
 import type { ArchiveEdit, ImportReview, OpenFileRequest, PickedImportFile } from '../bridge';
 import { BusyIndicator } from '../app/BusyIndicator';
+import { useToast } from '../app/Toast';
 import { AddSectionBar } from './AddSectionBar';
 import type { ArchiveEditor } from './archiveEditor';
 import { ArchiveLibraryDialog } from './ArchiveLibraryDialog';
@@ -19,6 +20,7 @@ import { ReorderList } from './ReorderList';
 import { SectionCard } from './SectionCard';
 import type { FileX } from './types';
 import { useUnsavedGuard } from './unsavedGuard';
+import { useDeletionToast } from './undoToast';
 import './archive.css';
 
 /** Ctrl+S (⌘S on macOS), the desktop's key for saving. */
@@ -77,18 +79,22 @@ interface ArchivePageProps {
 /**
  * The archive page, on which the current archive is opened, edited and saved. The core holds
  * the archive and applies every edit; the page shows the archive and the outcome of each
- * action in its banner.
+ * action in its toast.
  */
 export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: ArchivePageProps) {
-  const { fileX, fileXPath, dirty, lastDeletion, deletionCount } = useAppState();
+  const { fileX, fileXPath, dirty, archiveUndo } = useAppState();
   // The import's own texts, for a failure without text and a load the user stopped.
   const importTexts = useCatalog()?.messages;
-  const [message, setMessage] = useState('');
+  // Every outcome line of the page is its toast; an empty text takes the toast away.
+  const toast = useToast();
+  const setMessage = toast.show;
   const [newSectionKind, setNewSectionKind] = useState('certificate');
   const [libraryOpen, setLibraryOpen] = useState(false);
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(new Set());
   const [pendingName, setPendingName] = useState('');
   const [importRunning, setImportRunning] = useState(false);
+  // The file dialog of "导入" is open: the button waits, without saying that an import runs.
+  const [pickingFile, setPickingFile] = useState(false);
   const [choiceOpen, setChoiceOpen] = useState(false);
   const [pendingImport, setPendingImport] = useState<FileX | null>(null);
   const [pendingReview, setPendingReview] = useState<PendingReview | null>(null);
@@ -116,18 +122,17 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
   }, [fileX]);
 
   const editor = useMemo<ArchiveEditor>(() => {
+    const report = (error: unknown) => setMessage(messageOf(error, '编辑失败'));
     const commit = async (edit: ArchiveEdit) => {
       try {
         await archiveApi.edit(edit);
-        // A deletion shows its own line with "撤销" instead of an older message.
-        if (edit.kind.startsWith('delete')) setMessage('');
       } catch (error) {
-        setMessage(messageOf(error, ''));
+        report(error);
         throw error;
       }
     };
-    return { commit, apply: (edit) => void commit(edit).catch(() => undefined) };
-  }, []);
+    return { commit, apply: (edit) => void archiveApi.edit(edit).catch(report) };
+  }, [setMessage]);
 
   const openArchive = (archive: FileX, name: string) => {
     setCollapsed(new Set());
@@ -155,27 +160,30 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
     );
   };
 
-  const undoDeletion = () => {
-    archiveApi.undoDeletion().then(
+  // "撤销" and Ctrl+Z: the core takes back its newest deletion, move or merge and says which.
+  const undo = () => {
+    archiveApi.undo().then(
       (outcome) => setMessage(outcome.message),
       (error: unknown) => setMessage(messageOf(error, '撤销失败')),
     );
   };
 
-  // The keys of the page: saving and taking back a deletion. Read through a ref, so the
+  useDeletionToast(archiveUndo, toast, undo);
+
+  // The keys of the page: saving and taking back an edit. Read through a ref, so the
   // listener stays one while the handlers change with every render.
-  const keys = useRef({ save, undoDeletion, canUndo: false });
+  const keys = useRef({ save, undo });
   useEffect(() => {
-    keys.current = { save, undoDeletion, canUndo: lastDeletion !== null };
+    keys.current = { save, undo };
   });
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
       if (isSaveKey(event)) {
         event.preventDefault();
         keys.current.save();
-      } else if (isUndoKey(event) && keys.current.canUndo) {
+      } else if (isUndoKey(event)) {
         event.preventDefault();
-        keys.current.undoDeletion();
+        keys.current.undo();
       }
     };
     window.addEventListener('keydown', onKeyDown);
@@ -217,12 +225,15 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
 
   // "导入", with the file the user picks, or one the desktop asked to open.
   const runImport = async (chooseFile: () => Promise<PickedImportFile | null>) => {
-    setImportRunning(true);
+    setPickingFile(true);
     setMessage('');
     importStopped.current = false;
     try {
       const file = await chooseFile();
+      setPickingFile(false);
       if (file === null) return;
+      // "导入中…" and "停止" only from here: while the file dialog is open there is nothing to stop.
+      setImportRunning(true);
       const archive = await importApi.load(file);
       if (importStopped.current) {
         setMessage(importTexts?.importStopped ?? '');
@@ -239,6 +250,7 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
           : messageOf(error, importTexts?.importFailed ?? ''),
       );
     } finally {
+      setPickingFile(false);
       setImportRunning(false);
     }
   };
@@ -360,7 +372,7 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
           </button>
           <button
             type="button"
-            disabled={importRunning}
+            disabled={importRunning || pickingFile}
             onClick={() => void runImport(importApi.pickFile)}
           >
             {importRunning ? <BusyIndicator>导入中…</BusyIndicator> : '导入'}
@@ -378,19 +390,6 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
           </button>
         </div>
       </header>
-      {message !== '' && (
-        <div className="notice archive-banner" role="status">
-          {message}
-        </div>
-      )}
-      {lastDeletion !== null && (
-        <div className="notice archive-banner archive-undo" aria-live="polite" key={deletionCount}>
-          <span>{`已删除「${lastDeletion}」`}</span>
-          <button type="button" className="button-small" onClick={undoDeletion}>
-            撤销
-          </button>
-        </div>
-      )}
       {fileX === null ? (
         <div className="card archive-empty">
           <p className="archive-empty-text">请打开一个档案文件。</p>
@@ -453,9 +452,11 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
         confirmLeave={guard.confirmLeave}
       />
       {guard.dialog}
+      {toast.element}
       <ImportChoiceDialog
         open={choiceOpen}
         archiveLabel={archiveLabelOf(fileX, fileXPath)}
+        dirty={dirty}
         onChoose={chooseImport}
       />
       {pendingReview !== null && (

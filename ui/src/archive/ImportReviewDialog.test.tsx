@@ -50,6 +50,10 @@ const review: ImportReview = {
       entries: [],
     },
   ],
+  notImported: [
+    { field: 'name', current: '林晓雯', imported: 'Lin' },
+    { field: 'email', current: 'lin@old.com', imported: 'lin@x.com' },
+  ],
 };
 
 const everyId = [
@@ -104,6 +108,16 @@ describe('ImportReviewDialog', () => {
     expect(boxes.every((checkbox) => checkbox.checked)).toBe(true);
     expect(within(dialog).getByText('已选 7 / 7 项')).toBeTruthy();
     expect(document.activeElement).toBe(boxes[0]);
+  });
+
+  // The merge keeps the archive's own name and e-mail, and the review once did not say so.
+  it('names the profile fields the merge does not take, with the values that stay', () => {
+    const { dialog } = renderDialog('merge');
+    const line = within(dialog).getByText(/^未导入：/);
+    expect(line.textContent).toBe(
+      '未导入：姓名（档案中已有「林晓雯」）、邮箱（档案中已有「lin@old.com」）',
+    );
+    expect(within(line).getByText(/^邮箱/).getAttribute('title')).toBe('导入内容中为「lin@x.com」');
   });
 
   it('confirms with every id when nothing was unchecked', () => {
@@ -178,6 +192,7 @@ describe('ImportReviewDialog', () => {
     expect(screen.getByRole('dialog', { name: '导入内容预览' })).toBe(dialog);
     expect(within(dialog).queryAllByRole('checkbox')).toEqual([]);
     expect(within(dialog).getByText('字节')).toBeTruthy();
+    expect(within(dialog).queryByText(/未导入/)).toBeNull();
     const headings = within(dialog).getAllByRole('heading', { level: 3 });
     expect(headings.map((heading) => heading.parentElement!.textContent)).toEqual([
       '基本信息1 项',

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { Fragment, useState } from 'react';
 
 import { Dialog } from '../app/Dialog';
 import type { ImportReview, ImportReviewEntry, ImportReviewGroup } from '../bridge';
@@ -36,6 +36,27 @@ function EntryText({ group, entry }: { group: ImportReviewGroup; entry: ImportRe
   );
 }
 
+/**
+ * What a merge does not take, in one line: "未导入：姓名（档案中已有「…」）、邮箱（…）". Each
+ * part names the import's own value on hover.
+ */
+function NotImportedLine({ review }: { review: ImportReview }) {
+  if (review.notImported.length === 0) return null;
+  return (
+    <p className="import-review-kept">
+      未导入：
+      {review.notImported.map((kept, index) => (
+        <Fragment key={kept.field}>
+          {index > 0 && '、'}
+          <span title={`导入内容中为「${kept.imported}」`}>
+            {profileFieldLabel(kept.field)}（档案中已有「{kept.current}」）
+          </span>
+        </Fragment>
+      ))}
+    </p>
+  );
+}
+
 /** A box that also shows "some checked" as the platform's mixed state. */
 function MixedCheckbox({
   checked,
@@ -65,8 +86,8 @@ function MixedCheckbox({
 /**
  * What an import adds, before anything is written: the profile fields it fills, its links,
  * the items each section receives and the sections it adds. Merging, every entry has a box
- * (all checked at first) and only the checked ones are merged; importing as new, the same
- * list is a summary. Escape, "×" and the way back change nothing.
+ * (all checked at first) and only the checked ones are merged, and the profile fields the
+ * archive keeps are named; importing as new, the same list is a summary. Escape, "×" and the way back change nothing.
  */
 export function ImportReviewDialog({
   review,
@@ -91,6 +112,7 @@ export function ImportReviewDialog({
           ? '以下内容将合并入当前档案，取消勾选的不会写入：'
           : '将根据导入简历新建档案，其中包含：'}
       </p>
+      {merging && <NotImportedLine review={review} />}
       {review.groups.length === 0 && (
         <p className="import-review-empty">
           {merging ? '导入内容中没有可合并的新内容。' : '导入内容中没有可用的内容。'}

@@ -66,8 +66,8 @@ export function archiveMethods(client: Host) {
     makeCurrent: (archive: FileX, name: string) =>
       client.call<{ message: string }>('archive.makeCurrent', { archive, name }),
     save: () => client.call<SaveOutcome>('archive.save'),
-    /** Takes back the newest deletion of a section, an item or a link. */
-    undoDeletion: () => client.call<FlowOutcome>('archive.undoDeletion'),
+    /** Takes back the newest deletion, move or merge; the message says which ("已撤销…"). */
+    undo: () => client.call<FlowOutcome>('archive.undo'),
     /** Null when no archive is open. */
     nameAndSave: (name: string) =>
       client.call<NameAndSaveOutcome | null>('archive.nameAndSave', { name }),

@@ -32,9 +32,22 @@ export interface ImportReviewGroup {
   entries: ImportReviewEntry[];
 }
 
-/** What an import adds, as the core lists it, in the order of the archive. */
+/** A profile field of the import that a merge leaves as the archive has it. */
+export interface ImportKeptField {
+  field: string;
+  /** The archive's value, which stays. */
+  current: string;
+  /** The import's value, which is not taken. */
+  imported: string;
+}
+
+/**
+ * What an import adds, as the core lists it, in the order of the archive, and, merging, the
+ * profile fields it does not take (none in a summary).
+ */
 export interface ImportReview {
   groups: ImportReviewGroup[];
+  notImported: ImportKeptField[];
 }
 
 /**

@@ -35,10 +35,16 @@ export interface PresetsOutcome extends FlowOutcome {
   presets: ThemePreset[];
 }
 
-/** The check before an export: on "done", the name to offer and any warnings in one line. */
+/**
+ * The check before an export: on "done", the name to offer, any warnings in one line and,
+ * while the resume says what its archive does not hold, their count and the question to ask.
+ */
 export interface ExportCheck extends FlowOutcome {
   name?: string;
   notice?: string;
+  unverified?: number;
+  /** "有 N 处内容在档案中找不到，仍要导出？" */
+  question?: string;
 }
 
 /** What the page measured for a squeezed theme, with the real paginator. */
@@ -95,6 +101,11 @@ export function resumeMethods(client: Host) {
     openArchive: (archive: FileX, name: string) =>
       client.call<null>('resume.openArchive', { archive, name }),
     undo: () => client.call<null>('resume.undo'),
+    /**
+     * "撤销本次生成": the resume as before the latest agent run, its versions dropped as one
+     * step (the feed says whether it was done; offered only while the state's `canUndoRun`).
+     */
+    undoRun: () => client.call<null>('resume.undoRun'),
     clearVersions: () => client.call<null>('resume.clearVersions'),
 
     // The resumes kept by the core ("简历库"). Every call resolves with the outcome to show.
@@ -143,6 +154,8 @@ export function resumeMethods(client: Host) {
     exportWord: () => client.call<ExportedFile | null>('resume.exportWord'),
     /** Puts the current resume on the clipboard as Markdown, in reading order. */
     copyMarkdown: () => client.call<{ characters: number }>('resume.copyMarkdown'),
+    /** The resume on the clipboard as plain text, for forms that show Markdown as it is. */
+    copyPlainText: () => client.call<{ characters: number }>('resume.copyPlainText'),
   };
 }
 

@@ -4,7 +4,7 @@ import { messageOf, resumeApi } from '../bridge';
 import type { FitMeasurement } from '../bridge';
 import { MeasuringProbe } from './ResumePreview';
 import type { PageFit } from './ResumePreview';
-import type { ResumeDocument, Theme } from './types';
+import type { BlankItemPlaces, ResumeDocument, Theme } from './types';
 
 interface Probe {
   level: number;
@@ -14,6 +14,8 @@ interface Probe {
 
 interface FitToOnePageProps {
   resume: ResumeDocument;
+  /** The core's places of the resume's blank items, which the pages leave out. */
+  blankItems?: readonly BlankItemPlaces[];
   /** Pages of the preview now; the action shows only from a second page on. */
   pages: number;
   /** Applies the members of the theme that change, as one "set_theme" patch. */
@@ -26,7 +28,7 @@ interface FitToOnePageProps {
  * The found change is one patch; when nothing within the floors fits, the core's explanation
  * shows and nothing changes.
  */
-export function FitToOnePage({ resume, pages, onApply }: FitToOnePageProps) {
+export function FitToOnePage({ resume, blankItems, pages, onApply }: FitToOnePageProps) {
   const [probe, setProbe] = useState<Probe | null>(null);
   const [message, setMessage] = useState('');
   if (pages <= 1) return null;
@@ -74,7 +76,12 @@ export function FitToOnePage({ resume, pages, onApply }: FitToOnePageProps) {
         </span>
       )}
       {probe !== null && (
-        <MeasuringProbe key={probe.level} document={probe.document} onMeasured={probe.resolve} />
+        <MeasuringProbe
+          key={probe.level}
+          document={probe.document}
+          blankItems={blankItems}
+          onMeasured={probe.resolve}
+        />
       )}
     </div>
   );

@@ -210,7 +210,9 @@ function ProjectItem(fields: ItemFields) {
   );
 }
 
+/** "类别：技能（熟练程度）"; the level alone after the category when no skill is listed. */
 function SkillItem(fields: ItemFields) {
+  const skills = textOf(fields.item['items']);
   return (
     <Entry>
       {textOf(fields.item['category']) !== '' && (
@@ -219,6 +221,14 @@ function SkillItem(fields: ItemFields) {
         </strong>
       )}
       <Inline {...fields} field="items" />
+      {textOf(fields.item['level']) !== '' &&
+        (skills === '' ? (
+          <Plain {...fields} field="level" />
+        ) : (
+          <>
+            （<Plain {...fields} field="level" />）
+          </>
+        ))}
     </Entry>
   );
 }

@@ -2,6 +2,8 @@ import { useAppState } from '../app/AppState';
 import { useCatalog } from '../app/catalog';
 import { messageOf, resumeApi } from '../bridge';
 import { AvatarRow } from './AvatarRow';
+import type { ShownExport } from './ExportBanner';
+import { useExportQuestion } from './ExportQuestion';
 import { exportFromResumePage } from './resumeExport';
 import { TemplateButtons, ThemeRows } from './ThemeControls';
 import type { PatchTheme } from './ThemeControls';
@@ -10,6 +12,10 @@ interface ResumeEditCardProps {
   jsonOpen: boolean;
   onToggleJson: () => void;
   onManagePresets: () => void;
+  /** A Word or JSON Resume file was written: the export banner describes it now. */
+  onExported: (shown: ShownExport) => void;
+  /** "先查看" before an export: show the claims the archive does not hold. */
+  onReviewClaims: () => void;
 }
 
 /**
@@ -17,7 +23,13 @@ interface ResumeEditCardProps {
  * actions. Every control acts on the app state; each committed value is one patch, so one
  * version to go back to.
  */
-export function ResumeEditCard({ jsonOpen, onToggleJson, onManagePresets }: ResumeEditCardProps) {
+export function ResumeEditCard({
+  jsonOpen,
+  onToggleJson,
+  onManagePresets,
+  onExported,
+  onReviewClaims,
+}: ResumeEditCardProps) {
   const state = useAppState();
   const { resume, fileX } = state;
   const wordExportNote = useCatalog()?.messages.wordExportNote;
@@ -36,21 +48,30 @@ export function ResumeEditCard({ jsonOpen, onToggleJson, onManagePresets }: Resu
   };
 
   const report = (message: string) => state.pushAgentEvent({ type: 'assistant', message });
-  const reportSaved = (file: { path: string } | null) => {
-    if (file !== null) void report(`已导出：${file.path}`);
+  const showSaved = (file: { path: string } | null) => {
+    if (file !== null) onExported({ file: file.path });
   };
-  const exportPdf = () => exportFromResumePage(report);
+  const question = useExportQuestion();
+  const confirm = async (text: string) => {
+    const answer = await question.ask(text);
+    if (answer === 'review') onReviewClaims();
+    return answer === 'export';
+  };
+  const exportPdf = () => exportFromResumePage(report, confirm);
   const exportWord = () =>
-    exportFromResumePage(report, async () => reportSaved(await resumeApi.exportWord()));
+    exportFromResumePage(report, confirm, async () => showSaved(await resumeApi.exportWord()));
   const exportJsonResume = () =>
     resumeApi
       .exportJsonResume('resume')
-      .then(reportSaved, (error: unknown) => report(messageOf(error, '导出失败')));
-  const copyAsText = () =>
-    resumeApi.copyMarkdown().then(
-      () => report('已复制为文本（Markdown）'),
-      (error: unknown) => report(messageOf(error, '导出失败')),
+      .then(showSaved, (error: unknown) => report(messageOf(error, '导出失败')));
+  // Plain text for the many forms that show Markdown as it is; Markdown for those that render it.
+  const copy = (copied: Promise<unknown>, done: string) =>
+    copied.then(
+      () => report(done),
+      (error: unknown) => report(messageOf(error, '复制失败')),
     );
+  const copyAsText = () => copy(resumeApi.copyPlainText(), '已复制为文本');
+  const copyAsMarkdown = () => copy(resumeApi.copyMarkdown(), '已复制为文本（Markdown）');
 
   return (
     <div className="card theme-panel no-print">
@@ -118,10 +139,18 @@ export function ResumeEditCard({ jsonOpen, onToggleJson, onManagePresets }: Resu
             <button
               type="button"
               className="button-small"
-              title="以 Markdown 复制简历全文，便于粘贴到网申表单"
+              title="以纯文本复制简历全文，便于粘贴到网申表单"
               onClick={() => void copyAsText()}
             >
               复制为文本
+            </button>
+            <button
+              type="button"
+              className="button-small"
+              title="以 Markdown 复制简历全文，用于支持 Markdown 的编辑器"
+              onClick={() => void copyAsMarkdown()}
+            >
+              复制为 Markdown
             </button>
             <button type="button" className="button-small" onClick={onToggleJson}>
               {jsonOpen ? '关闭 JSON' : 'JSON 编辑'}
@@ -129,6 +158,7 @@ export function ResumeEditCard({ jsonOpen, onToggleJson, onManagePresets }: Resu
           </div>
         </>
       )}
+      {question.dialog}
     </div>
   );
 }

@@ -1,8 +1,9 @@
-import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { AppStateProvider } from '../app/AppState';
 import type { FileX } from '../archive/types';
+import { host } from '../bridge';
 import type { FakeHandler } from '../testHost';
 import { fakeHost } from '../testHost';
 import { JsonEditorCard } from './JsonEditorCard';
@@ -74,6 +75,25 @@ function renderPage(
 }
 
 const refused = (message: string) => ({ ok: false, kind: 'refused', message });
+const done = { ok: true, kind: 'done', message: '', name: '张三' };
+/** The banner's text without its buttons. */
+const banner = () =>
+  [...document.querySelectorAll('.export-banner-file, .export-check')]
+    .map((part) => part.textContent)
+    .join('\n');
+
+/** The page's listener of the host's "exportFinished" reports, once the page has subscribed. */
+async function heardExportFinished() {
+  const on = vi.spyOn(host, 'on');
+  let listener: ((report: Record<string, unknown>) => void) | undefined;
+  await waitFor(() => {
+    const call = on.mock.calls.find(([type]) => type === 'exportFinished');
+    expect(call).toBeDefined();
+    listener = call?.[1];
+  });
+  return listener!;
+}
+
 const button = (name: string) => screen.getByRole('button', { name });
 const patches = (core: ReturnType<typeof fakeHost>) =>
   core.argsOf('resume.patch').map(({ patch }) => patch);
@@ -256,7 +276,7 @@ describe('the editing card with a resume', () => {
     expect(core.argsOf('resume.exportWord')).toEqual([]);
   });
 
-  it('the open formats report the written file, nothing when cancelled, and failures', async () => {
+  it('the open formats show the written file in the banner, nothing when cancelled, failures in the log', async () => {
     const written = [{ path: '/tmp/甲.docx' }, null];
     const core = renderPage(current, null, {
       'resume.exportWord': () => written.shift(),
@@ -264,24 +284,77 @@ describe('the editing card with a resume', () => {
         throw new Error('导出失败：无法写入 /x.json');
       },
       'resume.copyMarkdown': () => ({ characters: 120 }),
+      'resume.copyPlainText': () => ({ characters: 100 }),
     });
     const word = await screen.findByRole('button', { name: '导出 Word' });
     expect(word.getAttribute('title')).toBe('Word 文件为单栏排版，便于在 Word 中修改');
     fireEvent.click(word);
-    await waitFor(() => expect(core.argsOf('agent.pushEvent')).toHaveLength(1));
+    await waitFor(() => expect(banner()).toBe('已导出：甲.docx'));
     fireEvent.click(word);
     await waitFor(() => expect(core.argsOf('resume.exportWord')).toHaveLength(2));
+    expect(banner()).toBe('已导出：甲.docx');
     fireEvent.click(button('导出 JSON Resume'));
-    await waitFor(() => expect(core.argsOf('agent.pushEvent')).toHaveLength(2));
+    await waitFor(() => expect(core.argsOf('agent.pushEvent')).toHaveLength(1));
     fireEvent.click(button('复制为文本'));
+    await waitFor(() => expect(core.argsOf('agent.pushEvent')).toHaveLength(2));
+    fireEvent.click(button('复制为 Markdown'));
     await waitFor(() =>
       expect(core.argsOf('agent.pushEvent').map(({ event }) => event)).toEqual([
-        { type: 'assistant', message: '已导出：/tmp/甲.docx' },
         { type: 'assistant', message: '导出失败：无法写入 /x.json' },
+        { type: 'assistant', message: '已复制为文本' },
         { type: 'assistant', message: '已复制为文本（Markdown）' },
       ]),
     );
+    expect(core.argsOf('resume.copyPlainText')).toHaveLength(1);
+    expect(core.argsOf('resume.copyMarkdown')).toHaveLength(1);
     expect(core.argsOf('resume.exportJsonResume')).toEqual([{ source: 'resume' }]);
+  });
+
+  it('one banner describes the newest export: a Word file replaces a checked PDF', async () => {
+    renderPage(current, null, { 'resume.exportWord': () => ({ path: '/tmp/乙.docx' }) });
+    const exportFinished = await heardExportFinished();
+    act(() =>
+      exportFinished({
+        id: 3,
+        file: '/tmp/甲.pdf',
+        problems: ['第 1 页：3 个词无法提取'],
+      }),
+    );
+    expect(banner()).toContain('已导出：甲.pdf');
+    expect(banner()).toContain('第 1 页：3 个词无法提取');
+
+    fireEvent.click(button('导出 Word'));
+    await waitFor(() => expect(banner()).toBe('已导出：乙.docx'));
+    expect(screen.queryByRole('button', { name: '打开所在文件夹' })).toBeNull();
+  });
+
+  it.each([
+    ['导出 PDF', '先查看'],
+    ['导出 Word', '先查看'],
+    ['导出 Word', '导出'],
+  ])('%s asks the core\'s question first; "%s" answers it', async (action, answer) => {
+    const question = '有 2 处内容在档案中找不到，仍要导出？';
+    const core = renderPage(current, null, {
+      'resume.checkExport': () => ({ ...done, unverified: 2, question }),
+      'resume.exportWord': () => null,
+      'host.expectPdfExport': () => ({ id: 1 }),
+    });
+    const claimsSwitch = await screen.findByRole('button', { name: /标出待核实内容/ });
+    fireEvent.click(button(action));
+    const dialog = await screen.findByRole('dialog');
+    expect(dialog.textContent).toContain(question);
+    fireEvent.click(within(dialog).getByRole('button', { name: answer }));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+
+    const exported = () =>
+      core.argsOf('resume.exportWord').length + core.argsOf('host.expectPdfExport').length;
+    if (answer === '导出') {
+      await waitFor(() => expect(exported()).toBe(1));
+      expect(claimsSwitch.getAttribute('aria-pressed')).toBe('false');
+    } else {
+      await waitFor(() => expect(claimsSwitch.getAttribute('aria-pressed')).toBe('true'));
+      expect(exported()).toBe(0);
+    }
   });
 
   it('"读取" in "管理主题" applies the preset through the app state', async () => {

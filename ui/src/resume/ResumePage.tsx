@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 
 import { useAppState } from '../app/AppState';
 import { SyncedInput, SyncedTextArea } from '../app/SyncedField';
@@ -17,6 +17,7 @@ import { ResumeLibraryDialog } from './ResumeLibraryDialog';
 import { ResumePreview } from './ResumePreview';
 import { usePreviewReview } from './ReviewBar';
 import { ThemePresetDialog } from './ThemePresetDialog';
+import { useWindowFittedPane } from './useWindowFittedPane';
 import './resume-page.css';
 
 /** "当前档案：" shows the open archive's candidate, "(未命名)" without a name, "未加载" without one. */
@@ -40,10 +41,12 @@ export function ResumePage() {
   const [libraryOpen, setLibraryOpen] = useState(false);
   const [presetsOpen, setPresetsOpen] = useState(false);
   const [jsonOpen, setJsonOpen] = useState(false);
-  const [exportOutcome, dismissExportOutcome] = useExportOutcome();
+  const [shownExport, showExport, dismissExport] = useExportOutcome();
   const [pageCount, setPageCount] = useState(1);
   const [resumesOpen, setResumesOpen] = useState(false);
   const review = usePreviewReview(resume, state.factCheck);
+  const controlPane = useRef<HTMLElement>(null);
+  useWindowFittedPane(controlPane);
   // Unsaved archive edits are asked about before another archive replaces them; an unnamed
   // archive is named on the archive page.
   const guard = useUnsavedGuard({
@@ -77,7 +80,7 @@ export function ResumePage() {
         </button>
       </header>
       <div className="page-b-grid">
-        <aside className="part-a card no-print">
+        <aside className="part-a card no-print" ref={controlPane}>
           <div className="current-archive">
             <span>
               当前档案：<strong>{currentArchiveLabel(fileX)}</strong>
@@ -92,28 +95,30 @@ export function ResumePage() {
               +
             </button>
           </div>
-          <label className="field">
-            <span className="field-label">目标公司</span>
-            <SyncedInput value={state.targetCompany} onCommit={state.setTargetCompany} />
-          </label>
-          <label className="field">
-            <span className="field-label">目标岗位</span>
-            <SyncedInput value={state.targetRole} onCommit={state.setTargetRole} />
-          </label>
-          <label className="field">
-            <span className="field-label">岗位描述</span>
-            <SyncedTextArea rows={7} value={state.jd} onCommit={state.setJd} />
-          </label>
+          <div className="job-inputs">
+            <label className="field">
+              <span className="field-label">目标公司</span>
+              <SyncedInput value={state.targetCompany} onCommit={state.setTargetCompany} />
+            </label>
+            <label className="field">
+              <span className="field-label">目标岗位</span>
+              <SyncedInput value={state.targetRole} onCommit={state.setTargetRole} />
+            </label>
+            <label className="field job-description">
+              <span className="field-label">岗位描述</span>
+              <SyncedTextArea rows={7} value={state.jd} onCommit={state.setJd} />
+            </label>
+          </div>
           <ResumeAgentPanel />
         </aside>
         <div className="part-b">
-          {exportOutcome !== null && (
-            <ExportBanner outcome={exportOutcome} onDismiss={dismissExportOutcome} />
-          )}
+          {shownExport !== null && <ExportBanner shown={shownExport} onDismiss={dismissExport} />}
           <ResumeEditCard
             jsonOpen={jsonOpen}
             onToggleJson={() => setJsonOpen((open) => !open)}
             onManagePresets={() => setPresetsOpen(true)}
+            onExported={showExport}
+            onReviewClaims={review.showClaims}
           />
           {jsonOpen && resume !== null && (
             <JsonEditorCard
@@ -124,6 +129,7 @@ export function ResumePage() {
           {resume !== null && (
             <FitToOnePage
               resume={resume}
+              blankItems={state.blankItems}
               pages={pageCount}
               onApply={(theme) => state.patchResume({ op: 'set_theme', theme })}
             />
@@ -134,6 +140,7 @@ export function ResumePage() {
               <ViewBoundary message={PREVIEW_FAILED} resetKey={resume}>
                 <ResumePreview
                   document={resume}
+                  blankItems={state.blankItems}
                   onPatch={(patch) => void state.patchResume(patch)}
                   onPagesChange={setPageCount}
                   marks={review.marks}

@@ -8,12 +8,18 @@ import type { MarkLookup } from './marks';
 import { PreviewMarksContext } from './PreviewMarks';
 
 import { isCompactSection, visibleSections } from './model';
-import { contentHeight, mergeBlocksIntoGroups, planPages, splitIntoBlocks } from './pagination';
+import {
+  blankItemTest,
+  contentHeight,
+  mergeBlocksIntoGroups,
+  planPages,
+  splitIntoBlocks,
+} from './pagination';
 import type { Block, Measurement, PagePlan } from './pagination';
 import { ResumeHeader } from './ResumeHeader';
 import { avatarPositionOf, hasSideColumn, PageElement, ResumeSheet } from './ResumeSheet';
 import { SectionView } from './SectionView';
-import type { ResumeDocument, ResumePatch, ResumeSection } from './types';
+import type { BlankItemPlaces, ResumeDocument, ResumePatch, ResumeSection } from './types';
 import './resume.css';
 
 // 297 mm at 96 px per inch, in whole pixels; used when the engine reports no height.
@@ -25,20 +31,29 @@ interface BlockLists {
   main: Block[];
 }
 
-function blockListsOf(document: ResumeDocument, compactTypes: readonly string[]): BlockLists {
+function blockListsOf(
+  document: ResumeDocument,
+  compactTypes: readonly string[],
+  blankItems: readonly BlankItemPlaces[],
+): BlockLists {
   const sections = visibleSections(document);
-  const all = splitIntoBlocks(sections);
+  const isBlank = blankItemTest(blankItems);
+  const all = splitIntoBlocks(sections, isBlank);
   if (!hasSideColumn(document.layout.templateId)) return { all, side: [], main: all };
   const compact = (section: ResumeSection) => isCompactSection(section.type, compactTypes);
   return {
     all,
-    side: splitIntoBlocks(sections.filter(compact)),
-    main: splitIntoBlocks(sections.filter((section) => !compact(section))),
+    side: splitIntoBlocks(sections.filter(compact), isBlank),
+    main: splitIntoBlocks(
+      sections.filter((section) => !compact(section)),
+      isBlank,
+    ),
   };
 }
 
 // Before the catalogue has come there are no compact kinds to tell; nothing is drawn then.
 const NO_KINDS: readonly string[] = [];
+const NO_PLACES: readonly BlankItemPlaces[] = [];
 
 /** Reads capacity, header and block heights from the drawn measuring page. */
 function measure(root: HTMLElement): Measurement {
@@ -69,12 +84,7 @@ export interface PageFit {
 }
 
 /** Measures a document drawn in a measuring area (see `MeasuringProbe`). */
-function fitOf(
-  root: HTMLElement,
-  document: ResumeDocument,
-  compactTypes: readonly string[],
-): PageFit {
-  const blocks = blockListsOf(document, compactTypes);
+function fitOf(root: HTMLElement, document: ResumeDocument, blocks: BlockLists): PageFit {
   const sideColumn = hasSideColumn(document.layout.templateId);
   const measurement = measure(root);
   return {
@@ -145,16 +155,19 @@ function usePreviewEditing(
  */
 export function MeasuringProbe({
   document,
+  blankItems = NO_PLACES,
   onMeasured,
 }: {
   document: ResumeDocument;
+  /** The core's places of the document's blank items, left out as the preview does. */
+  blankItems?: readonly BlankItemPlaces[];
   onMeasured: (fit: PageFit) => void;
 }) {
   const root = useRef<HTMLDivElement>(null);
   const compactTypes = useCatalog()?.compactSectionTypes ?? null;
   useLayoutEffect(() => {
     if (root.current !== null && compactTypes !== null) {
-      onMeasured(fitOf(root.current, document, compactTypes));
+      onMeasured(fitOf(root.current, document, blockListsOf(document, compactTypes, blankItems)));
     }
     // One measurement per probe (once the catalogue is there): the caller keys a probe for
     // each document.
@@ -163,13 +176,18 @@ export function MeasuringProbe({
   if (compactTypes === null) return null;
   return (
     <div className="rv-measure-root" aria-hidden="true" ref={root}>
-      <MeasuringArea document={document} blocks={blockListsOf(document, compactTypes).all} />
+      <MeasuringArea
+        document={document}
+        blocks={blockListsOf(document, compactTypes, blankItems).all}
+      />
     </div>
   );
 }
 
 interface ResumePreviewProps {
   document: ResumeDocument;
+  /** The core's places of the document's blank items, which are not drawn. */
+  blankItems?: readonly BlankItemPlaces[];
   /** Given, the texts on the pages can be edited in place, each edit one patch. */
   onPatch?: (patch: ResumePatch) => void;
   /** Hears the page count after every packing. */
@@ -184,13 +202,17 @@ interface ResumePreviewProps {
  */
 export function ResumePreview({
   document,
+  blankItems = NO_PLACES,
   onPatch,
   onPagesChange,
   marks = null,
 }: ResumePreviewProps) {
   const editingOn = usePreviewEditing(document, onPatch);
   const compactTypes = useCatalog()?.compactSectionTypes ?? NO_KINDS;
-  const blocks = useMemo(() => blockListsOf(document, compactTypes), [document, compactTypes]);
+  const blocks = useMemo(
+    () => blockListsOf(document, compactTypes, blankItems),
+    [document, compactTypes, blankItems],
+  );
   const [plan, setPlan] = useState<PagePlan>([[]]);
   const measuringRoot = useRef<HTMLDivElement>(null);
   const sideColumn = hasSideColumn(document.layout.templateId);

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 
 import { resumeApi } from '../bridge';
 import type { ChangeBase, ChangeBaseId } from '../bridge';
@@ -178,5 +178,18 @@ export function usePreviewReview(resume: ResumeDocument | null, claims: readonly
           ))}
       </div>
     );
-  return { marks, bar };
+  // "先查看" before an export: the marks on, and the first of them brought into view.
+  const [claimsRequested, setClaimsRequested] = useState(0);
+  useEffect(() => {
+    if (claimsRequested === 0) return;
+    const first = document.querySelector<HTMLElement>('.preview-wrap .rv-claim');
+    if (first !== null && typeof first.scrollIntoView === 'function')
+      first.scrollIntoView({ block: 'center' });
+  }, [claimsRequested]);
+  const showClaims = useCallback(() => {
+    setClaimsOn(true);
+    setClaimsRequested((count) => count + 1);
+  }, []);
+
+  return { marks, bar, showClaims };
 }

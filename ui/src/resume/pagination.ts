@@ -1,5 +1,5 @@
 import type { SectionGroup } from './SectionView';
-import type { ResumeSection } from './types';
+import type { BlankItemPlaces, ResumeSection } from './types';
 
 /** One unit of packing: a whole section or one of its items. */
 export interface Block {
@@ -14,13 +14,37 @@ export type PagePlan = number[][];
 // These section kinds stay whole: they are short lists that read badly when cut.
 const UNBROKEN_TYPES = new Set(['skill', 'language', 'interest']);
 
-/** Cuts sections into blocks: empty sections and unbroken kinds whole, the rest per item. */
-export function splitIntoBlocks(sections: ResumeSection[]): Block[] {
+/** Whether the item at `index` of a section is blank, as the core's places say. */
+export type BlankItemTest = (section: ResumeSection, index: number) => boolean;
+
+/** The test over the core's places of blank items. */
+export function blankItemTest(places: readonly BlankItemPlaces[]): BlankItemTest {
+  const bySection = new Map(places.map((place) => [place.sectionId, new Set(place.items)]));
+  return (section, index) => bySection.get(section.id)?.has(index) === true;
+}
+
+const NO_BLANK_ITEMS: BlankItemTest = () => false;
+
+/**
+ * Cuts sections into blocks, leaving blank items out: empty sections (and those of only blank
+ * items) and unbroken kinds whole, the rest per item.
+ */
+export function splitIntoBlocks(
+  sections: ResumeSection[],
+  isBlank: BlankItemTest = NO_BLANK_ITEMS,
+): Block[] {
   return sections.flatMap((section): Block[] => {
-    const items = section.items ?? [];
-    if (items.length === 0) return [{ key: `${section.id}-empty`, section, items: [] }];
-    if (UNBROKEN_TYPES.has(section.type)) return [{ key: section.id, section, items: [...items] }];
-    return items.map((item, index) => ({ key: `${section.id}-${index}`, section, items: [item] }));
+    const shown = (section.items ?? []).flatMap((item, index) =>
+      isBlank(section, index) ? [] : [{ item, index }],
+    );
+    if (shown.length === 0) return [{ key: `${section.id}-empty`, section, items: [] }];
+    if (UNBROKEN_TYPES.has(section.type))
+      return [{ key: section.id, section, items: shown.map(({ item }) => item) }];
+    return shown.map(({ item, index }) => ({
+      key: `${section.id}-${index}`,
+      section,
+      items: [item],
+    }));
   });
 }
 

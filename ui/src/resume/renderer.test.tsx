@@ -1,3 +1,4 @@
+import { fireEvent } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { renderWithCatalog } from '../testCatalog';
@@ -65,7 +66,8 @@ describe('ResumeHeader', () => {
       renderWithCatalog(
         <ResumeHeader document={resume('classic', [], profile)} avatarPosition="right" />,
       ).container.querySelector('.rv-contact')?.textContent;
-    expect(contactOf({ city: '上海', email: 'a@b.c' })).toBe('a@b.c · 上海');
+    // A no-break space before each dot: a wrapped line never starts with one.
+    expect(contactOf({ city: '上海', email: 'a@b.c' })).toBe('a@b.c\u00a0· 上海');
     expect(
       contactOf({
         politicalStatus: '群众',
@@ -75,7 +77,7 @@ describe('ResumeHeader', () => {
         city: '',
         email: 'e',
       }),
-    ).toBe('1 · e · 女 · 1990 · 群众');
+    ).toBe('1\u00a0· e\u00a0· 女\u00a0· 1990\u00a0· 群众');
     expect(contactOf({})).toBe('');
   });
 
@@ -131,6 +133,8 @@ describe('ItemView', () => {
     ['education', { school: 'S', degree: '', major: 'M' }, 'S — M'],
     ['skill', { category: '', items: 'C++' }, 'C++'],
     ['skill', { category: '语言', items: 'Go' }, '语言：Go'],
+    ['skill', { category: '语言', items: 'Go、Rust', level: '熟练' }, '语言：Go、Rust（熟练）'],
+    ['skill', { category: '语言', items: '', level: '熟练' }, '语言：熟练'],
     ['language', { language: '英语' }, '英语 — '],
     ['publication', { title: 'T', venue: 'V', url: 'u' }, 'TV · '],
     ['interest', { name: '跑步', description: '' }, '跑步'],
@@ -203,6 +207,55 @@ describe('ResumePreview', () => {
       expect(rail.querySelector('.rv-section[data-type="skill"]')).not.toBeNull();
       expect(page.querySelectorAll('.rv-main .rv-entry')).toHaveLength(1);
     }
+  });
+
+  // A blank item once drew a lone "—" (its empty date range) on the page and in the PDF.
+  it('leaves out the items the core finds blank, and edits the rest where they are stored', () => {
+    const blank = { company: '', title: '', start: '', end: '', highlights: [] };
+    const work: ResumeSection = {
+      ...experience,
+      items: [{ company: '甲', start: '2020', end: '2021' }, blank, { company: '乙' }],
+    };
+    const languages: ResumeSection = {
+      id: 'lang',
+      type: 'language',
+      title: '语言',
+      visible: true,
+      items: [{ language: '\u3000', level: ' ' }],
+    };
+    const onPatch = vi.fn();
+    const { container } = renderWithCatalog(
+      <ResumePreview
+        document={resume('classic', [work, languages])}
+        blankItems={[
+          { sectionId: 'exp', items: [1] },
+          { sectionId: 'lang', items: [0] },
+        ]}
+        onPatch={onPatch}
+      />,
+    );
+    const page = container.querySelector('#resume-print-root > .rv-page')!;
+    const entries = [...page.querySelectorAll('.rv-section[data-type="experience"] .rv-entry')];
+    expect(entries.map((entry) => entry.textContent?.trim())).toEqual(['甲2020 — 2021', '乙 —']);
+    // A section of blank items shows as an empty one does: its title alone.
+    const language = page.querySelector('.rv-section[data-type="language"]')!;
+    expect(language.textContent).toBe('语言');
+    // The measuring area packs what the pages draw.
+    const measured = container.querySelector('.rv-measure-root')!;
+    expect(measured.querySelectorAll('.rv-section[data-type="experience"] .rv-entry')).toHaveLength(
+      2,
+    );
+
+    const second = [...page.querySelectorAll<HTMLElement>('.rv-editable')].find(
+      (element) => element.textContent === '乙',
+    )!;
+    fireEvent.click(second);
+    const editor = page.querySelector<HTMLElement>('.rv-editing')!;
+    editor.textContent = '丙';
+    fireEvent.keyDown(editor, { key: 'Enter' });
+    const patch = onPatch.mock.calls[0]?.[0] as { items: Record<string, unknown>[] };
+    expect(patch.items[1]).toEqual(blank);
+    expect(patch.items[2]).toMatchObject({ company: '丙' });
   });
 
   it('shows one page with the header alone when no section is visible', () => {

@@ -9,12 +9,22 @@ import { exportFromResumePage } from './resumeExport';
 vi.mock('./checkedExport', () => ({ exportCheckedPdf: vi.fn() }));
 const printPreview = vi.mocked(exportCheckedPdf);
 
-/** Exports against a core whose check answers `check`; returns the lines reported. */
-async function exportWith(check: ExportCheck) {
+/**
+ * Exports against a core whose check answers `check`, answering its question with `goOn`;
+ * returns the lines reported and the questions asked.
+ */
+async function exportWith(check: ExportCheck, goOn = true) {
   const core = fakeHost({ 'resume.checkExport': () => check });
   const lines: string[] = [];
-  await exportFromResumePage((line) => lines.push(line));
-  return { lines, checks: core.argsOf('resume.checkExport').length };
+  const questions: string[] = [];
+  await exportFromResumePage(
+    (line) => lines.push(line),
+    (question) => {
+      questions.push(question);
+      return Promise.resolve(goOn);
+    },
+  );
+  return { lines, questions, checks: core.argsOf('resume.checkExport').length };
 }
 
 const done = (extra: Partial<ExportCheck>): ExportCheck => ({
@@ -52,6 +62,26 @@ describe('exportFromResumePage', () => {
     const { lines } = await exportWith(done({ name, notice }));
     expect(printPreview).toHaveBeenCalledWith(expected);
     expect(lines).toEqual([notice]);
+  });
+
+  it.each([
+    [true, 1],
+    [false, 0],
+  ])("asks the core's question first; going on (%s) prints %i time(s)", async (goOn, prints) => {
+    const question = '有 2 处内容在档案中找不到，仍要导出？';
+    const { lines, questions } = await exportWith(
+      done({ name: '张三', unverified: 2, question }),
+      goOn,
+    );
+    expect(questions).toEqual([question]);
+    expect(printPreview).toHaveBeenCalledTimes(prints);
+    expect(lines).toEqual([]);
+  });
+
+  it('asks nothing when the resume says only what the archive holds', async () => {
+    const { questions } = await exportWith(done({ name: '张三' }));
+    expect(questions).toEqual([]);
+    expect(printPreview).toHaveBeenCalledWith('张三');
   });
 
   it.each([

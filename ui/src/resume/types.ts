@@ -24,5 +24,14 @@ export interface ResumeDocument {
   [member: string]: unknown;
 }
 
+/**
+ * Where a section's blank items are (positions in its `items`), as the core finds them: the
+ * preview leaves them out, as every export does; the editors keep them.
+ */
+export interface BlankItemPlaces {
+  sectionId: unknown;
+  items: number[];
+}
+
 /** One edit of a resume: `op` and the fields of that op. */
 export type ResumePatch = { op: string } & Record<string, unknown>;
