@@ -15,7 +15,7 @@ QPalette darkPalette() {
     const QColor base(0x15, 0x20, 0x33);    // --background
     const QColor text(0xe8, 0xec, 0xf2);    // --ink
     const QColor muted(0x9a, 0xa6, 0xb5);   // --muted
-    const QColor accent(0x4a, 0x82, 0xb8);  // --strong-accent
+    const QColor accent(0x3f, 0x76, 0xad);  // --strong-accent
     QPalette palette;
     palette.setColor(QPalette::Window, window);
     palette.setColor(QPalette::WindowText, text);
