@@ -155,6 +155,17 @@ describe('ArchivePage with unsaved edits', () => {
     return core;
   }
 
+  // "保存" looked active with nothing to save.
+  it.each([
+    [true, '示例档案', false],
+    [false, '示例档案', true],
+    [false, null, false],
+  ])('with unsaved edits %s and the name %s, 保存 is disabled: %s', async (dirty, name, off) => {
+    renderDirty({ dirty, fileXPath: name });
+    const save = await screen.findByRole('button', { name: '保存' });
+    await waitFor(() => expect(save).toHaveProperty('disabled', off));
+  });
+
   async function openOtherArchive() {
     if (screen.queryByRole('dialog', { name: '档案库' }) === null) {
       fireEvent.click(await screen.findByRole('button', { name: '打开' }));

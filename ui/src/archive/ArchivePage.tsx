@@ -385,7 +385,13 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
           <button type="button" disabled={fileX === null} onClick={exportJsonResume}>
             导出 JSON Resume
           </button>
-          <button type="button" className="button-primary" disabled={fileX === null} onClick={save}>
+          <button
+            type="button"
+            className="button-primary"
+            // Nothing to save: a named archive without changes. An unnamed one can be named.
+            disabled={fileX === null || (!dirty && fileXPath !== null)}
+            onClick={save}
+          >
             保存
           </button>
         </div>
