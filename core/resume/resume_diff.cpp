@@ -21,6 +21,10 @@ constexpr std::size_t kLargestComparison = 4'000'000;
 // Two items (or list entries) are the same one rewritten when at least this share of their
 // words is common to both.
 constexpr double kSameEntrySimilarity = 0.3;
+// A text is rewritten, not edited, when the words it keeps are fewer than this share of the
+// longer version's: below half, kept and changed words alternate so often that the marks in
+// place read as neither version, and the two texts read whole are quicker to compare.
+constexpr double kRewrittenBelowKept = 0.5;
 constexpr std::size_t kRemovedTextLength = 80;
 
 bool isWordCharacter(char32_t c) {
@@ -58,7 +62,7 @@ void appendSpan(std::vector<DiffSpan>& spans, DiffSpan::Change change, const std
     }
 }
 
-/// The words of a text without its white space, counted: what two entries are compared by.
+/// The words of a text without its white space, counted: what two texts are compared by.
 struct WordBag {
     std::map<std::string, int> counts;
     std::size_t total = 0;
@@ -91,8 +95,25 @@ struct Alignment {
     std::vector<bool> paired;                          ///< old entry → has a new counterpart
 };
 
+/// Pairs the one old and the one new entry left between two pairs (or a list's ends): an
+/// entry replaced in place is that entry rewritten, however little the two have in common.
+void pairReplacements(Alignment& alignment, std::size_t columns) {
+    std::map<std::size_t, std::size_t> bounds = alignment.counterpartOf;
+    bounds[columns] = alignment.paired.size();
+    std::size_t nextOld = 0, nextNew = 0;
+    for (const auto& [pairNew, pairOld] : bounds) {
+        if (pairOld == nextOld + 1 && pairNew == nextNew + 1) {
+            alignment.counterpartOf[nextNew] = nextOld;
+            alignment.paired[nextOld] = true;
+        }
+        nextOld = pairOld + 1;
+        nextNew = pairNew + 1;
+    }
+}
+
 /// The entries of two lists paired by a longest common subsequence, weighted by how alike
-/// each pair is; entries less alike than kSameEntrySimilarity never pair.
+/// each pair is; entries less alike than kSameEntrySimilarity pair only as a replacement in
+/// place (`pairReplacements`).
 Alignment alignTexts(const std::vector<std::string>& before,
                      const std::vector<std::string>& after) {
     const std::size_t rows = before.size();
@@ -130,6 +151,7 @@ Alignment alignTexts(const std::vector<std::string>& before,
             ++j;
         }
     }
+    pairReplacements(alignment, columns);
     return alignment;
 }
 
@@ -340,12 +362,17 @@ private:
                   const std::string& after) {
         if (before == after)
             return;
+        std::vector<DiffSpan> diff = diffTexts(before, after);
+        const bool rewritten = isRewrite(diff);
+        if (rewritten)
+            diff = {{DiffSpan::Change::Removed, before}, {DiffSpan::Change::Inserted, after}};
         Json spans = Json::array();
-        for (const DiffSpan& span : diffTexts(before, after))
+        for (const DiffSpan& span : diff)
             spans.push_back({{"change", changeName(span.change)}, {"text", span.text}});
         m_texts.push_back({{"sectionId", place.sectionId},
                            {"item", place.item},
                            {"field", field},
+                           {"rewritten", rewritten},
                            {"spans", std::move(spans)}});
     }
 
@@ -437,6 +464,27 @@ std::vector<DiffSpan> diffTexts(std::string_view before, std::string_view after)
         }
     }
     return spans;
+}
+
+bool isRewrite(const std::vector<DiffSpan>& spans) {
+    std::size_t kept = 0, removed = 0, inserted = 0;
+    for (const DiffSpan& span : spans) {
+        const std::size_t words = WordBag(span.text).total;
+        switch (span.change) {
+            case DiffSpan::Change::Same:
+                kept += words;
+                break;
+            case DiffSpan::Change::Removed:
+                removed += words;
+                break;
+            case DiffSpan::Change::Inserted:
+                inserted += words;
+                break;
+        }
+    }
+    const std::size_t longer = kept + std::max(removed, inserted);
+    return removed > 0 && inserted > 0 &&
+           static_cast<double>(kept) < kRewrittenBelowKept * static_cast<double>(longer);
 }
 
 Json diffResumes(const ResumeDocument& before, const ResumeDocument& after) {

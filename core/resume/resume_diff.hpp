@@ -31,12 +31,20 @@ std::vector<std::string> diffWords(std::string_view text);
 /// thousands of words each) come back as one removed and one inserted run.
 std::vector<DiffSpan> diffTexts(std::string_view before, std::string_view after);
 
+/// Whether a text diff is a rewrite rather than an edit: words were both removed and inserted,
+/// and the words kept (white space aside) are fewer than half of the longer version's.
+bool isRewrite(const std::vector<DiffSpan>& spans);
+
 /// The changes from `before` to `after`, as the page draws them:
 /// - "texts": each changed text that `after` shows, as {"sectionId", "item", "field",
-///   "spans": [{"change": "same"|"inserted"|"removed", "text"}]}: the profile has sectionId
-///   "" and item -1, a section's title item -1 and field "title", a list entry the field
-///   "highlights[2]"; an item or entry that is new is one inserted span. Items are paired
-///   by what they say, not by position, so a dropped item does not shift the rest.
+///   "rewritten", "spans": [{"change": "same"|"inserted"|"removed", "text"}]}: the profile
+///   has sectionId "" and item -1, a section's title item -1 and field "title", a list entry
+///   the field "highlights[2]"; an item or entry that is new is one inserted span. Items are
+///   paired by what they say, not by position, so a dropped item does not shift the rest;
+///   the one item (or entry) put where one other was is that one rewritten.
+///   A rewritten text (`isRewrite`) has "rewritten": true and two spans, its whole old text
+///   removed and its whole new text inserted, to be shown one above the other; a smaller
+///   edit has "rewritten": false and the word diff.
 /// - "removed": what `after` no longer holds, as {"sectionId", "sectionTitle", "text"}
 ///   (items, list entries, profile fields).
 /// - "sections": {"sectionId", "title", "change": "added"|"removed"|"shown"|"hidden"}.

@@ -63,6 +63,38 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"FromEmpty", "", "新增", {"+新增"}}, TextCase{"ToEmpty", "删除", "", {"-删除"}}),
     test::caseName);
 
+struct RewriteCase {
+    const char* name;
+    const char* before;
+    const char* after;
+    bool rewritten;
+};
+
+class IsRewriteTest : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(IsRewriteTest, RewrittenWhenLessThanHalfTheWordsAreKept) {
+    EXPECT_EQ(isRewrite(diffTexts(GetParam().before, GetParam().after)), GetParam().rewritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IsRewriteTest,
+    ::testing::Values(RewriteCase{"CjkVerbChanged", "负责接口设计与联调", "主导接口设计与联调",
+                                  false},
+                      RewriteCase{"CjkSummaryRewritten", "热爱技术，善于沟通。",
+                                  "五年数据分析经验，擅长建模。", true},
+                      RewriteCase{"LatinWordChanged", "Built a Go service for billing",
+                                  "Built a Rust service for billing", false},
+                      // The spaces both keep are no words: only "the" is kept of six.
+                      RewriteCase{"LatinRewritten", "Managed the billing team",
+                                  "Designed the search engine in Rust", true},
+                      RewriteCase{"MixedScriptsRewritten", "使用Go开发", "负责Rust重构", true},
+                      // Exactly half kept is still an edit.
+                      RewriteCase{"HalfKept", "甲乙丙丁", "甲乙戊己", false},
+                      RewriteCase{"OnlyAdded", "整理文献", "整理文献与实验日志，形成纪要", false},
+                      RewriteCase{"OnlyRemoved", "整理文献与实验日志", "整理", false},
+                      RewriteCase{"FromEmpty", "", "新增", false}),
+    test::caseName);
+
 const test::FixedClock kClock("2026-07-21T00:00:00.000Z");
 
 Json sampleResume() {
@@ -104,6 +136,29 @@ TEST(DiffResumes, ItemTextsByPlaceWithDroppedItemNotShiftingTheRest) {
     ASSERT_EQ(diff["removed"].size(), 1u);
     EXPECT_EQ(diff["removed"][0]["sectionTitle"], "工作经历");
     EXPECT_EQ(diff["removed"][0]["text"].get<std::string>().rfind("示例研究院 · 研究助理", 0), 0u);
+}
+
+TEST(DiffResumes, RewrittenTextGivesOldAndNewWholeSmallEditKeepsWordMarks) {
+    const Json before = sampleResume();
+    Json after = before;
+    const std::string oldSummary =
+        sectionOf(after, "sum-sample")["items"][0]["content"].get<std::string>();
+    sectionOf(after, "sum-sample")["items"][0]["content"] = "五年数据分析经验，擅长建模与可视化。";
+    after["content"]["profile"]["email"] = "me@example.org";
+    const Json diff = diffResumes(before, after);
+
+    ASSERT_EQ(diff["texts"].size(), 2u);
+    const Json& summary = diff["texts"][1];
+    EXPECT_EQ(summary["field"], "content");
+    EXPECT_TRUE(summary["rewritten"].get<bool>());
+    EXPECT_EQ(summary["spans"],
+              (Json{{{"change", "removed"}, {"text", oldSummary}},
+                    {{"change", "inserted"}, {"text", "五年数据分析经验，擅长建模与可视化。"}}}));
+    const Json& email = diff["texts"][0];
+    EXPECT_EQ(email["field"], "email");
+    EXPECT_FALSE(email["rewritten"].get<bool>());
+    EXPECT_GT(email["spans"].size(), 2u) << "a small edit keeps its word marks";
+    EXPECT_TRUE(diff["removed"].empty()) << "the summary replaced in place is not also dropped";
 }
 
 TEST(DiffResumes, NewItemsAndEntriesAreWhollyInserted) {

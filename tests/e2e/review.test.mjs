@@ -9,7 +9,14 @@ import {
   toolCallAnswer,
 } from './harness/fakeModel.mjs';
 import { TEST_TIMEOUT, assertEventually, launchApp } from './harness/index.mjs';
-import { button, feedRows, openSampleResume } from './harness/resumePage.mjs';
+import {
+  PREVIEW_PAGES,
+  button,
+  editResumeJson,
+  feedRows,
+  openSampleResume,
+  withItemsRepeated,
+} from './harness/resumePage.mjs';
 
 const FACT_ROW = '事实核对：1 处内容在档案中找不到';
 
@@ -170,5 +177,110 @@ test(
       claim.scrollIntoView({ block: 'center' }),
     );
     await screenshotInBothSchemes(app, 'review-prose-claims');
+  },
+);
+
+const REWRITTEN_SUMMARY = '五年数据分析经验，擅长把零散业务数据整理成可复用的指标体系。';
+
+/** The document with its summary rewritten and each first highlight rewritten too. */
+function rewritten(document) {
+  const sections = document.content.sections.map((section) => ({
+    ...section,
+    items: section.items.map((item) => {
+      if (section.type === 'summary') return { ...item, content: REWRITTEN_SUMMARY };
+      if (!Array.isArray(item.highlights) || item.highlights.length === 0) return item;
+      const [, ...rest] = item.highlights;
+      return { ...item, highlights: ['搭建团队周报看板，按周跟踪关键指标', ...rest] };
+    }),
+  }));
+  return { ...document, content: { ...document.content, sections } };
+}
+
+/** Per page: its height, and how far its content reaches below its bottom edge, in pixels. */
+function pageExtents(page) {
+  return page.$$eval(PREVIEW_PAGES, (pages) =>
+    pages.map((sheet) => {
+      const box = sheet.getBoundingClientRect();
+      const bottom = Math.max(
+        ...[...sheet.querySelectorAll('*')].map((node) => node.getBoundingClientRect().bottom),
+      );
+      return { height: box.height, overflow: Math.max(0, Math.round(bottom - box.bottom)) };
+    }),
+  );
+}
+
+test(
+  'a rewritten summary shows its old text struck above the new one, and the marks never push content out of a page',
+  { timeout: TEST_TIMEOUT },
+  async () => {
+    const app = await launchApp({ binary: BINARY });
+    const { page } = app;
+    await openSampleResume(page);
+    let oldSummary = '';
+    await editResumeJson(page, (document) => {
+      const summary = document.content.sections.find((section) => section.type === 'summary');
+      oldSummary = summary.items[0].content;
+      const repeated = withItemsRepeated(document, 3);
+      for (const section of repeated.content.sections)
+        if (section.type === 'summary') section.items = summary.items;
+      return repeated;
+    });
+    await page.waitForFunction(
+      (selector) => document.querySelectorAll(selector).length > 1,
+      {},
+      PREVIEW_PAGES,
+    );
+    await editResumeJson(page, rewritten);
+    await page.waitForFunction(
+      (text) => document.querySelector('#resume-print-root')?.textContent.includes(text),
+      {},
+      REWRITTEN_SUMMARY,
+    );
+    const withoutMarks = await pageExtents(page);
+
+    await switchOn(page, '显示改动');
+    await assertEventually(
+      () => marked(page, 'del.rv-rewritten').then((old) => old[0]),
+      oldSummary,
+    );
+    const summary = await page.$eval(`${PREVIEW_PAGES} del.rv-rewritten`, (old) => {
+      const next = old.nextElementSibling;
+      const oldBox = old.getBoundingClientRect();
+      return {
+        struck: getComputedStyle(old).textDecorationLine,
+        next: next?.tagName,
+        newText: next?.textContent,
+        above: oldBox.bottom <= next.getBoundingClientRect().top + 1,
+      };
+    });
+    assert.deepEqual(summary, {
+      struck: 'line-through',
+      next: 'INS',
+      newText: REWRITTEN_SUMMARY,
+      above: true,
+    });
+    // Word marks are not interleaved into a rewritten text.
+    assert.deepEqual(await marked(page, 'del.rv-removed:not(.rv-rewritten)'), []);
+
+    // The pages keep the blocks they print with and grow to hold the old texts, which would
+    // otherwise run past the bottom edge of a full page.
+    const withMarks = await pageExtents(page);
+    assert.equal(withMarks.length, withoutMarks.length);
+    assert.ok(
+      withMarks.some((sheet, index) => sheet.height > withoutMarks[index].height),
+      'the old texts take room on some page',
+    );
+    assert.deepEqual(
+      withMarks.map((sheet) => sheet.overflow),
+      withMarks.map(() => 0),
+      'no content below a page edge',
+    );
+
+    await page.$eval(`${PREVIEW_PAGES} del.rv-rewritten`, (old) =>
+      old.scrollIntoView({ block: 'center' }),
+    );
+    await screenshotInBothSchemes(app, 'review-rewritten');
+    await page.$eval(PREVIEW_PAGES, (sheet) => sheet.scrollIntoView({ block: 'end' }));
+    await app.saveScreenshot('review-rewritten-page-end-dark');
   },
 );

@@ -7,8 +7,9 @@ import type { MarkLookup, MarkedRun } from './marks';
 
 /**
  * What the preview pages mark: claims to verify and the changes since an earlier version.
- * Absent in the measuring area, so marks never change the pagination; in print every mark is
- * plain text again and removed text is left out (`data-print-plain`, `data-no-export`).
+ * Absent in the measuring area, so marks never change the pagination (a page on screen grows
+ * to hold the removed text they add); in print every mark is plain text again and removed
+ * text is left out (`data-print-plain`, `data-no-export`).
  */
 export const PreviewMarksContext = createContext<MarkLookup | null>(null);
 
@@ -29,9 +30,12 @@ function MarkedRunView({ run }: { run: MarkedRun }) {
         {text}
       </ins>
     );
-  if (run.change === 'removed')
+  if (run.change === 'removed' || run.change === 'rewritten')
     return (
-      <del className="rv-removed" data-no-export="">
+      <del
+        className={run.change === 'rewritten' ? 'rv-removed rv-rewritten' : 'rv-removed'}
+        data-no-export=""
+      >
         {run.text}
       </del>
     );

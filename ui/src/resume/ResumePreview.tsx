@@ -192,7 +192,10 @@ interface ResumePreviewProps {
   onPatch?: (patch: ResumePatch) => void;
   /** Hears the page count after every packing. */
   onPagesChange?: (pages: number) => void;
-  /** Claims to verify and changes to show on the pages (never in print). */
+  /**
+   * Claims to verify and changes to show on the pages (never in print). The pages keep the
+   * blocks they print with, and on screen grow to hold the removed text the marks add.
+   */
   marks?: MarkLookup | null;
 }
 
@@ -227,7 +230,11 @@ export function ResumePreview({
   const pageBlocks = sideColumn ? blocks.main : blocks.all;
   const sideGroups = mergeBlocksIntoGroups(blocks.side);
   return (
-    <div id="resume-print-root" className="rv-pages">
+    <div
+      id="resume-print-root"
+      className="rv-pages"
+      data-review-marks={marks === null ? undefined : ''}
+    >
       <div className="rv-measure-root" aria-hidden="true" ref={measuringRoot}>
         <MeasuringArea document={document} blocks={blocks.all} />
       </div>

@@ -4,7 +4,7 @@ import { renderWithCatalog } from '../testCatalog';
 
 import { factClaim } from './factClaimFixture';
 import { buildMarks, markedRuns } from './marks';
-import type { MarkedRun, ResumeDiff, TextMarks } from './marks';
+import type { DiffSpan, MarkedRun, ResumeDiff, TextMarks } from './marks';
 import { ResumePreview } from './ResumePreview';
 import { ChangesSummary } from './ReviewBar';
 import type { ResumeDocument } from './types';
@@ -50,6 +50,23 @@ const RUN_CASES: [string, string, TextMarks, MarkedRun[]][] = [
       { text: '30', change: 'removed' },
       { text: '45', change: 'inserted', claim: true },
       { text: '%', claim: true },
+    ],
+  ],
+  [
+    'a rewritten text keeps its old text whole, the claims cut on the new one',
+    '五年数据分析经验',
+    {
+      spans: [
+        { change: 'removed', text: '热爱技术' },
+        { change: 'inserted', text: '五年数据分析经验' },
+      ],
+      rewritten: true,
+      claims: [{ start: 0, end: 2 }],
+    },
+    [
+      { text: '热爱技术', change: 'rewritten' },
+      { text: '五年', change: 'inserted', claim: true },
+      { text: '数据分析经验', change: 'inserted' },
     ],
   ],
   [
@@ -110,6 +127,15 @@ function diffWith(texts: ResumeDiff['texts'], more: Partial<ResumeDiff> = {}): R
   };
 }
 
+/** A changed text of the diff, in the first job unless placed elsewhere. */
+function changedText(
+  field: string,
+  spans: DiffSpan[],
+  { sectionId = 'exp', item = 0, rewritten = false } = {},
+): ResumeDiff['texts'][number] {
+  return { sectionId, item, field, rewritten, spans };
+}
+
 function pageText(container: HTMLElement, selector: string) {
   return [...container.querySelectorAll(`.rv-page ${selector}`)].map((node) => node.textContent);
 }
@@ -117,17 +143,12 @@ function pageText(container: HTMLElement, selector: string) {
 describe('review marks on the preview', () => {
   it('marks claims and changes where the core places them, on the pages only', () => {
     const diff = diffWith([
-      {
-        sectionId: 'exp',
-        item: 0,
-        field: 'company',
-        spans: [
-          { change: 'removed', text: '某' },
-          { change: 'inserted', text: '示例' },
-          { change: 'same', text: '科技' },
-        ],
-      },
-      { sectionId: '', item: -1, field: 'name', spans: [{ change: 'inserted', text: '王小明' }] },
+      changedText('company', [
+        { change: 'removed', text: '某' },
+        { change: 'inserted', text: '示例' },
+        { change: 'same', text: '科技' },
+      ]),
+      changedText('name', [{ change: 'inserted', text: '王小明' }], { sectionId: '', item: -1 }),
     ]);
     const { container } = renderWithCatalog(
       <ResumePreview document={resume()} onPatch={() => {}} marks={buildMarks([CLAIM], diff)} />,
@@ -140,11 +161,38 @@ describe('review marks on the preview', () => {
     expect(container.querySelector('.rv-measure-root mark, .rv-measure-root ins')).toBeNull();
   });
 
+  it('draws a rewritten text old above new, the old left out of print', () => {
+    const diff = diffWith([
+      changedText(
+        'highlights[0]',
+        [
+          { change: 'removed', text: '负责日常运维' },
+          { change: 'inserted', text: '维护接口' },
+        ],
+        { rewritten: true },
+      ),
+    ]);
+    const { container } = renderWithCatalog(
+      <ResumePreview document={resume()} onPatch={() => {}} marks={buildMarks([], diff)} />,
+    );
+    const bullet = container.querySelector('.rv-page .rv-editable:has(del)');
+    expect([...(bullet?.children ?? [])].map((node) => [node.tagName, node.textContent])).toEqual([
+      ['DEL', '负责日常运维'],
+      ['INS', '维护接口'],
+    ]);
+    const old = bullet?.querySelector('del');
+    expect(old?.className).toBe('rv-removed rv-rewritten');
+    expect(old?.hasAttribute('data-no-export')).toBe(true);
+    // The pages may grow on screen to hold it; without marks they keep their A4 height.
+    expect(container.querySelector('.rv-pages')?.hasAttribute('data-review-marks')).toBe(true);
+  });
+
   it('draws nothing extra without marks', () => {
     const { container } = renderWithCatalog(
       <ResumePreview document={resume()} onPatch={() => {}} />,
     );
     expect(container.querySelector('mark, ins, del')).toBeNull();
+    expect(container.querySelector('.rv-pages')?.hasAttribute('data-review-marks')).toBe(false);
   });
 });
 

@@ -26,7 +26,17 @@ export interface DiffSpan {
 
 /** What changed between two versions of the resume, as the core's diff reports it. */
 export interface ResumeDiff {
-  texts: { sectionId: string; item: number; field: string; spans: DiffSpan[] }[];
+  /**
+   * The changed texts. A rewritten one has two spans, its whole old text removed and its whole
+   * new text inserted; the others the word diff.
+   */
+  texts: {
+    sectionId: string;
+    item: number;
+    field: string;
+    rewritten: boolean;
+    spans: DiffSpan[];
+  }[];
   removed: { sectionId: string; sectionTitle: string; text: string }[];
   sections: {
     sectionId: string;
@@ -42,6 +52,8 @@ export interface ResumeDiff {
 /** What the preview marks in one text: the diff's runs, the claims, or both. */
 export interface TextMarks {
   spans?: DiffSpan[];
+  /** The core found the text rewritten: the old text is shown whole, above the new. */
+  rewritten?: boolean;
   claims?: { start: number; end: number }[];
 }
 
@@ -51,7 +63,8 @@ export type MarkLookup = ReadonlyMap<string, TextMarks>;
 /** One piece of a marked text as the preview draws it. */
 export interface MarkedRun {
   text: string;
-  change?: 'inserted' | 'removed';
+  /** "rewritten": the whole old text of a rewritten text, drawn on its own line above. */
+  change?: 'inserted' | 'removed' | 'rewritten';
   /** The archive does not hold it. */
   claim?: boolean;
 }
@@ -89,7 +102,9 @@ export function buildMarks(claims: readonly FactClaim[], diff: ResumeDiff | null
     return created;
   };
   for (const text of diff?.texts ?? []) {
-    entry(keyOf(text.sectionId, text.item, text.field)).spans = text.spans;
+    const marked = entry(keyOf(text.sectionId, text.item, text.field));
+    marked.spans = text.spans;
+    if (text.rewritten) marked.rewritten = true;
   }
   for (const claim of claims) {
     const marked = entry(keyOf(claim.sectionId, claim.item, claim.field));
@@ -118,7 +133,7 @@ export function markedRuns(text: string, marks: TextMarks): MarkedRun[] {
   for (const span of spans) {
     const change = span.change === 'same' ? undefined : span.change;
     if (span.change === 'removed') {
-      runs.push({ text: span.text, change: 'removed' });
+      runs.push({ text: span.text, change: marks.rewritten === true ? 'rewritten' : 'removed' });
       continue;
     }
     const end = offset + span.text.length;
