@@ -116,12 +116,39 @@ function useChanges(resume: ResumeDocument | null, on: boolean, since: ChangeBas
 }
 
 /**
- * The review switches above the preview, both off by default and never printed: "标出待核实内容"
- * marks what the archive does not hold, "显示改动" the changes since a chosen version.
+ * A review switch that outlives the page and the run (local storage, "kestrova-review-…"):
+ * the marks stay as the user left them while the review badge keeps counting.
+ */
+function useStoredSwitch(key: string): [boolean, (on: boolean) => void] {
+  const [on, setOn] = useState(() => {
+    try {
+      return localStorage.getItem(key) === 'on';
+    } catch {
+      return false;
+    }
+  });
+  const set = useCallback(
+    (value: boolean) => {
+      setOn(value);
+      try {
+        localStorage.setItem(key, value ? 'on' : 'off');
+      } catch {
+        // The switch still holds for this page.
+      }
+    },
+    [key],
+  );
+  return [on, set];
+}
+
+/**
+ * The review switches above the preview, both off at first and never printed, kept as the user
+ * left them: "标出待核实内容" marks what the archive does not hold, "显示改动" the changes since a
+ * chosen version.
  */
 export function usePreviewReview(resume: ResumeDocument | null, claims: readonly FactClaim[]) {
-  const [claimsOn, setClaimsOn] = useState(false);
-  const [changesOn, setChangesOn] = useState(false);
+  const [claimsOn, setClaimsOn] = useStoredSwitch('kestrova-review-claims');
+  const [changesOn, setChangesOn] = useStoredSwitch('kestrova-review-changes');
   const [since, setSince] = useState<ChangeBaseId | null>(null);
   const { bases, changes } = useChanges(resume, changesOn, since);
   const versionCount = bases.filter((base) => base.id !== 'lastRun').length;
@@ -189,7 +216,7 @@ export function usePreviewReview(resume: ResumeDocument | null, claims: readonly
   const showClaims = useCallback(() => {
     setClaimsOn(true);
     setClaimsRequested((count) => count + 1);
-  }, []);
+  }, [setClaimsOn]);
 
   return { marks, bar, showClaims };
 }
