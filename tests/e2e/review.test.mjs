@@ -135,11 +135,12 @@ test(
     );
     await screenshotInBothSchemes(app, 'review-marks');
 
-    // The verdict lives in the core: a reloaded page still knows the claim.
+    // The verdict lives in the core, the switches stay as the user left them: a reloaded page
+    // still knows the claim and still marks it.
     await page.reload();
     await page.waitForSelector('.review-bar');
     assert.equal(await page.$eval('.review-count', (count) => count.textContent), '1');
-    await switchOn(page, '标出待核实内容');
+    await page.waitForSelector('.review-bar button.active[aria-pressed="true"]');
     await assertEventually(() => marked(page, 'mark.rv-claim'), ['200']);
   },
 );
