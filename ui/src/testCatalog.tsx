@@ -3,7 +3,7 @@ import type { RenderOptions } from '@testing-library/react';
 import type { ReactElement, ReactNode } from 'react';
 
 import catalogJson from '../../tests/data/catalog.json';
-import { CatalogProvider } from './app/catalog';
+import { CatalogProvider } from './state/catalog';
 import type { Catalog } from './bridge';
 
 /**

@@ -1,10 +1,10 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { factClaim } from '../resume/factClaimFixture';
+import { factClaim } from '../factClaimFixture';
 import { AgentPanel } from './AgentPanel';
 import type { AgentPanelProps } from './AgentPanel';
-import type { AgentEvent } from './types';
+import type { AgentEvent } from '../bridge';
 
 const LOG: AgentEvent[] = [
   { type: 'user', message: '第一条需求' },

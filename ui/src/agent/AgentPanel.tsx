@@ -1,12 +1,12 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { KeyboardEvent, ReactNode } from 'react';
 
-import { BusyIndicator } from '../app/BusyIndicator';
+import { BusyIndicator } from '../kit/BusyIndicator';
 
 import { FactCheckRow } from './FactCheckRow';
 import { buildFeedRows } from './formatLogLine';
 import type { FeedRow } from './formatLogLine';
-import type { AgentEvent } from './types';
+import type { AgentEvent } from '../bridge';
 import './agent.css';
 
 export interface AgentPanelProps {

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 
-import type { FactClaim } from '../resume/marks';
+import type { FactClaim } from '../bridge';
 
 const KIND_LABELS: Readonly<Record<string, string>> = {
   figure: '数字',

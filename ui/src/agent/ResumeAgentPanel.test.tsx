@@ -1,8 +1,8 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { AppStateProvider } from '../app/AppState';
-import { HelpPanelContext } from '../app/helpPanel';
+import { AppStateProvider } from '../state/AppState';
+import { HelpPanelContext } from '../kit/helpPanel';
 import { fakeHost } from '../testHost';
 import type { FakeHandler } from '../testHost';
 import { ResumeAgentPanel } from './ResumeAgentPanel';

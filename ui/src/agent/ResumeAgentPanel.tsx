@@ -1,7 +1,7 @@
 import { useState } from 'react';
 
-import { useAppState } from '../app/AppState';
-import { useOpenHelpPanel } from '../app/helpPanel';
+import { useAppState } from '../state/AppState';
+import { useOpenHelpPanel } from '../kit/helpPanel';
 import { agentApi, messageOf } from '../bridge';
 import { AgentPanel } from './AgentPanel';
 

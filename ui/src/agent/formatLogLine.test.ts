@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
 
-import { factClaim } from '../resume/factClaimFixture';
+import { factClaim } from '../factClaimFixture';
 import { buildFeedRows, formatLogLine } from './formatLogLine';
 import type { FeedRow } from './formatLogLine';
-import type { AgentEvent } from './types';
+import type { AgentEvent } from '../bridge';
 
 const tool = (name: string): AgentEvent => ({ type: 'tool', name, args: {}, result: 'ok' });
 

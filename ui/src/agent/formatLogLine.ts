@@ -1,5 +1,4 @@
-import type { FactClaim } from '../resume/marks';
-import type { AgentEvent } from './types';
+import type { AgentEvent, FactClaim } from '../bridge';
 
 /**
  * The feed label of each tool. Three names that no tool bears are labelled too: the agent loop

@@ -3,7 +3,7 @@ import { HashRouter } from 'react-router-dom';
 import { describe, expect, it } from 'vitest';
 
 import { AppShell } from './AppShell';
-import { AppStateProvider } from './AppState';
+import { AppStateProvider } from '../state/AppState';
 
 const noHost = {
   on: () => () => undefined,

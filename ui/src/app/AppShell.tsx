@@ -1,16 +1,17 @@
 import { useCallback, useEffect, useState } from 'react';
 import { NavLink, Route, Routes, useNavigate } from 'react-router-dom';
 
-import { useExportRequests } from '../agent/useExportRequests';
+import { useExportRequests } from '../resume/useExportRequests';
 import { host, hostApi } from '../bridge';
 import { ResumePage } from '../resume/ResumePage';
-import { useAppState } from './AppState';
+import { ResumeAgentPanel } from '../agent/ResumeAgentPanel';
+import { useAppState } from '../state/AppState';
 import { HelpDialog } from './HelpDialog';
-import { HelpPanelContext } from './helpPanel';
-import { HelpIcon, MoonIcon, SunIcon } from './icons';
-import { useDesktopOpenRequests } from './openFileRequests';
+import { HelpPanelContext } from '../kit/helpPanel';
+import { HelpIcon, MoonIcon, SunIcon } from '../kit/icons';
+import { useDesktopOpenRequests } from '../state/openFileRequests';
 import { ArchivePageView, ResumePageView } from './pageBoundaries';
-import { applyThemeMode } from './themeMode';
+import { applyThemeMode } from '../state/themeMode';
 
 /** The frame around both pages: navigation bar, page area and the help dialog. */
 export function AppShell() {
@@ -86,7 +87,7 @@ export function AppShell() {
             path="/generate"
             element={
               <ResumePageView>
-                <ResumePage />
+                <ResumePage agentPanel={<ResumeAgentPanel />} />
               </ResumePageView>
             }
           />

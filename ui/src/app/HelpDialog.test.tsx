@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { deferred, fakeHost } from '../testHost';
 import type { FakeHandler } from '../testHost';
-import { AppStateProvider } from './AppState';
+import { AppStateProvider } from '../state/AppState';
 import { HelpDialog } from './HelpDialog';
 
 const STORED_PATHS = { archivesDir: '/data/archives', themesFile: '/data/theme-presets.json' };

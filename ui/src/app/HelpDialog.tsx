@@ -1,9 +1,9 @@
 import { useState } from 'react';
 
 import { hostApi } from '../bridge';
-import { useAppState } from './AppState';
-import { useCatalog } from './catalog';
-import { Dialog } from './Dialog';
+import { useAppState } from '../state/AppState';
+import { useCatalog } from '../state/catalog';
+import { Dialog } from '../kit/Dialog';
 import { HELP_CONTENT, MAKER_NAME, PROJECT_PAGE } from './helpContent';
 import type { HelpChapter, HelpSection } from './helpContent';
 import { LlmSettingsCard, StoragePathsCard } from './HelpSettings';

@@ -1,11 +1,10 @@
 import { useCallback, useEffect, useId, useState } from 'react';
 
-import type { StoragePaths } from '../archive/types';
+import type { ApiKeyStorage, LlmInput, StoragePaths } from '../bridge';
 import { messageOf, settingsApi } from '../bridge';
-import type { ApiKeyStorage, LlmInput } from '../bridge';
-import { useAppState } from './AppState';
+import { useAppState } from '../state/AppState';
 import { BASE_URL_PLACEHOLDER } from './helpContent';
-import { SyncedInput } from './SyncedField';
+import { SyncedInput } from '../kit/SyncedField';
 
 /** What the storage-path card says when the request itself fails; the core words its own outcomes. */
 const STORAGE_PATHS_FAILED = '保存存储路径失败。';

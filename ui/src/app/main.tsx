@@ -4,8 +4,8 @@ import { HashRouter } from 'react-router-dom';
 
 import '../styles.css';
 import { AppShell } from './AppShell';
-import { AppStateProvider } from './AppState';
-import { installExternalLinks } from './externalLinks';
+import { AppStateProvider } from '../state/AppState';
+import { installExternalLinks } from '../kit/externalLinks';
 
 const root = document.getElementById('root');
 if (root === null) throw new Error('The start page has no #root element');

@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { PREVIEW_FAILED } from '../resume/ResumePage';
 import { testCatalog } from '../testCatalog';
 import { AppShell } from './AppShell';
-import { AppStateProvider } from './AppState';
+import { AppStateProvider } from '../state/AppState';
 import { ARCHIVE_PAGE_FAILED, RESUME_PAGE_FAILED } from './pageBoundaries';
 
 type Handler = (changes: Record<string, unknown>) => void;

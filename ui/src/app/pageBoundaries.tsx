@@ -4,8 +4,8 @@ import type { ComponentProps, ReactNode } from 'react';
 import { ArchivePage } from '../archive/ArchivePage';
 import { messageOf } from '../bridge';
 import { JsonEditorCard } from '../resume/JsonEditorCard';
-import { useAppState } from './AppState';
-import { ViewBoundary } from './ViewBoundary';
+import { useAppState } from '../state/AppState';
+import { ViewBoundary } from '../kit/ViewBoundary';
 
 export const ARCHIVE_PAGE_FAILED =
   '档案页显示出错，档案内容没有丢失。请点「重试」，或换到另一页再回来。';

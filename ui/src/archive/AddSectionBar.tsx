@@ -1,4 +1,4 @@
-import { useCatalog } from '../app/catalog';
+import { useCatalog } from '../state/catalog';
 
 interface AddSectionBarProps {
   kind: string;

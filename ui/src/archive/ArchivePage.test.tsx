@@ -1,13 +1,12 @@
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { AppStateProvider } from '../app/AppState';
+import { AppStateProvider } from '../state/AppState';
 import { host } from '../bridge';
-import type { ArchiveEdit } from '../bridge';
+import type { ArchiveEdit, ArchiveSection, FileX } from '../bridge';
 import { deferred, fakeHost } from '../testHost';
 import type { FakeHandler } from '../testHost';
 import { ArchivePage } from './ArchivePage';
-import type { ArchiveSection, FileX } from './types';
 
 const profile = {
   name: '',

@@ -1,15 +1,21 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 
-import { useAppState } from '../app/AppState';
-import { useCatalog } from '../app/catalog';
-import { useOpenFileRequests } from '../app/openFileRequests';
+import { useAppState } from '../state/AppState';
+import { useCatalog } from '../state/catalog';
+import { useOpenFileRequests } from '../state/openFileRequests';
 import { archiveApi, importApi, messageOf, resumeApi } from '../bridge';
-import type { ArchiveEdit, ImportReview, OpenFileRequest, PickedImportFile } from '../bridge';
-import { BusyIndicator } from '../app/BusyIndicator';
-import { useToast } from '../app/Toast';
+import type {
+  ArchiveEdit,
+  FileX,
+  ImportReview,
+  OpenFileRequest,
+  PickedImportFile,
+} from '../bridge';
+import { BusyIndicator } from '../kit/BusyIndicator';
+import { useToast } from '../kit/Toast';
 import { AddSectionBar } from './AddSectionBar';
 import type { ArchiveEditor } from './archiveEditor';
-import { ArchiveLibraryDialog } from './ArchiveLibraryDialog';
+import { ArchiveLibraryDialog } from '../kit/ArchiveLibraryDialog';
 import { ImportChoiceDialog } from './ImportChoiceDialog';
 import type { ImportChoice } from './ImportChoiceDialog';
 import { ImportReviewDialog } from './ImportReviewDialog';
@@ -18,8 +24,7 @@ import { NamingCard } from './NamingCard';
 import { ProfileCard } from './ProfileCard';
 import { ReorderList } from './ReorderList';
 import { SectionCard } from './SectionCard';
-import type { FileX } from './types';
-import { useUnsavedGuard } from './unsavedGuard';
+import { useUnsavedGuard } from '../kit/unsavedGuard';
 import { useDeletionToast } from './undoToast';
 import './archive.css';
 

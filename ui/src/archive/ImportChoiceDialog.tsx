@@ -1,6 +1,6 @@
-import { ChoiceButtons } from '../app/ChoiceButtons';
-import type { Choice } from '../app/ChoiceButtons';
-import { Dialog } from '../app/Dialog';
+import { ChoiceButtons } from '../kit/ChoiceButtons';
+import type { Choice } from '../kit/ChoiceButtons';
+import { Dialog } from '../kit/Dialog';
 
 /**
  * What to do with an imported archive while another archive is open: "new" opens it as a new

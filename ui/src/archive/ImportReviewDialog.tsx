@@ -1,6 +1,6 @@
 import { Fragment, useState } from 'react';
 
-import { Dialog } from '../app/Dialog';
+import { Dialog } from '../kit/Dialog';
 import type { ImportReview, ImportReviewEntry, ImportReviewGroup } from '../bridge';
 import { acceptedIds, groupCount, reviewBoxes, toggleBox, toggleGroup } from './importReview';
 import { profileFieldLabel } from './ProfileCard';

@@ -1,8 +1,8 @@
-import { useCatalog } from '../app/catalog';
-import { SyncedInput, SyncedTextArea } from '../app/SyncedField';
+import { useCatalog } from '../state/catalog';
+import { SyncedInput, SyncedTextArea } from '../kit/SyncedField';
 import type { ArchiveEditor } from './archiveEditor';
 import { linesOf, textOf } from './fieldText';
-import type { SectionItem } from './types';
+import type { SectionItem } from '../bridge';
 
 interface ItemEditorProps {
   sectionId: string;

@@ -1,7 +1,7 @@
-import { SyncedInput } from '../app/SyncedField';
+import { SyncedInput } from '../kit/SyncedField';
 import type { ArchiveEditor } from './archiveEditor';
 import { listOf, textOf } from './fieldText';
-import type { ProfileLink } from './types';
+import type { ProfileLink } from '../bridge';
 
 const emptyLink = (): ProfileLink => ({ label: '', url: '' });
 

@@ -1,9 +1,8 @@
-import { SyncedInput } from '../app/SyncedField';
-import type { ProfileField } from '../bridge';
+import { SyncedInput } from '../kit/SyncedField';
+import type { Profile, ProfileField } from '../bridge';
 import type { ArchiveEditor } from './archiveEditor';
 import { textOf } from './fieldText';
 import { LinkRows } from './LinkRows';
-import type { Profile } from './types';
 
 const PROFILE_FIELDS: readonly { field: ProfileField; label: string }[] = [
   { field: 'name', label: '姓名' },

@@ -4,7 +4,7 @@ import { describe, expect, it } from 'vitest';
 import { renderWithCatalog } from '../testCatalog';
 import type { ArchiveEditor } from './archiveEditor';
 import { SectionCard } from './SectionCard';
-import type { ArchiveSection } from './types';
+import type { ArchiveSection } from '../bridge';
 
 function section(items: Record<string, unknown>[]): ArchiveSection {
   return { id: 'w', type: 'experience', title: '工作经历', items };

@@ -1,13 +1,13 @@
 import { useEffect, useRef } from 'react';
 import type { ReactNode } from 'react';
 
-import { useCatalog } from '../app/catalog';
-import { SyncedInput } from '../app/SyncedField';
+import { useCatalog } from '../state/catalog';
+import { SyncedInput } from '../kit/SyncedField';
 import type { ArchiveEditor } from './archiveEditor';
 import { itemTitleOf, listOf, textOf } from './fieldText';
 import { ItemEditor } from './ItemEditor';
 import { ReorderList } from './ReorderList';
-import type { ArchiveSection, SectionItem } from './types';
+import type { ArchiveSection, SectionItem } from '../bridge';
 
 interface SectionCardProps {
   section: ArchiveSection;

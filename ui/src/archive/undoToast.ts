@@ -1,7 +1,7 @@
 import { useEffect, useRef } from 'react';
 
-import type { ArchiveUndoStep } from '../app/coreMirror';
-import type { ToastControl } from '../app/Toast';
+import type { ArchiveUndoStep } from '../bridge';
+import type { ToastControl } from '../kit/Toast';
 
 /**
  * Tells each new deletion in the toast, with "撤销" beside it. That "撤销" belongs to its

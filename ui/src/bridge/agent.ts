@@ -1,4 +1,4 @@
-import type { AgentEvent } from '../agent/types';
+import type { AgentEvent } from './types/agent';
 import type { Host } from './client';
 import { host } from './connection';
 

@@ -1,5 +1,5 @@
-import type { CoreMirror } from '../app/coreMirror';
-import type { Theme } from '../resume/types';
+import type { CoreMirror } from './types/state';
+import type { Theme } from './types/resume';
 import type { Host } from './client';
 import { host } from './connection';
 

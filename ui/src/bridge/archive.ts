@@ -1,4 +1,4 @@
-import type { ArchiveSummary, FileX, ProfileLink } from '../archive/types';
+import type { ArchiveSummary, FileX, ProfileLink } from './types/archive';
 import type { Host } from './client';
 import { host } from './connection';
 

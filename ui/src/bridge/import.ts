@@ -1,4 +1,4 @@
-import type { FileX } from '../archive/types';
+import type { FileX } from './types/archive';
 import type { Host } from './client';
 import { host } from './connection';
 

@@ -1,3 +1,9 @@
+// Every type that crosses the bridge, and the calls that carry them.
+export type * from './types/agent';
+export type * from './types/archive';
+export type * from './types/marks';
+export type * from './types/resume';
+export type * from './types/state';
 export type { Host, HostEvents, HostEventType, HostListener } from './client';
 export { host } from './connection';
 export { messageOf } from './messageOf';

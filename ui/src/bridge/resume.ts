@@ -1,6 +1,6 @@
-import type { FileX } from '../archive/types';
-import type { ResumeDiff } from '../resume/marks';
-import type { ResumeDocument, ResumePatch, Theme } from '../resume/types';
+import type { FileX } from './types/archive';
+import type { ResumeDiff } from './types/marks';
+import type { ResumeDocument, ResumePatch, Theme } from './types/resume';
 import type { FlowOutcome } from './archive';
 import type { Host } from './client';
 import { host } from './connection';

@@ -1,5 +1,5 @@
 import type { FlowOutcome } from './archive';
-import type { StoragePaths } from '../archive/types';
+import type { StoragePaths } from './types/archive';
 import type { Host } from './client';
 import { host } from './connection';
 

@@ -1,7 +1,7 @@
 import { useRef, useState } from 'react';
 import type { PointerEvent } from 'react';
 
-import { Dialog } from '../app/Dialog';
+import { Dialog } from '../kit/Dialog';
 import { hostApi } from '../bridge';
 import { clampOffset, fitContain, frameCorner, frameSide, sourceSquare } from './cropGeometry';
 import type { Offset } from './cropGeometry';

@@ -5,7 +5,7 @@ import { renderWithCatalog } from '../testCatalog';
 
 import { deferred, fakeHost } from '../testHost';
 import { AvatarImage } from './AvatarImage';
-import type { Theme } from './types';
+import type { Theme } from '../bridge';
 
 afterEach(() => vi.restoreAllMocks());
 

@@ -1,9 +1,9 @@
 import { useEffect, useState } from 'react';
 
-import { useCatalog } from '../app/catalog';
+import { useCatalog } from '../state/catalog';
 import { hostApi } from '../bridge';
 import { textOf } from './model';
-import type { Theme } from './types';
+import type { Theme } from '../bridge';
 
 /**
  * True for a picture held in the document itself. Any other address (a web address above all)

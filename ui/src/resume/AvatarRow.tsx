@@ -4,7 +4,7 @@ import { isImageDataUrl } from './AvatarImage';
 import { AvatarPicker } from './AvatarPicker';
 import { AvatarControls } from './ThemeControls';
 import type { PatchTheme } from './ThemeControls';
-import type { ResumeDocument } from './types';
+import type { ResumeDocument } from '../bridge';
 
 // The thumbnail's height until the controls column has been measured.
 const UNMEASURED_HEIGHT = 120;

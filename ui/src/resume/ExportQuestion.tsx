@@ -1,9 +1,9 @@
 import { useCallback, useState } from 'react';
 import type { ReactNode } from 'react';
 
-import { ChoiceButtons } from '../app/ChoiceButtons';
-import type { Choice } from '../app/ChoiceButtons';
-import { Dialog } from '../app/Dialog';
+import { ChoiceButtons } from '../kit/ChoiceButtons';
+import type { Choice } from '../kit/ChoiceButtons';
+import { Dialog } from '../kit/Dialog';
 
 /** The answers to the core's question before an export: go on, look at the claims first, or neither. */
 export type ExportAnswer = 'export' | 'review' | 'cancel';

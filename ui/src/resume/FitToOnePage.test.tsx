@@ -3,10 +3,9 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { renderWithCatalog } from '../testCatalog';
 
-import type { FitStep } from '../bridge';
+import type { FitStep, ResumeDocument } from '../bridge';
 import { fakeHost } from '../testHost';
 import { FitToOnePage } from './FitToOnePage';
-import type { ResumeDocument } from './types';
 
 afterEach(() => vi.restoreAllMocks());
 

@@ -1,10 +1,9 @@
 import { useState } from 'react';
 
 import { messageOf, resumeApi } from '../bridge';
-import type { FitMeasurement } from '../bridge';
+import type { BlankItemPlaces, FitMeasurement, ResumeDocument, Theme } from '../bridge';
 import { MeasuringProbe } from './ResumePreview';
 import type { PageFit } from './ResumePreview';
-import type { BlankItemPlaces, ResumeDocument, Theme } from './types';
 
 interface Probe {
   level: number;

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 
-import type { ResumeDocument } from './types';
+import type { ResumeDocument } from '../bridge';
 
 /** The parsed text when it is an object with a `content` (present, not null), else null. */
 export function parseReplacementDocument(text: string): Record<string, unknown> | null {

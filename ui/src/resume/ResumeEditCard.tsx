@@ -1,5 +1,5 @@
-import { useAppState } from '../app/AppState';
-import { useCatalog } from '../app/catalog';
+import { useAppState } from '../state/AppState';
+import { useCatalog } from '../state/catalog';
 import { messageOf, resumeApi } from '../bridge';
 import { AvatarRow } from './AvatarRow';
 import type { ShownExport } from './ExportBanner';

@@ -4,7 +4,7 @@ import { AvatarImage } from './AvatarImage';
 import { EditableText } from './EditableText';
 import { ExternalLink } from './inline';
 import { textOf } from './model';
-import type { ResumeDocument } from './types';
+import type { ResumeDocument } from '../bridge';
 
 export type AvatarPosition = 'left' | 'right' | 'top';
 

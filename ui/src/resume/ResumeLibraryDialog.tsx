@@ -1,11 +1,11 @@
 import { useEffect, useRef, useState } from 'react';
 
-import { Dialog } from '../app/Dialog';
-import { NamedRow } from '../app/NamedListRows';
-import type { NamedRowMode } from '../app/NamedListRows';
+import { Dialog } from '../kit/Dialog';
+import { NamedRow } from '../kit/NamedListRows';
+import type { NamedRowMode } from '../kit/NamedListRows';
 import { resumeApi } from '../bridge';
 import type { FlowOutcome, ResumeListing, StoredResumeRow } from '../bridge';
-import '../app/named-list.css';
+import '../kit/named-list.css';
 
 interface ResumeLibraryDialogProps {
   open: boolean;

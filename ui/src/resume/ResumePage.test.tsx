@@ -1,14 +1,13 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { AppStateProvider } from '../app/AppState';
-import type { FileX } from '../archive/types';
+import { AppStateProvider } from '../state/AppState';
+import type { FileX, ResumeDocument } from '../bridge';
 import { host } from '../bridge';
 import type { FakeHandler } from '../testHost';
 import { fakeHost } from '../testHost';
 import { JsonEditorCard } from './JsonEditorCard';
 import { ResumePage } from './ResumePage';
-import type { ResumeDocument } from './types';
 
 const archive = {
   schemaVersion: '1.0',
@@ -68,7 +67,7 @@ function renderPage(
   });
   render(
     <AppStateProvider>
-      <ResumePage />
+      <ResumePage agentPanel={null} />
     </AppStateProvider>,
   );
   return core;

@@ -1,16 +1,15 @@
 import { useRef, useState } from 'react';
+import type { ReactNode } from 'react';
 
-import { useAppState } from '../app/AppState';
-import { SyncedInput, SyncedTextArea } from '../app/SyncedField';
-import { ViewBoundary } from '../app/ViewBoundary';
-import { ResumeAgentPanel } from '../agent/ResumeAgentPanel';
-import { ArchiveLibraryDialog } from '../archive/ArchiveLibraryDialog';
-import type { FileX } from '../archive/types';
+import { useAppState } from '../state/AppState';
+import { SyncedInput, SyncedTextArea } from '../kit/SyncedField';
+import { ViewBoundary } from '../kit/ViewBoundary';
+import { ArchiveLibraryDialog } from '../kit/ArchiveLibraryDialog';
+import type { FileX, StoredResumeRow } from '../bridge';
 import { ExportBanner, useExportOutcome } from './ExportBanner';
 import { FitToOnePage } from './FitToOnePage';
-import { useUnsavedGuard } from '../archive/unsavedGuard';
+import { useUnsavedGuard } from '../kit/unsavedGuard';
 import { messageOf } from '../bridge';
-import type { StoredResumeRow } from '../bridge';
 import { JsonEditorCard } from './JsonEditorCard';
 import { ResumeEditCard } from './ResumeEditCard';
 import { ResumeLibraryDialog } from './ResumeLibraryDialog';
@@ -35,7 +34,12 @@ export const PREVIEW_FAILED =
  * work area with the editing card, the JSON editor and the preview. Open dialogs and the JSON
  * editor are page-local and start closed on every visit; everything else is app state.
  */
-export function ResumePage() {
+interface ResumePageProps {
+  /** The agent's panel, drawn under the job description. */
+  agentPanel: ReactNode;
+}
+
+export function ResumePage({ agentPanel }: ResumePageProps) {
   const state = useAppState();
   const { fileX, resume } = state;
   const [libraryOpen, setLibraryOpen] = useState(false);
@@ -109,7 +113,7 @@ export function ResumePage() {
               <SyncedTextArea rows={7} value={state.jd} onCommit={state.setJd} />
             </label>
           </div>
-          <ResumeAgentPanel />
+          {agentPanel}
         </aside>
         <div className="part-b">
           {shownExport !== null && <ExportBanner shown={shownExport} onDismiss={dismissExport} />}

@@ -1,6 +1,6 @@
 import { useLayoutEffect, useMemo, useRef, useState } from 'react';
 
-import { useCatalog } from '../app/catalog';
+import { useCatalog } from '../state/catalog';
 import { EditingContext } from './EditableText';
 import type { PageEditing } from './EditableText';
 import { editKey, patchForEdit } from './editing';
@@ -19,7 +19,7 @@ import type { Block, Measurement, PagePlan } from './pagination';
 import { ResumeHeader } from './ResumeHeader';
 import { avatarPositionOf, hasSideColumn, PageElement, ResumeSheet } from './ResumeSheet';
 import { SectionView } from './SectionView';
-import type { BlankItemPlaces, ResumeDocument, ResumePatch, ResumeSection } from './types';
+import type { BlankItemPlaces, ResumeDocument, ResumePatch, ResumeSection } from '../bridge';
 import './resume.css';
 
 // 297 mm at 96 px per inch, in whole pixels; used when the engine reports no height.

@@ -1,13 +1,13 @@
 import type { ReactNode } from 'react';
 
-import { useCatalog } from '../app/catalog';
+import { useCatalog } from '../state/catalog';
 
 import { ResumeHeader } from './ResumeHeader';
 import type { AvatarPosition } from './ResumeHeader';
 import { SectionGroups } from './SectionView';
 import type { SectionGroup } from './SectionView';
 import { themeVariables } from './themeVariables';
-import type { ResumeDocument } from './types';
+import type { ResumeDocument } from '../bridge';
 
 /** The templates whose side column repeats on every page while the main column is paginated. */
 export function hasSideColumn(templateId: string): boolean {

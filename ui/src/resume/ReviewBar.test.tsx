@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 
 import { fakeHost } from '../testHost';
 import { usePreviewReview } from './ReviewBar';
-import type { ResumeDocument } from './types';
+import type { ResumeDocument } from '../bridge';
 
 const resume: ResumeDocument = {
   id: 'r1',

@@ -1,13 +1,18 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
 
 import { resumeApi } from '../bridge';
-import type { ChangeBase, ChangeBaseId } from '../bridge';
+import type {
+  ChangeBase,
+  ChangeBaseId,
+  FactClaim,
+  ResumeDiff,
+  ResumeDocument,
+  TemplateInfo,
+} from '../bridge';
 import { buildMarks } from './marks';
-import type { FactClaim, MarkLookup, ResumeDiff } from './marks';
-import { useCatalog } from '../app/catalog';
-import type { TemplateInfo } from '../bridge';
+import type { MarkLookup } from './marks';
+import { useCatalog } from '../state/catalog';
 import { themeFieldLabel } from './ThemeControls';
-import type { ResumeDocument } from './types';
 
 const SECTION_CHANGES: Readonly<Record<ResumeDiff['sections'][number]['change'], string>> = {
   added: '新增板块',

@@ -2,7 +2,7 @@ import type { ReactNode } from 'react';
 
 import { EditableText } from './EditableText';
 import { ItemView } from './ItemView';
-import type { ResumeSection } from './types';
+import type { ResumeSection } from '../bridge';
 
 /** A section as drawn on one page: the section and those of its items that fall there. */
 export interface SectionGroup {

@@ -1,10 +1,9 @@
-import { useCatalog } from '../app/catalog';
-import type { Catalog } from '../bridge';
+import { useCatalog } from '../state/catalog';
+import type { Catalog, Theme } from '../bridge';
 import { ColorInput } from './ColorInput';
 import { useMissingFaces } from './fontAvailability';
 import { standInFaceOf } from './model';
 import { NumberInput } from './NumberInput';
-import type { Theme } from './types';
 import './theme-controls.css';
 
 /** Commits one theme field; the page turns it into one "set_theme" patch. */

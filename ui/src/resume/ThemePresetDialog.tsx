@@ -1,11 +1,10 @@
 import { useEffect, useState } from 'react';
 import type { FormEvent } from 'react';
 
-import { Dialog } from '../app/Dialog';
+import { Dialog } from '../kit/Dialog';
 import { messageOf, resumeApi } from '../bridge';
-import type { PresetsOutcome, ThemePreset } from '../bridge';
-import type { Theme } from './types';
-import '../app/named-list.css';
+import type { PresetsOutcome, Theme, ThemePreset } from '../bridge';
+import '../kit/named-list.css';
 
 interface ThemePresetDialogProps {
   open: boolean;

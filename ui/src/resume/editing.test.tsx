@@ -6,7 +6,7 @@ import { renderWithCatalog } from '../testCatalog';
 import { patchForEdit } from './editing';
 import type { EditTarget } from './editing';
 import { ResumePreview } from './ResumePreview';
-import type { ResumeDocument, ResumeSection } from './types';
+import type { ResumeDocument, ResumeSection } from '../bridge';
 
 function resumeWith(sections: ResumeSection[], templateId = 'classic'): ResumeDocument {
   return {

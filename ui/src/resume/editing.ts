@@ -1,5 +1,5 @@
 import { textOf } from './model';
-import type { ResumeDocument, ResumePatch } from './types';
+import type { ResumeDocument, ResumePatch } from '../bridge';
 
 /** Where a text on the preview comes from in the resume, so an edit of it can be written back. */
 export type EditTarget =

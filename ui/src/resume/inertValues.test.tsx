@@ -7,7 +7,7 @@ import { renderInline } from './inline';
 import { ResumeHeader } from './ResumeHeader';
 import { ResumeSheet } from './ResumeSheet';
 import { themeVariables } from './themeVariables';
-import type { ResumeDocument } from './types';
+import type { ResumeDocument } from '../bridge';
 import { testCatalog } from '../testCatalog';
 
 describe('isCssColor', () => {

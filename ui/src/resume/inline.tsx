@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 
-import { isOpenableAddress } from '../app/externalLinks';
+import { isOpenableAddress } from '../kit/externalLinks';
 
 // Two asterisks, at least one character that is no asterisk, two asterisks.
 const LINK_PATTERN = /\*\*([^*]+)\*\*/g;

@@ -2,12 +2,12 @@ import { describe, expect, it } from 'vitest';
 
 import { renderWithCatalog } from '../testCatalog';
 
-import { factClaim } from './factClaimFixture';
+import { factClaim } from '../factClaimFixture';
 import { buildMarks, markedRuns } from './marks';
-import type { DiffSpan, MarkedRun, ResumeDiff, TextMarks } from './marks';
+import type { MarkedRun, TextMarks } from './marks';
+import type { DiffSpan, ResumeDiff, ResumeDocument } from '../bridge';
 import { ResumePreview } from './ResumePreview';
 import { ChangesSummary } from './ReviewBar';
-import type { ResumeDocument } from './types';
 
 // text, its marks, the runs the preview draws
 const RUN_CASES: [string, string, TextMarks, MarkedRun[]][] = [

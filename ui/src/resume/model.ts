@@ -1,5 +1,4 @@
-import type { StandInFace } from '../bridge';
-import type { ResumeDocument, ResumeSection } from './types';
+import type { ResumeDocument, ResumeSection, StandInFace } from '../bridge';
 
 /** The quoted family names of a font-family list, in order. */
 export function familyNamesOf(value: string): string[] {

@@ -7,7 +7,7 @@ import {
   planPages,
   splitIntoBlocks,
 } from './pagination';
-import type { ResumeSection } from './types';
+import type { ResumeSection } from '../bridge';
 
 function section(id: string, type: string, itemCount: number): ResumeSection {
   const items = Array.from({ length: itemCount }, (_, index) => ({ name: `${id}${index}` }));

@@ -1,5 +1,5 @@
 import type { SectionGroup } from './SectionView';
-import type { BlankItemPlaces, ResumeSection } from './types';
+import type { BlankItemPlaces, ResumeSection } from '../bridge';
 
 /** One unit of packing: a whole section or one of its items. */
 export interface Block {

@@ -4,7 +4,7 @@ import rules from '../../../tests/data/render-rules.json';
 import { parseHexColor } from './color';
 import { normalizeCustomItem, visibleSections } from './model';
 import { clampNonNegative } from './themeInputs';
-import type { ResumeDocument } from './types';
+import type { ResumeDocument } from '../bridge';
 
 // The renderer's own copies of core rules, over the table of cases the core's
 // resume_render_rules_test.cpp (and the host's image_work_test.cpp) run too.

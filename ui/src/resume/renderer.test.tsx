@@ -8,7 +8,7 @@ import { ItemView } from './ItemView';
 import { ResumeHeader } from './ResumeHeader';
 import { ResumePreview } from './ResumePreview';
 import { ResumeSheet } from './ResumeSheet';
-import type { ResumeDocument, ResumeSection } from './types';
+import type { ResumeDocument, ResumeSection } from '../bridge';
 
 function resume(
   templateId: string,

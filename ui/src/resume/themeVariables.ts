@@ -1,9 +1,8 @@
 import type { CSSProperties } from 'react';
 
-import type { Catalog } from '../bridge';
+import type { Catalog, Theme } from '../bridge';
 import { accentMix, colorOr } from './color';
 import { resumeFontStack } from './model';
-import type { Theme } from './types';
 
 function numberOr(value: unknown, fallback: number): number {
   return typeof value === 'number' && Number.isFinite(value) ? value : fallback;

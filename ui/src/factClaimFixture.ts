@@ -1,4 +1,4 @@
-import type { FactClaim } from './marks';
+import type { FactClaim } from './bridge';
 
 /** A claim as the core reports it, for tests: an invented "45%" in a work highlight. */
 export function factClaim(overrides: Partial<FactClaim> = {}): FactClaim {

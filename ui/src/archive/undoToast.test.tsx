@@ -1,9 +1,9 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import type { ArchiveUndoStep } from './coreMirror';
-import { TOAST_MS, TOAST_WITH_ACTION_MS, useToast } from './Toast';
-import { useDeletionToast } from '../archive/undoToast';
+import type { ArchiveUndoStep } from '../bridge';
+import { TOAST_MS, TOAST_WITH_ACTION_MS, useToast } from '../kit/Toast';
+import { useDeletionToast } from './undoToast';
 
 /** A page with one toast, the newest undo step of the core and the page's undo. */
 function Page({ newest, undo }: { newest: ArchiveUndoStep | null; undo: () => void }) {

@@ -1,12 +1,12 @@
 import { useEffect, useRef, useState } from 'react';
 import type { FormEvent } from 'react';
 
-import { Dialog } from '../app/Dialog';
-import { NamedRow } from '../app/NamedListRows';
-import type { NamedRowMode } from '../app/NamedListRows';
+import { Dialog } from './Dialog';
+import { NamedRow } from './NamedListRows';
+import type { NamedRowMode } from './NamedListRows';
 import { archiveApi, messageOf } from '../bridge';
-import type { ArchiveSummary, FileX } from './types';
-import '../app/named-list.css';
+import type { ArchiveSummary, FileX } from '../bridge';
+import './named-list.css';
 
 interface ArchiveLibraryDialogProps {
   open: boolean;

@@ -2,7 +2,7 @@ import { useEffect } from 'react';
 
 import { agentApi, host, messageOf } from '../bridge';
 import type { ExportAnswer } from '../bridge';
-import { exportCheckedPdf, exportOutcomeLine } from '../resume/checkedExport';
+import { exportCheckedPdf, exportOutcomeLine } from './checkedExport';
 
 /**
  * Runs one export the core asked for and answers it once the file is written and checked. The

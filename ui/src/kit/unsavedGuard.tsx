@@ -1,10 +1,10 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ReactNode } from 'react';
 
-import { useAppState } from '../app/AppState';
-import { ChoiceButtons } from '../app/ChoiceButtons';
-import type { Choice } from '../app/ChoiceButtons';
-import { Dialog } from '../app/Dialog';
+import { useAppState } from '../state/AppState';
+import { ChoiceButtons } from './ChoiceButtons';
+import type { Choice } from './ChoiceButtons';
+import { Dialog } from './Dialog';
 import { archiveApi } from '../bridge';
 
 /** What the user wants done with unsaved archive edits before going on. */

@@ -1,9 +1,17 @@
 import { createContext, useContext, useEffect, useMemo, useState } from 'react';
 import type { ReactNode } from 'react';
 
-import type { AgentEvent } from '../agent/types';
-import type { FileX } from '../archive/types';
-import type { ResumeDocument, ResumePatch, Theme } from '../resume/types';
+import type {
+  AgentEvent,
+  CoreMirror,
+  FileX,
+  Host,
+  LlmInput,
+  ResumeDocument,
+  ResumePatch,
+  StateChanges,
+  Theme,
+} from '../bridge';
 import {
   agentMethods,
   appMethods,
@@ -12,10 +20,8 @@ import {
   resumeMethods,
   settingsMethods,
 } from '../bridge';
-import type { Host, LlmInput } from '../bridge';
 import { CatalogProvider } from './catalog';
 import { EMPTY_CORE_MIRROR, applySnapshot, applyStateChanges } from './coreMirror';
-import type { CoreMirror, StateChanges } from './coreMirror';
 import { applyThemeMode, readThemeMode, storeThemeMode } from './themeMode';
 import type { ThemeMode } from './themeMode';
 

@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { deferred, fakeHost } from '../testHost';
 import type { FakeHandler } from '../testHost';
 import { ArchiveLibraryDialog } from './ArchiveLibraryDialog';
-import type { ArchiveSummary, FileX } from './types';
+import type { ArchiveSummary, FileX } from '../bridge';
 
 const summary = (name: string): ArchiveSummary => ({ id: name, name, updatedAt: '' });
 const BLANK = { schemaVersion: '1.0', sections: [] } as unknown as FileX;

@@ -1,4 +1,4 @@
-import type { FactClaim } from '../resume/marks';
+import type { FactClaim } from './marks';
 
 /** One entry of the agent log. */
 export type AgentEvent =

@@ -1,0 +1,55 @@
+import type { CoreMirror, StateChanges } from '../bridge';
+
+/** What the page shows until the core's snapshot arrives (a few milliseconds after start). */
+export const EMPTY_CORE_MIRROR: CoreMirror = {
+  fileX: null,
+  fileXPath: null,
+  dirty: false,
+  archiveUndo: null,
+  jd: '',
+  targetCompany: '',
+  targetRole: '',
+  resume: null,
+  canUndo: false,
+  canUndoRun: false,
+  editorTheme: {},
+  llm: { baseUrl: '', model: '', hasApiKey: false },
+  agentLog: [],
+  agentBusy: false,
+  factCheck: [],
+  blankItems: [],
+  seq: 0,
+};
+
+/** The mirror with `changes` laid over it; the same object when nothing changed. */
+export function mergeStateChanges<M extends object>(mirror: M, changes: Partial<M>): M {
+  const changed = (Object.keys(changes) as (keyof M)[]).some(
+    (member) => !Object.is(mirror[member], changes[member]),
+  );
+  return changed ? { ...mirror, ...changes } : mirror;
+}
+
+/**
+ * The mirror after one state event; the same object when it changed nothing or is not newer
+ * than what the mirror holds (an event without a number, as from a test, always applies).
+ */
+export function applyStateChanges(mirror: CoreMirror, changes: StateChanges): CoreMirror {
+  if (typeof changes.seq === 'number' && changes.seq <= mirror.seq) return mirror;
+  const { agentLogAppended, ...members } = changes;
+  const merged = mergeStateChanges(mirror, members);
+  if (agentLogAppended === undefined || agentLogAppended.length === 0) return merged;
+  return { ...merged, agentLog: [...merged.agentLog, ...agentLogAppended] };
+}
+
+/**
+ * The mirror from the core's snapshot, with the events that arrived while it was on its way
+ * laid over it when they are newer.
+ */
+export function applySnapshot(
+  mirror: CoreMirror,
+  snapshot: Partial<CoreMirror> | undefined,
+  earlier: readonly StateChanges[],
+): CoreMirror {
+  const base = snapshot === undefined ? mirror : { ...mirror, ...snapshot };
+  return earlier.reduce(applyStateChanges, base);
+}
