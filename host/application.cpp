@@ -33,6 +33,7 @@
 #include "print_to_pdf.hpp"
 #include "quit_on_signal.hpp"
 #include "scheme_handler.hpp"
+#include "services/qt_export_services.hpp"
 #include "services/qt_host_services.hpp"
 #include "single_instance.hpp"
 #include "web_page.hpp"
@@ -228,7 +229,8 @@ int runApplication(int argc, char** argv) {
     OpenRequests openRequests(core,
                               [&pageBridge](const Json& event) { postEvent(*pageBridge, event); });
     PdfExports pdfExports(core);
-    Bridge bridge(makeBridgeMethods(core, HostParts{pdfExports, openRequests}));
+    QtExportServices exportServices(pdfExports);
+    Bridge bridge(makeBridgeMethods(core, HostParts{pdfExports, openRequests, exportServices}));
     pageBridge = &bridge;
     pdfExports.setEventSink([&bridge](Json event) { postEvent(bridge, std::move(event)); });
     setPdfPrintedHandler(

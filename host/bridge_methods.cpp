@@ -6,7 +6,7 @@ BridgeMethodTable makeBridgeMethods(AppCore& core, const HostParts& parts) {
     BridgeMethodTable table;
     addAppMethods(table, core);
     addArchiveMethods(table, core);
-    addResumeMethods(table, core);
+    addResumeMethods(table, core, parts.exportServices);
     addAgentMethods(table, core);
     addImportMethods(table, core);
     addSettingsMethods(table, core);

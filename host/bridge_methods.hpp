@@ -4,6 +4,7 @@
 #include "bridge.hpp"
 #include "open_requests.hpp"
 #include "pdf_exports.hpp"
+#include "platform/host_services.hpp"
 
 namespace kestrova::host {
 
@@ -11,6 +12,7 @@ namespace kestrova::host {
 struct HostParts {
     PdfExports& pdfExports;
     OpenRequests& openRequests;
+    ExportServices& exportServices;
 };
 
 /// The dispatch table: every method the page may call, by name ("namespace.method"), one
@@ -21,7 +23,7 @@ BridgeMethodTable makeBridgeMethods(AppCore& core, const HostParts& parts);
 // One filler per namespace, each in methods/{namespace}_methods.cpp.
 void addAppMethods(BridgeMethodTable& table, AppCore& core);
 void addArchiveMethods(BridgeMethodTable& table, AppCore& core);
-void addResumeMethods(BridgeMethodTable& table, AppCore& core);
+void addResumeMethods(BridgeMethodTable& table, AppCore& core, ExportServices& exportServices);
 void addAgentMethods(BridgeMethodTable& table, AppCore& core);
 void addImportMethods(BridgeMethodTable& table, AppCore& core);
 void addSettingsMethods(BridgeMethodTable& table, AppCore& core);

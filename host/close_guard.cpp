@@ -3,21 +3,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
+#include <utility>
+#include <vector>
 
 #include "app/app_core.hpp"
-#include "app/archive_flows.hpp"
+#include "app/leave_decision.hpp"
 
 namespace kestrova::host {
 
 namespace {
-
-QString question(const Json& name) {
-    if (!name.is_string()) {
-        return QStringLiteral("当前档案尚未保存。关闭前要保存吗？");
-    }
-    return QStringLiteral("档案「%1」有未保存的更改。关闭前要保存吗？")
-        .arg(QString::fromStdString(name.get<std::string>()));
-}
 
 // The current resume is written as the user works; a write that keeps failing (a full disk)
 // is told here before the window goes, with the way to try once more.
@@ -45,42 +39,67 @@ bool confirmUnsavedResume(QWidget* window, AppCore& core) {
     return true;
 }
 
+QMessageBox::ButtonRole roleOf(LeaveAnswer answer) {
+    switch (answer) {
+        case LeaveAnswer::Save:
+            return QMessageBox::AcceptRole;
+        case LeaveAnswer::Discard:
+            return QMessageBox::DestructiveRole;
+        case LeaveAnswer::Cancel:
+            break;
+    }
+    return QMessageBox::RejectRole;
+}
+
+// Draws the core's question in a native box; the letters of the choices are the keys that
+// answer it without a mouse. The first choice is the default, the last what Escape means.
+LeaveAnswer askInBox(QWidget* window, const LeaveQuestion& question) {
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(question.title),
+                    QString::fromStdString(question.text), QMessageBox::NoButton, window);
+    std::vector<std::pair<QPushButton*, LeaveAnswer>> buttons;
+    for (const LeaveChoice& choice : question.choices) {
+        QString label = QString::fromStdString(choice.label);
+        if (choice.key != 0) {
+            label += QStringLiteral("(&%1)").arg(QChar(choice.key));
+        }
+        buttons.emplace_back(box.addButton(label, roleOf(choice.answer)), choice.answer);
+    }
+    box.setDefaultButton(buttons.front().first);
+    box.setEscapeButton(buttons.back().first);
+    box.exec();
+    for (const auto& [button, answer] : buttons) {
+        if (box.clickedButton() == button) {
+            return answer;
+        }
+    }
+    return LeaveAnswer::Cancel;
+}
+
 }  // namespace
 
 bool confirmClose(QWidget* window, AppCore& core, const std::function<void()>& askForName) {
     if (!confirmUnsavedResume(window, core)) {
         return false;
     }
-    if (!core.state().archiveDirty()) {
+    const std::optional<LeaveQuestion> question =
+        leaveQuestion(core.state(), LeaveOccasion::Closing);
+    if (!question) {
         return true;
     }
-    const Json name = core.state().fileXPath();
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("未保存的更改"), question(name),
-                    QMessageBox::NoButton, window);
-    // The letters are the keys that answer the dialog without a mouse.
-    QPushButton* save = box.addButton(QStringLiteral("保存(&S)"), QMessageBox::AcceptRole);
-    QPushButton* discard =
-        box.addButton(QStringLiteral("不保存(&N)"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == discard) {
-        return true;
+    const LeaveStep step = answerLeave(core, askInBox(window, *question));
+    switch (step.next) {
+        case LeaveStep::Next::Leave:
+            return true;
+        case LeaveStep::Next::NameFirst:
+            askForName();
+            return false;
+        case LeaveStep::Next::SaveFailed:
+            QMessageBox::warning(window, QStringLiteral("保存失败"),
+                                 QString::fromStdString(step.message));
+            return false;
+        case LeaveStep::Next::Stay:
+            return false;
     }
-    if (box.clickedButton() != save) {
-        return false;
-    }
-    if (!name.is_string()) {
-        askForName();
-        return false;
-    }
-    const Json saved = saveCurrentArchive(core);
-    if (saved.value("ok", false)) {
-        return true;
-    }
-    QMessageBox::warning(window, QStringLiteral("保存失败"),
-                         QString::fromStdString(saved.value("message", std::string("保存失败"))));
     return false;
 }
 

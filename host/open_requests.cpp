@@ -1,11 +1,8 @@
 #include "open_requests.hpp"
 
 #include <QFileInfo>
-#include <filesystem>
-#include <optional>
 
-#include "archive/archive_files.hpp"
-#include "import/extract.hpp"
+#include "app/desktop_files.hpp"
 
 namespace kestrova::host {
 
@@ -31,21 +28,8 @@ Json OpenRequests::takeWaiting() {
     return waiting;
 }
 
-// {"path", "name", "archiveName"} for an archive of the library, which opens directly;
-// {"path", "name", "kind"} for any other file, imported as the page's "导入" does (kind null
-// when the file is of no kind that can be imported).
 Json OpenRequests::describe(const QString& file) const {
-    const std::string path = file.toStdString();
-    const std::string name = QFileInfo(file).fileName().toStdString();
-    Json request{{"path", path}, {"name", name}};
-    const std::filesystem::path filePath(std::u8string(path.begin(), path.end()));
-    if (const std::optional<std::string> archiveName = archiveNameOf(m_core.library(), filePath)) {
-        request["archiveName"] = *archiveName;
-        return request;
-    }
-    const std::optional<ImportKind> kind = importKindOf(name);
-    request["kind"] = kind ? Json(std::string(importKindName(*kind))) : Json(nullptr);
-    return request;
+    return describeOpenedFile(m_core, file.toStdString(), QFileInfo(file).fileName().toStdString());
 }
 
 }  // namespace kestrova::host

@@ -5,7 +5,7 @@
 #include <QThreadPool>
 #include <QUrl>
 
-#include "resume/pdf_export.hpp"
+#include "app/export_registry.hpp"
 
 namespace kestrova::host {
 
@@ -29,14 +29,15 @@ void PdfExports::finish(const QString& path, bool success) {
         return;
     }
     m_files[id] = path;
-    const PdfInfo info = pdfInfoFor(m_core.state().resume(), m_core.state().targetRole());
+    const QByteArray file = path.toUtf8();
+    std::function<Json()> finishing = pdfExportFinisher(
+        m_core.state(), std::u8string(file.begin(), file.end()), std::move(previewPages));
     // Reading a PDF back takes a moment per page: not on the window's thread.
-    QThreadPool::globalInstance()->start(
-        [this, id, info, file = path.toStdString(), pages = std::move(previewPages)] {
-            Json result = exportOutcomeToJson(finishPdfExport(file, info, pages));
-            result["id"] = id;
-            m_sendEvent({{"type", "exportFinished"}, {"result", std::move(result)}});
-        });
+    QThreadPool::globalInstance()->start([this, id, finishing = std::move(finishing)] {
+        Json result = finishing();
+        result["id"] = id;
+        m_sendEvent({{"type", "exportFinished"}, {"result", std::move(result)}});
+    });
 }
 
 bool PdfExports::openFolder(int id) const {

@@ -12,10 +12,9 @@
 // new pages have been drawn), once the pages show the section hidden or shown as asked.
 
 import os from 'node:os';
-import { parseArgs } from 'node:util';
 
-import { formatSummary, machineLine, summary, wholeNumberOption } from './figures.mjs';
-import { openSampleResume, resizeResume, startProgram } from './resumePage.mjs';
+import { formatSummary, printTimesTable, readTimingOptions, summary } from './figures.mjs';
+import { openSampleResume, resizeResume, withProgram } from './resumePage.mjs';
 
 const TARGET_PAGES = 3;
 const TARGET_MS = 16;
@@ -23,18 +22,6 @@ const WARMUP_CLICKS = 2;
 // No change under the preview for this long after the new pages are up: it has settled.
 const QUIET_MS = 200;
 const CLICK_TIMEOUT_MS = 10_000;
-
-function readOptions() {
-  const { values } = parseArgs({
-    options: {
-      runs: { type: 'string', default: '20' },
-      pages: { type: 'string', default: '1,3,10' },
-      kestrova: { type: 'string' },
-    },
-  });
-  const pages = values.pages.split(',').map((text) => wholeNumberOption('pages', text, 1));
-  return { runs: wholeNumberOption('runs', values.runs, 1), pages, binary: values.kestrova };
-}
 
 /**
  * Runs in the page: clicks the toggle of the section titled `title` and resolves with the
@@ -131,15 +118,16 @@ async function measureSize(page, sample, pages, runs) {
 }
 
 function printTable(results, runs, loadAtStart) {
-  const columns = [8, 9, 22, 22];
-  const row = (...cells) => cells.map((cell, i) => String(cell).padEnd(columns[i] ?? 0)).join('');
-  console.log(`\n${machineLine(loadAtStart)}`);
-  console.log(`${runs} clicks per size (hide, show, …); median (min–max) in ms from the click`);
-  console.log(row('pages', 'entries', 'first change', 'next frame', 'frame after (drawn)'));
-  for (const r of results) {
-    const times = [r.firstChange, r.frame, r.drawn].map((s) => formatSummary(s));
-    console.log(row(r.pages, r.entries, ...times));
-  }
+  printTimesTable({
+    loadAtStart,
+    note: `${runs} clicks per size (hide, show, …); median (min–max) in ms from the click`,
+    headings: ['pages', 'entries', 'first change', 'next frame', 'frame after (drawn)'],
+    widths: [8, 9, 22, 22],
+    rows: results.map((r) => ({
+      cells: [r.pages, r.entries],
+      times: [r.firstChange, r.frame, r.drawn],
+    })),
+  });
   const atTarget = results.find((r) => r.pages === TARGET_PAGES);
   const reading = atTarget
     ? `; ${TARGET_PAGES} pages here: next frame ${atTarget.frame.median.toFixed(1)} ms, ` +
@@ -149,16 +137,14 @@ function printTable(results, runs, loadAtStart) {
 }
 
 async function main() {
-  const { runs, pages, binary } = readOptions();
+  const { runs, sizes: pages, binary } = readTimingOptions('pages', '1,3,10');
   const loadAtStart = os.loadavg()[0];
-  const { app, stop } = await startProgram(binary);
-  const results = [];
-  try {
-    const sample = await openSampleResume(app.page);
-    for (const size of pages) results.push(await measureSize(app.page, sample, size, runs));
-  } finally {
-    await stop();
-  }
+  const results = await withProgram(binary, async ({ page }) => {
+    const sample = await openSampleResume(page);
+    const measured = [];
+    for (const size of pages) measured.push(await measureSize(page, sample, size, runs));
+    return measured;
+  });
   printTable(results, runs, loadAtStart);
 }
 

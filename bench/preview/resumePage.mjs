@@ -39,6 +39,16 @@ export async function startProgram(binary) {
   }
 }
 
+/** Starts the program, hands `action` its app, and quits it whether or not the action failed. */
+export async function withProgram(binary, action) {
+  const { app, stop } = await startProgram(binary);
+  try {
+    return await action(app);
+  } finally {
+    await stop();
+  }
+}
+
 /**
  * Goes to the resume page and opens the sample archive through "+" and the library dialog.
  * Returns the sample resume as the JSON editor shows it.

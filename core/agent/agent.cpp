@@ -10,7 +10,6 @@ constexpr const char* kStepLimitText = "已达到最大工具调用步数，请�
 constexpr const char* kEmptyAnswerText = "已完成。";
 constexpr const char* kTextModeNotice = "改用文本协议继续";
 constexpr const char* kShortenedNotice = "对话过长，已省略较早的工具结果后重试";
-constexpr const char* kCutOffText = "模型回答被截断（达到长度上限）";
 
 void emit(const AgentEventSink& onEvent, const AgentEvent& event) {
     if (onEvent) {
@@ -20,15 +19,6 @@ void emit(const AgentEventSink& onEvent, const AgentEvent& event) {
 
 std::string stepStatus(int step, int maxSteps) {
     return "思考。 " + std::to_string(step) + "/" + std::to_string(maxSteps);
-}
-
-// A failure that names tools or functions means the service refuses tool definitions.
-bool refusesToolDefinitions(std::string message) {
-    std::transform(message.begin(), message.end(), message.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return message.find("tool") != std::string::npos ||
-           message.find("function") != std::string::npos;
 }
 
 // The arguments of a call: "" reads as {}, and text that does not parse as an empty object.
@@ -161,13 +151,13 @@ Result<std::string> ResumeAgent::runChat(const std::string& text, const AgentCon
                                          const AgentEventSink& onEvent) {
     emit(onEvent, messageEvent("user", text));
     const SkillList skills = findSkills(routeSkills(text));
-    emit(onEvent, messageEvent("status", "准备处理需求"));
+    emit(onEvent, statusEvent(StatusPhase::Start, "准备处理需求"));
     return runLoop(text, skills, context, onEvent);
 }
 
 Result<std::string> ResumeAgent::runGenerate(const AgentContext& context,
                                              const AgentEventSink& onEvent) {
-    emit(onEvent, messageEvent("status", "开始分析职位并生成简历"));
+    emit(onEvent, statusEvent(StatusPhase::Start, "开始分析职位并生成简历"));
     const SkillList skills =
         findSkills({FULL_GENERATION_SKILLS.begin(), FULL_GENERATION_SKILLS.end()});
     return runLoop(std::string(GENERATE_INSTRUCTION), skills, context, onEvent);
@@ -186,17 +176,19 @@ Result<std::string> ResumeAgent::runLoop(const std::string& request, const Skill
         if (cancelled()) {
             return Result<std::string>::failure(LLM_ABORTED_MESSAGE);
         }
-        emit(onEvent, messageEvent("status", stepStatus(step, maxSteps)));
+        emit(onEvent, statusEvent(StatusPhase::Step, stepStatus(step, maxSteps)));
         const ChatReply reply = callModel(nativeTools ? toolDefinitions : Json::array(), onEvent);
         const Result<ChatChoice>& answer = reply.choice;
         if (!answer.ok() && cancelled()) {
             return Result<std::string>::failure(LLM_ABORTED_MESSAGE);
         }
+        if (reply.failureKind == ChatFailureKind::CutOff) {
+            return cutOff(reply.cutOffAnswer.value_or(ChatChoice{}), answer.error(), onEvent);
+        }
         if (!answer.ok()) {
-            if (nativeTools && reply.failureKind == ChatFailureKind::Other &&
-                refusesToolDefinitions(answer.error())) {
+            if (nativeTools && reply.failureKind == ChatFailureKind::ToolsRefused) {
                 nativeTools = false;
-                emit(onEvent, messageEvent("status", kTextModeNotice));
+                emit(onEvent, statusEvent(StatusPhase::Retry, kTextModeNotice));
                 continue;
             }
             emit(onEvent, messageEvent("error", answer.error()));
@@ -207,9 +199,6 @@ Result<std::string> ResumeAgent::runLoop(const std::string& request, const Skill
         const std::optional<std::string> reasoning = answer.value().reasoning();
         if (reasoning) {
             emit(onEvent, messageEvent("reasoning", *reasoning));
-        }
-        if (answer.value().wasCutOff()) {
-            return cutOff(text, reasoning, onEvent);
         }
         std::vector<ToolCall> calls = answer.value().toolCalls();
         if (calls.empty() && !text.empty()) {
@@ -252,7 +241,7 @@ ChatReply ResumeAgent::callModel(const Json& tools, const AgentEventSink& onEven
             shortened = true;
             std::vector<ChatMessage> shorter = fitRequest(getHistory(), budget / 2);
             if (requestSize(shorter) < requestSize(request)) {
-                emit(onEvent, messageEvent("status", kShortenedNotice));
+                emit(onEvent, statusEvent(StatusPhase::Retry, kShortenedNotice));
                 request = std::move(shorter);
                 continue;
             }
@@ -264,7 +253,7 @@ ChatReply ResumeAgent::callModel(const Json& tools, const AgentEventSink& onEven
             if (waited + wait <= BUSY_RETRY_WINDOW) {
                 ++busyRetries;
                 waited += wait;
-                emit(onEvent, messageEvent("status", busyNotice(wait)));
+                emit(onEvent, statusEvent(StatusPhase::Retry, busyNotice(wait)));
                 if (!m_clock.waitFor(wait, m_cancel.get())) {
                     return reply;
                 }
@@ -275,17 +264,21 @@ ChatReply ResumeAgent::callModel(const Json& tools, const AgentEventSink& onEven
     }
 }
 
-// An answer cut at the service's output limit: its calls are incomplete and none runs; a text
-// it began is kept for the user, and the request ends with what happened.
-Result<std::string> ResumeAgent::cutOff(const std::string& text,
-                                        const std::optional<std::string>& reasoning,
+// An answer cut at the service's output limit: its calls are incomplete and none runs; its
+// reasoning and a text it began are kept for the user, and the request ends with `failure`.
+Result<std::string> ResumeAgent::cutOff(const ChatChoice& answer, const std::string& failure,
                                         const AgentEventSink& onEvent) {
+    const std::string text = answer.text();
+    const std::optional<std::string> reasoning = answer.reasoning();
+    if (reasoning) {
+        emit(onEvent, messageEvent("reasoning", *reasoning));
+    }
     if (!text.empty()) {
         appendToHistory(ChatMessage::assistant(text, {}, reasoning));
         emit(onEvent, messageEvent("assistant", text));
     }
-    emit(onEvent, messageEvent("error", kCutOffText));
-    return Result<std::string>::failure(kCutOffText);
+    emit(onEvent, messageEvent("error", failure));
+    return Result<std::string>::failure(failure);
 }
 
 bool ResumeAgent::cancelled() const {

@@ -90,10 +90,11 @@ public:
     /// for (only the tools of `skills`' allow-list run), until the model answers without a
     /// call. Gives that answer ("已完成。" when empty) or, with the steps used up,
     /// "已达到最大工具调用步数，请继续在 Agent 窗口微调。". Fails with the message of a model
-    /// call that failed (after an "error" event), unless the native call failed over tool
-    /// definitions: then the rest of the request uses the text protocol. A busy service is
-    /// asked again (BUSY_RETRIES, with a status row of the wait); a refusal of the
-    /// conversation's length is answered by one more call fitted to half REQUEST_BUDGET_BYTES.
+    /// call that failed (after an "error" event), unless the service refused the tool
+    /// definitions (ToolsRefused): then the rest of the request uses the text protocol. A
+    /// busy service is asked again (BUSY_RETRIES, with a status row of the wait); a refusal
+    /// of the conversation's length is answered by one more call fitted to half
+    /// REQUEST_BUDGET_BYTES.
     /// An answer cut at the service's output limit fails the request with
     /// "模型回答被截断（达到长度上限）". A thinking model's reasoning is kept on its answer in
     /// the history and reported as a "reasoning" event. Fails with LLM_ABORTED_MESSAGE,
@@ -105,7 +106,7 @@ public:
 private:
     bool cancelled() const;
     ChatReply callModel(const Json& tools, const AgentEventSink& onEvent);
-    Result<std::string> cutOff(const std::string& text, const std::optional<std::string>& reasoning,
+    Result<std::string> cutOff(const ChatChoice& answer, const std::string& failure,
                                const AgentEventSink& onEvent);
     void placeSystemMessage(std::string system);
     void appendToHistory(ChatMessage message);

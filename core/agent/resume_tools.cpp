@@ -1,6 +1,7 @@
 #include "agent/resume_tools.hpp"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "agent/jd_scanners.hpp"
@@ -14,6 +15,7 @@ namespace kestrova {
 namespace {
 
 constexpr const char* kNoResume = "尚无简历文档";
+constexpr const char* kNoResumeToPatch = "尚无简历文档，请先从档案初始化";
 constexpr const char* kNoArchive = "未加载档案";
 constexpr const char* kEmptyJd = "职位描述为空";
 
@@ -140,9 +142,8 @@ public:
     }
 
     ToolResult applyResumePatch(const Json& args) const {
-        const ResumeDocument resume = m_host.getResume();
-        if (resume.is_null()) {
-            return textResult("尚无简历文档，请先从档案初始化", true);
+        if (m_host.getResume().is_null()) {
+            return textResult(kNoResumeToPatch, true);
         }
         const Json* given = findMember(args, "patch");
         Json input = given != nullptr ? *given : Json();
@@ -157,8 +158,11 @@ public:
         if (!patch.ok()) {
             return textResult(patch.error(), true);
         }
-        const ResumeDocument next = apply(resume, patch.value());
-        const Json* updatedAt = findMember(objectMember(next, "meta"), "updatedAt");
+        const std::optional<ResumeDocument> next = apply(patch.value());
+        if (!next) {
+            return textResult(kNoResumeToPatch, true);
+        }
+        const Json* updatedAt = findMember(objectMember(*next, "meta"), "updatedAt");
         return jsonResult(Json{{"ok", true},
                                {"updatedAt", updatedAt != nullptr ? *updatedAt : Json()},
                                {"op", patch.value().at("op")}});
@@ -184,27 +188,23 @@ public:
     }
 
     ToolResult reorderSections(const Json& args) const {
-        const ResumeDocument resume = m_host.getResume();
-        if (resume.is_null()) {
+        if (m_host.getResume().is_null()) {
             return textResult(kNoResume, true);
         }
         const Json* order = findMember(args, "order");
         if (order == nullptr || !order->is_array()) {
             return textResult("reorder_sections 需要 order 数组", true);
         }
-        apply(resume, Json{{"op", "reorder_sections"}, {"order", *order}});
-        return textResult("reordered");
+        return apply(Json{{"op", "reorder_sections"}, {"order", *order}})
+                   ? textResult("reordered")
+                   : textResult(kNoResume, true);
     }
 
     ToolResult toggleSection(const Json& args) const {
-        const ResumeDocument resume = m_host.getResume();
-        if (resume.is_null()) {
-            return textResult(kNoResume, true);
-        }
-        apply(resume, Json{{"op", "toggle_section"},
-                           {"sectionId", textArgument(args, "sectionId")},
-                           {"visible", isTruthy(findMember(args, "visible"))}});
-        return textResult("toggled");
+        const ResumePatch toggle{{"op", "toggle_section"},
+                                 {"sectionId", textArgument(args, "sectionId")},
+                                 {"visible", isTruthy(findMember(args, "visible"))}};
+        return apply(toggle) ? textResult("toggled") : textResult(kNoResume, true);
     }
 
     ToolResult validateResume() const {
@@ -223,12 +223,16 @@ public:
     }
 
 private:
-    // Applies a well-formed patch and makes the result current: one version per change.
-    ResumeDocument apply(const ResumeDocument& resume, const ResumePatch& patch) const {
-        ResumeDocument next = applyPatch(resume, patch, m_clock);
-        restorePhoto(next, resume);
-        m_host.setResume(next);
-        return next;
+    // Applies a well-formed patch to the resume as it is now, in one step of the state: one
+    // version per change. The document the patch made, or nothing without a resume.
+    std::optional<ResumeDocument> apply(const ResumePatch& patch) const {
+        ResumeDocument made;
+        const bool changed = m_host.changeResume([&](const ResumeDocument& current) {
+            made = applyPatch(current, patch, m_clock);
+            restorePhoto(made, current);
+            return made;
+        });
+        return changed ? std::optional(std::move(made)) : std::nullopt;
     }
 
     ResumeToolHost m_host;
@@ -247,36 +251,37 @@ ToolRegistry createResumeTools(ResumeToolHost host, const Clock& clock) {
     };
 
     ToolRegistry registry;
-    registry.registerTool({"read_filex", "读取当前上传的用户档案（事实源）", objectSchema(),
-                           bindNoArgs(&ResumeTools::readFileX)});
+    registry.registerTool({"read_filex", "读取档案。", "读取当前上传的用户档案（事实源）",
+                           objectSchema(), bindNoArgs(&ResumeTools::readFileX)});
     registry.registerTool(
-        {"parse_jd", "将职位描述文本解析为结构化摘要（本地启发式 + 原文）",
+        {"parse_jd", "分析职位描述。", "将职位描述文本解析为结构化摘要（本地启发式 + 原文）",
          objectSchema(Json{{"jd", described("string", "可选，默认使用会话职位描述")}}),
          bind(&ResumeTools::parseJd)});
-    registry.registerTool({"get_match_report", "基于关键词重叠生成档案与职位描述的粗匹配报告",
-                           objectSchema(), bindNoArgs(&ResumeTools::getMatchReport)});
-    registry.registerTool({"get_resume", "获取当前简历结构化文档", objectSchema(),
+    registry.registerTool({"get_match_report", "匹配档案与职位。",
+                           "基于关键词重叠生成档案与职位描述的粗匹配报告", objectSchema(),
+                           bindNoArgs(&ResumeTools::getMatchReport)});
+    registry.registerTool({"get_resume", "读取当前简历。", "获取当前简历结构化文档", objectSchema(),
                            bindNoArgs(&ResumeTools::getResume)});
     registry.registerTool(
-        {"get_section", "获取指定板块",
+        {"get_section", "读取板块内容。", "获取指定板块",
          objectSchema(Json{{"sectionId", typed("string")}}, Json::array({"sectionId"})),
          bind(&ResumeTools::getSection)});
-    registry.registerTool({"apply_resume_patch", kPatchToolDescription, patchSchema(),
-                           bind(&ResumeTools::applyResumePatch)});
-    registry.registerTool({"list_sections", "列出简历板块及显隐", objectSchema(),
+    registry.registerTool({"apply_resume_patch", "更新简历内容。", kPatchToolDescription,
+                           patchSchema(), bind(&ResumeTools::applyResumePatch)});
+    registry.registerTool({"list_sections", "列出板块。", "列出简历板块及显隐", objectSchema(),
                            bindNoArgs(&ResumeTools::listSections)});
-    registry.registerTool({"reorder_sections", "按 id 数组重排板块",
+    registry.registerTool({"reorder_sections", "调整板块顺序。", "按 id 数组重排板块",
                            objectSchema(Json{{"order", listOf("string")}}, Json::array({"order"})),
                            bind(&ResumeTools::reorderSections)});
     registry.registerTool(
-        {"toggle_section", "显示或隐藏板块",
+        {"toggle_section", "调整板块显隐。", "显示或隐藏板块",
          objectSchema(Json{{"sectionId", typed("string")}, {"visible", typed("boolean")}},
                       Json::array({"sectionId", "visible"})),
          bind(&ResumeTools::toggleSection)});
-    registry.registerTool({"validate_resume", "校验简历完整性", objectSchema(),
+    registry.registerTool({"validate_resume", "校验简历。", "校验简历完整性", objectSchema(),
                            bindNoArgs(&ResumeTools::validateResume)});
-    registry.registerTool({"export_pdf", "触发导出 PDF（调用应用打印/另存链路）", objectSchema(),
-                           bindNoArgs(&ResumeTools::exportPdf)});
+    registry.registerTool({"export_pdf", "导出 PDF。", "触发导出 PDF（调用应用打印/另存链路）",
+                           objectSchema(), bindNoArgs(&ResumeTools::exportPdf)});
     return registry;
 }
 

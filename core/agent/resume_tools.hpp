@@ -5,6 +5,7 @@
 
 #include "agent/tool_registry.hpp"
 #include "resume/resume_document.hpp"
+#include "resume/resume_edits.hpp"
 #include "util/json.hpp"
 #include "util/result.hpp"
 #include "util/time.hpp"
@@ -23,8 +24,10 @@ struct ResumeToolHost {
     std::function<std::string()> getJd;
     /// The current resume, or null.
     std::function<ResumeDocument()> getResume;
-    /// Makes `document` the current resume (the replaced one stays as an undo version).
-    std::function<void(ResumeDocument document)> setResume;
+    /// Changes the current resume in one step nothing else interleaves with: `change` makes
+    /// the next document from the current one, which becomes current (the replaced one stays
+    /// as an undo version). False, without calling `change`, while there is no resume.
+    std::function<bool(const ResumeChange& change)> changeResume;
     /// Exports the current resume as PDF and gives the result word ("print-window" or
     /// "print-dialog-fallback"), or fails with a message. Blocks until the export is done.
     /// Unset while no preview can be printed. Where the file went stays with the user: the

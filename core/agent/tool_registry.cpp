@@ -51,6 +51,14 @@ std::vector<std::string> ToolRegistry::getToolNames() const {
     return names;
 }
 
+Json ToolRegistry::feedLabels() const {
+    Json labels = Json::object();
+    for (const Tool& tool : m_tools) {
+        labels[tool.name] = tool.label;
+    }
+    return labels;
+}
+
 ToolResult ToolRegistry::callTool(const std::string& name, const Json& args) const {
     const Tool* tool = find(name);
     if (tool == nullptr) {

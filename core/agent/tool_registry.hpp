@@ -37,9 +37,11 @@ ToolResult jsonResult(const Json& value);
 /// registry turns the exception into an error result.
 using ToolHandler = std::function<ToolResult(const Json& args)>;
 
-/// A named tool: its description and JSON Schema of arguments are shown to the model.
+/// A named tool: its description and JSON Schema of arguments are shown to the model, its
+/// label ("读取当前简历。") to the user, as the agent feed's line for each call of it.
 struct Tool {
     std::string name;
+    std::string label;
     std::string description;
     Json inputSchema;
     ToolHandler handler;
@@ -57,6 +59,9 @@ public:
 
     /// The names in registration order.
     std::vector<std::string> getToolNames() const;
+
+    /// {name: label} of the tools in registration order: the feed's line for each call.
+    Json feedLabels() const;
 
     /// Runs the tool `name` with `args`. Never fails: an unknown name yields the error
     /// result "Unknown tool: {name}", a handler that throws "Tool {name} failed: {message}".

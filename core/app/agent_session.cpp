@@ -202,7 +202,7 @@ void AgentSession::showExportNote() {
         note = std::exchange(m_exportNote, std::string());
     }
     if (!note.empty()) {
-        m_state.pushAgentEvent(messageEvent("status", std::move(note)));
+        m_state.pushAgentEvent(statusEvent(StatusPhase::Note, std::move(note)));
     }
 }
 

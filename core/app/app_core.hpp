@@ -2,6 +2,7 @@
 
 #include "app/agent_session.hpp"
 #include "app/app_state.hpp"
+#include "app/import_session.hpp"
 #include "app/llm_settings.hpp"
 #include "app/resume_keeper.hpp"
 #include "app/resume_store.hpp"
@@ -37,6 +38,8 @@ public:
     CancelFlag closingFlag() const { return m_closing; }
     /// The imports under way: the page's "停止" ends them, and so does shutDown.
     ImportRuns& imports() { return m_imports; }
+    /// The import waiting for the user's answers on the archive page (import_session).
+    PendingImports& pendingImports() { return m_pendingImports; }
 
     /// For the application's end: cancels every model request and import in progress, waits
     /// for the agent's run to end and writes the current resume if a change of it is pending.
@@ -66,6 +69,7 @@ private:
     ArchiveLibrary m_library;
     LlmSettings m_llmSettings;
     ImportRuns m_imports;
+    PendingImports m_pendingImports;
     ResumeStore m_resumes;
     ResumeKeeper m_keeper;  // after the state and the store: it stops before they go
     AgentSession m_agent;   // last: its run ends before the state goes

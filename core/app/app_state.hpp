@@ -11,8 +11,10 @@
 #include "llm/llm_config.hpp"
 #include "resume/patch.hpp"
 #include "resume/resume_document.hpp"
+#include "resume/resume_edits.hpp"
 #include "resume/theme.hpp"
 #include "util/json.hpp"
+#include "util/result.hpp"
 #include "util/time.hpp"
 
 namespace kestrova {
@@ -59,11 +61,12 @@ struct ArchiveUndoStep {
 /// carries the number it is current with, so the page can tell an older state from a
 /// newer one.
 ///
-/// Thread safe: one lock guards the members, the last write wins (a user's edit and an
-/// agent tool's change interleave, each leaving its version). The observer is called on the
-/// thread that made the change, still under the lock, so changes are announced in the
-/// order of their numbers. The lock is recursive: the observer may read the state, but it
-/// must not wait for another thread that uses it.
+/// Thread safe: one lock guards the members. Every change of the resume — a page's edit, an
+/// agent tool's patch — reads, changes and writes it under that lock (changeResume), so
+/// changes made at the same time each leave their version and none is lost. The observer is called
+/// on the thread that made the change, still under the lock, so changes are announced in the order
+/// of their numbers. The lock is recursive: the observer may read the state, but it must not wait
+/// for another thread that uses it.
 class AppState {
 public:
     using Observer = std::function<void(const Json& changes)>;
@@ -126,16 +129,31 @@ public:
     void setTargetRole(std::string text);
 
     // --- The resume, its versions and the editor theme --------------------------------
+    // The editor theme is the theme new resumes are built with. It follows the resume: every
+    // resume made current (set, changed by the page or the agent, an undo) hands its theme on
+    // to it, and "重置主题" sets both to the default.
+
     /// The current resume, or null.
     ResumeDocument resume() const;
     Theme editorTheme() const;
     bool canUndo() const;
     /// Replaces the resume. A new document (not null) replacing an existing one keeps the
-    /// old one as a version first; a document carrying a theme makes it the editor theme.
+    /// old one as a version first.
     void setResume(ResumeDocument document);
-    /// Applies a well-formed patch to the current resume, keeping the old one as a
-    /// version; a "set_theme" patch also sets the editor theme. Nothing without a resume.
+    /// The one road of every change to the current resume: under the lock, `change` makes the
+    /// next document from the current one, which (made render-safe) becomes current, the old
+    /// one kept as a version. A next document that says what the current one says (only the
+    /// time differs) changes nothing. Returns false, without calling `change`, while there is
+    /// no resume. `change` must not call the state.
+    bool changeResume(const ResumeChange& change);
+    /// Applies a well-formed patch to the current resume (changeResume). Nothing without a
+    /// resume.
     void patchResume(const ResumePatch& patch);
+    /// The resume page's edit (patchForResumeEdit) made on the resume as it is now, as one
+    /// version. Without a resume a "template" edit builds one from the open archive in that
+    /// template and the editor theme, and any other edit changes nothing. Refuses what
+    /// patchForResumeEdit refuses, changing nothing.
+    Result<void> editResume(const Json& edit);
     /// The avatar of the current resume as it is now (an agent's edit made meanwhile
     /// stays): a data URL, or none to remove it; the old resume is kept as a version.
     /// Nothing without a resume.
@@ -143,10 +161,9 @@ public:
     /// A new resume from `archive` in `templateId` with the editor theme; changes nothing.
     ResumeDocument buildResumeFromFileX(const Json& archive, const std::string& templateId) const;
     /// The JSON editor's text taken: `document` (an object with a `content`) replaces the
-    /// resume through a "replace_document" patch, as setResume does (a version kept). Parts
-    /// it lacks come from the current resume. Nothing without a resume or a `content`.
+    /// resume through a "replace_document" patch (a version kept). Parts it lacks come from
+    /// the current resume. Nothing without a resume or a `content`.
     void replaceResumeDocument(const Json& document);
-    void setEditorTheme(Theme theme);
     /// A saved theme completed over the default theme (normalizeTheme) is applied to the
     /// current resume as one "set_theme" patch, so it becomes the editor theme too. Nothing
     /// without a resume.
@@ -209,6 +226,8 @@ private:
     void setMember(Json& member, Json value, Json& changes, const char* name);
     void setText(std::string& member, std::string text, Json& changes, const char* name);
     void pushVersionLocked(Json& changes);
+    bool changeResumeLocked(const ResumeChange& change, Json& changes);
+    void makeResumeCurrentLocked(ResumeDocument document, Json& changes);
     void appendEventLocked(AgentEvent event, Json& changes);
     void setEditorThemeLocked(Theme theme, Json& changes);
     void setDirtyLocked(bool dirty, Json& changes);

@@ -9,7 +9,7 @@ ResumeToolHost resumeToolHostFor(AppState& state, std::function<Result<std::stri
         [&state] { return state.fileX(); },
         [&state] { return state.jd(); },
         [&state] { return state.resume(); },
-        [&state](ResumeDocument document) { state.setResume(std::move(document)); },
+        [&state](const ResumeChange& change) { return state.changeResume(change); },
         std::move(exportPdf),
     };
 }

@@ -13,8 +13,9 @@
 // their context from it, and events go to its agent log.
 namespace kestrova {
 
-/// Tool callbacks reading the state's latest archive, JD and resume at each call; setResume
-/// goes through the state's setResume (a version kept, the editor theme taken over).
+/// Tool callbacks reading the state's latest archive, JD and resume at each call; a tool's
+/// change goes through the state's changeResume, the road of the page's edits too (a version
+/// kept, the editor theme following the resume).
 /// `exportPdf` is handed on as it is (unset: export_pdf answers "未找到简历预览"). `state`
 /// must outlive the tools.
 ResumeToolHost resumeToolHostFor(AppState& state,

@@ -4,6 +4,7 @@
 #include "resume/patch.hpp"
 #include "resume/resume_shape.hpp"
 #include "resume/theme.hpp"
+#include "util/json_access.hpp"
 
 namespace kestrova {
 
@@ -53,53 +54,62 @@ bool AppState::canUndo() const {
 void AppState::setResume(ResumeDocument document) {
     document = renderSafeResume(std::move(document));
     update([&](Json& changes) {
-        const bool unchanged = sameResume(document, m_resume);
-        if (!document.is_null() && !m_resume.is_null() && !unchanged) {
+        if (sameResume(document, m_resume)) {
+            return;
+        }
+        if (!document.is_null()) {
             pushVersionLocked(changes);
         }
-        if (carriesTheme(document)) {
-            setEditorThemeLocked(document["theme"], changes);
-        }
-        if (!unchanged) {
-            setMember(m_resume, std::move(document), changes, "resume");
-        }
+        makeResumeCurrentLocked(std::move(document), changes);
     });
+}
+
+bool AppState::changeResume(const ResumeChange& change) {
+    bool changed = false;
+    update([&](Json& changes) { changed = changeResumeLocked(change, changes); });
+    return changed;
 }
 
 void AppState::patchResume(const ResumePatch& patch) {
+    changeResume(
+        [&](const ResumeDocument& current) { return applyPatch(current, patch, m_clock); });
+}
+
+Result<void> AppState::editResume(const Json& edit) {
+    Result<void> outcome = Result<void>::success();
     update([&](Json& changes) {
-        if (m_resume.is_null()) {
+        if (!m_resume.is_object()) {
+            const std::optional<std::string> templateId = templateChosenBy(edit);
+            if (templateId && m_fileX.is_object()) {
+                makeResumeCurrentLocked(renderSafeResume(kestrova::buildResumeFromFileX(
+                                            m_fileX, *templateId, m_editorTheme, m_clock)),
+                                        changes);
+            }
             return;
         }
-        ResumeDocument next = renderSafeResume(applyPatch(m_resume, patch, m_clock));
-        if (sameResume(next, m_resume)) {
-            return;
+        const Result<ResumePatch> patch = patchForResumeEdit(m_resume, edit);
+        if (!patch.ok()) {
+            outcome = Result<void>::refusal(patch.error());
+        } else if (!patch.value().is_null()) {
+            changeResumeLocked(
+                [&](const ResumeDocument& current) {
+                    return applyPatch(current, patch.value(), m_clock);
+                },
+                changes);
         }
-        pushVersionLocked(changes);
-        if (patch.value("op", "") == "set_theme" && carriesTheme(next)) {
-            setEditorThemeLocked(next["theme"], changes);
-        }
-        setMember(m_resume, std::move(next), changes, "resume");
     });
+    return outcome;
 }
 
 void AppState::setResumeAvatar(const std::optional<std::string>& dataUrl) {
-    update([&](Json& changes) {
-        if (!m_resume.is_object()) {
-            return;
-        }
-        ResumeDocument next = m_resume;
+    changeResume([&](const ResumeDocument& current) {
+        ResumeDocument next = current;
         if (dataUrl) {
             next["avatarDataUrl"] = *dataUrl;
         } else {
             next.erase("avatarDataUrl");
         }
-        next = renderSafeResume(std::move(next));
-        if (sameResume(next, m_resume)) {
-            return;
-        }
-        pushVersionLocked(changes);
-        setMember(m_resume, std::move(next), changes, "resume");
+        return next;
     });
 }
 
@@ -109,14 +119,11 @@ ResumeDocument AppState::buildResumeFromFileX(const Json& archive,
 }
 
 void AppState::replaceResumeDocument(const Json& document) {
-    const auto content = document.find("content");
-    const ResumeDocument current = resume();
-    if (current.is_null() || !document.is_object() || content == document.end() ||
-        content->is_null()) {
+    const Json* content = findMember(document, "content");
+    if (content == nullptr || content->is_null()) {
         return;
     }
-    setResume(
-        applyPatch(current, Json{{"op", "replace_document"}, {"document", document}}, m_clock));
+    patchResume(Json{{"op", "replace_document"}, {"document", document}});
 }
 
 void AppState::applyThemePreset(const Json& theme) {
@@ -124,19 +131,16 @@ void AppState::applyThemePreset(const Json& theme) {
     patchResume(Json{{"op", "set_theme"}, {"theme", normalizeTheme(theme)}});
 }
 
-void AppState::setEditorTheme(Theme theme) {
-    update([&](Json& changes) { setEditorThemeLocked(std::move(theme), changes); });
-}
-
 void AppState::resetEditorTheme() {
     update([&](Json& changes) {
-        setEditorThemeLocked(defaultTheme(), changes);
-        if (m_resume.is_object()) {
-            ResumeDocument next = m_resume;
-            next["theme"] = defaultTheme();
-            next["meta"]["updatedAt"] = nowIso(m_clock);
-            setMember(m_resume, std::move(next), changes, "resume");
+        if (!m_resume.is_object()) {
+            setEditorThemeLocked(defaultTheme(), changes);
+            return;
         }
+        ResumeDocument next = m_resume;
+        next["theme"] = defaultTheme();
+        next["meta"]["updatedAt"] = nowIso(m_clock);
+        makeResumeCurrentLocked(std::move(next), changes);
     });
 }
 
@@ -151,11 +155,8 @@ void AppState::undoResume() {
         if (m_versions.empty()) {
             changes["canUndo"] = false;
         }
-        if (carriesTheme(previous)) {
-            setEditorThemeLocked(previous["theme"], changes);
-        }
-        setMember(m_resume, std::move(previous), changes, "resume");
-        appendEventLocked(messageEvent("status", "已回到上一版简历"), changes);
+        makeResumeCurrentLocked(std::move(previous), changes);
+        appendEventLocked(statusEvent(StatusPhase::Note, "已回到上一版简历"), changes);
     });
 }
 
@@ -194,12 +195,8 @@ void AppState::undoAgentRun() {
             changes["canUndo"] = false;
         }
         m_lastRun.versionsAtEnd.reset();  // taken back: nothing left to undo
-        ResumeDocument before = m_lastRun.before;
-        if (carriesTheme(before)) {
-            setEditorThemeLocked(before["theme"], changes);
-        }
-        setMember(m_resume, std::move(before), changes, "resume");
-        appendEventLocked(messageEvent("status", RUN_UNDONE_MESSAGE), changes);
+        makeResumeCurrentLocked(m_lastRun.before, changes);
+        appendEventLocked(statusEvent(StatusPhase::Note, RUN_UNDONE_MESSAGE), changes);
     });
 }
 
@@ -236,6 +233,26 @@ void AppState::pushVersionLocked(Json& changes) {
     if (m_versions.size() == 1) {
         changes["canUndo"] = true;
     }
+}
+
+bool AppState::changeResumeLocked(const ResumeChange& change, Json& changes) {
+    if (!m_resume.is_object()) {
+        return false;
+    }
+    ResumeDocument next = renderSafeResume(change(m_resume));
+    if (!sameResume(next, m_resume)) {
+        pushVersionLocked(changes);
+        makeResumeCurrentLocked(std::move(next), changes);
+    }
+    return true;
+}
+
+// The one editor-theme rule: the resume made current hands its theme on.
+void AppState::makeResumeCurrentLocked(ResumeDocument document, Json& changes) {
+    if (carriesTheme(document)) {
+        setEditorThemeLocked(document["theme"], changes);
+    }
+    setMember(m_resume, std::move(document), changes, "resume");
 }
 
 void AppState::setEditorThemeLocked(Theme theme, Json& changes) {

@@ -72,7 +72,8 @@ Json nameAndSaveOutcome(const char* kind, std::string message, bool clearPending
     return outcome;
 }
 
-// What a link is called in a notice: its label, else its address.
+// What a link is called in the undo notices ("已删除「…」", "已撤销删除「…」"): its label,
+// else its address, else "链接".
 std::string linkTitle(const Json& link) {
     for (const char* member : {"label", "url"}) {
         const std::string text = trim(textMember(link, member));

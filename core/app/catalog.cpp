@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "agent/resume_tools.hpp"
 #include "archive/file_x.hpp"
 #include "formats/docx_writer.hpp"
 #include "import/import_errors.hpp"
@@ -61,12 +62,35 @@ Json sectionKindsJson() {
     return kinds;
 }
 
+Json profileFieldsJson() {
+    Json fields = Json::array();
+    for (const ProfileField& field : PROFILE_FIELDS) {
+        fields.push_back({{"field", field.member}, {"label", field.label}});
+    }
+    return fields;
+}
+
+Json contactLineJson() {
+    Json fields = Json::array();
+    for (const std::string_view member : contactLineFields()) {
+        fields.push_back(member);
+    }
+    return fields;
+}
+
 Json compactSectionTypesJson() {
     Json types = Json::array();
     for (const std::string_view type : COMPACT_SECTION_TYPES) {
         types.push_back(type);
     }
     return types;
+}
+
+// The feed's line for each agent tool, read from the registry that holds the tools. A registry
+// made without a host serves for that: no tool runs.
+Json toolLabelsJson() {
+    const SystemClock clock;
+    return createResumeTools(ResumeToolHost{}, clock).feedLabels();
 }
 
 }  // namespace
@@ -78,11 +102,13 @@ Json catalogJson() {
         {"fonts", fontsJson()},
         {"standInFaces", standInFacesJson()},
         {"defaultTheme", defaultTheme()},
+        {"profileFields", profileFieldsJson()},
+        {"contactLine", contactLineJson()},
         {"sectionKinds", sectionKindsJson()},
         {"compactSectionTypes", compactSectionTypesJson()},
+        {"toolLabels", toolLabelsJson()},
         {"messages",
          {{"importFailed", IMPORT_RESUME_MESSAGE},
-          {"importStopped", IMPORT_STOPPED_MESSAGE},
           {"wordExportNote", WORD_EXPORT_NOTE}}},
     };
 }

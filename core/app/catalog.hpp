@@ -14,13 +14,16 @@ namespace kestrova {
 ///   "standInFaces": {generic family: {"family", "label"}}, the shipped faces drawn in place
 ///     of a font the system lacks;
 ///   "defaultTheme": defaultTheme();
+///   "profileFields": [{"field", "label"}] in the profile card's order;
+///   "contactLine": the profile fields the resume's contact line shows, in its order;
 ///   "sectionKinds": [{"type", "title", "titleField", "fields": [{"field", "label", "kind",
 ///     "rows" (for "text" and "list" only)}]}] in the add-section selector's order, with each
 ///     kind's default title, the member that names an item, and the item editor's fields;
 ///   "compactSectionTypes": the types the side column of "sidebar" and "twoColumn" holds;
-///   "messages": {"importFailed", "importStopped", "wordExportNote"}: the import's texts the
-///     page also shows on its own (a failure without text of its own, a load the user
-///     stopped), and what the page says of the Word export's layout.
+///   "toolLabels": {tool name: label} of the agent's tools, the feed's line for each call;
+///   "messages": {"importFailed", "wordExportNote"}: the import's text the page shows on its
+///     own (a failure without text of its own), and what the page says of the Word export's
+///     layout.
 ///
 /// The same on every call; tests/data/catalog.json holds a copy the tests compare with.
 Json catalogJson();

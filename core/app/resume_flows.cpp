@@ -7,7 +7,7 @@
 #include "app/agent_session.hpp"
 #include "app/archive_flows.hpp"
 #include "app/flow_outcome.hpp"
-#include "resume/export_check.hpp"
+#include "resume/fit_page.hpp"
 #include "util/json_access.hpp"
 #include "util/text.hpp"
 #include "util/uuid.hpp"
@@ -32,8 +32,7 @@ Json withStoredEntry(AppCore& core, std::string_view id, const char* fallback,
     (void)core.resumeKeeper().flush();
     Result<std::optional<Json>> read = core.resumeStore().read(id);
     if (!read.ok()) {
-        const bool damaged = read.error().starts_with("简历文件");
-        return flowOutcome("failed", damaged ? read.error() : fallback);
+        return flowOutcome("failed", read.refused() ? read.error() : fallback);
     }
     if (!read.value()) {
         return flowOutcome("refused", "简历不存在");
@@ -172,45 +171,11 @@ void openArchiveForResume(AppCore& core, const Json& archive, const std::string&
     }
     state.setFileX(archive, name);
     state.setResume(state.buildResumeFromFileX(archive, templateId));
-    state.pushAgentEvent(messageEvent("status", "已加载档案：" + name));
+    state.pushAgentEvent(statusEvent(StatusPhase::Note, "已加载档案：" + name));
 }
 
-namespace {
-
-std::string joinedMessages(const std::vector<Diagnostic>& findings, std::string_view level) {
-    std::string joined;
-    for (const Diagnostic& finding : findings) {
-        if (finding.level == level) {
-            joined += (joined.empty() ? "" : "；") + finding.message;
-        }
-    }
-    return joined;
-}
-
-}  // namespace
-
-Json checkResumeForExport(AppCore& core) {
-    const ResumeDocument resume = core.state().resume();
-    if (!resume.is_object()) {
-        return flowOutcome("refused", "无简历可导出");
-    }
-    const std::vector<Diagnostic> findings = exportPreCheck(resume, core.state().fileX());
-    if (const std::string errors = joinedMessages(findings, "error"); !errors.empty()) {
-        return flowOutcome("refused", "校验失败：" + errors);
-    }
-    Json outcome = flowOutcome("done", "");
-    outcome["name"] = textMember(objectMember(objectMember(resume, "content"), "profile"), "name");
-    if (const std::string warnings = joinedMessages(findings, "warn"); !warnings.empty()) {
-        outcome["notice"] = "导出提示：" + warnings;
-    }
-    // The claims the page marks "待核实" are the state's verdict, so the count asked about is
-    // the count the marks show.
-    if (const std::size_t unverified = core.state().factCheck().size(); unverified > 0) {
-        outcome["unverified"] = unverified;
-        outcome["question"] =
-            "有 " + std::to_string(unverified) + " 处内容在档案中找不到，仍要导出？";
-    }
-    return outcome;
+Json fitOnePageStep(const Json& theme, const Json& measured) {
+    return fitStepToJson(nextFitStep(theme, fitMeasurementsFromJson(measured)));
 }
 
 void restoreLastResume(AppCore& core) {
@@ -223,8 +188,8 @@ void restoreLastResume(AppCore& core) {
     }
     const Json& newest = listing.entries.front();
     if (const std::optional<std::string> missing = applyEntry(core, newest)) {
-        core.state().pushAgentEvent(
-            messageEvent("status", "简历所用的档案「" + *missing + "」已不存在，简历照常打开。"));
+        core.state().pushAgentEvent(statusEvent(
+            StatusPhase::Note, "简历所用的档案「" + *missing + "」已不存在，简历照常打开。"));
     }
 }
 

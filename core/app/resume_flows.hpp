@@ -43,14 +43,10 @@ Json deleteStoredResume(AppCore& core, std::string_view id);
 /// when there is no resume), and the agent log says "已加载档案：{name}".
 void openArchiveForResume(AppCore& core, const Json& archive, const std::string& name);
 
-/// The check before the resume page's "导出 PDF", on the current resume: refused without one
-/// ("无简历可导出") or while the check finds errors ("校验失败：{errors joined by "；"}");
-/// otherwise done, with the file name to offer ("name": the person's name) and, when the check
-/// warns, "notice": "导出提示：{warnings joined by "；"}" (warnings never block). While the
-/// fact guard finds claims the archive does not hold (the state's factCheck, which the page
-/// marks "待核实"), also "unverified": their count N and "question": "有 N 处内容在档案中找不到，
-/// 仍要导出？", which the page asks before it exports.
-Json checkResumeForExport(AppCore& core);
+/// One step of "压缩到一页" for `theme` after the page's measurements `measured` ([{"level",
+/// "pages", "used", "capacity"}, …]): {"measure": {"level", "theme"}}, {"apply": {…}} or
+/// {"refuse": "…"} (see nextFitStep).
+Json fitOnePageStep(const Json& theme, const Json& measured);
 
 /// Start-up step: the newest stored resume becomes the current one with its targets and its
 /// archive by name (a missing archive leaves the resume open without one, said in the agent

@@ -156,7 +156,7 @@ void ResumeKeeper::noteOutcome(const Result<void>& written) {
         if (written.ok()) {
             m_retryDelay = std::chrono::milliseconds(0);
             if (std::exchange(m_failureTold, false)) {
-                told = messageEvent("status", RESUME_SAVED_AGAIN);
+                told = statusEvent(StatusPhase::Note, RESUME_SAVED_AGAIN);
             }
         } else {
             m_retryDelay = m_retryDelay.count() == 0 ? m_retry.first

@@ -73,7 +73,7 @@ Result<std::optional<Json>> ResumeStore::readFileLocked(const fs::path& file) {
     if (Result<void> kept = keepAside(file); !kept.ok()) {
         return Entry::failure(kept.error());
     }
-    return Entry::failure(damagedResumeReport(file.filename().string()));
+    return Entry::refusal(damagedResumeReport(file.filename().string()));
 }
 
 ResumeStore::Listing ResumeStore::list() {

@@ -69,7 +69,7 @@ public:
 private:
     std::filesystem::path fileOf(std::string_view id) const;
     // The entry in `file`, nothing for a newer schema version; a damaged file is renamed
-    // and its report returned as the failure.
+    // and its report returned as the refusal.
     Result<std::optional<Json>> readFileLocked(const std::filesystem::path& file);
 
     const std::filesystem::path m_folder;

@@ -1,7 +1,6 @@
 #include "archive/archive_edits.hpp"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -18,9 +17,6 @@ namespace {
 
 constexpr const char* kUnknownSection = "板块不存在";
 constexpr const char* kUnknownItem = "条目不存在";
-
-constexpr std::array<std::string_view, 7> kProfileTextFields = {
-    "name", "gender", "birthday", "phone", "email", "city", "politicalStatus"};
 
 Result<Json> refuse(std::string message) {
     return Result<Json>::failure(std::move(message));
@@ -136,8 +132,7 @@ std::string customTypeIdNow(const Clock& clock) {
 
 Result<Json> setProfileField(const Json& archive, std::string_view field, std::string_view value,
                              const Clock& clock) {
-    if (std::find(kProfileTextFields.begin(), kProfileTextFields.end(), field) ==
-        kProfileTextFields.end()) {
+    if (!isProfileField(field)) {
         return refuse(kInvalidEditMessage);
     }
     Json edited = archive;

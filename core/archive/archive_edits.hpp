@@ -23,9 +23,8 @@ namespace kestrova {
 /// mistyped argument, a field or section type that does not exist.
 inline constexpr const char* kInvalidEditMessage = "无效的编辑";
 
-/// Sets one text field of the profile ("name", "gender", "birthday", "phone", "email",
-/// "city", "politicalStatus") to `value` exactly as typed. Refuses any other field with
-/// "无效的编辑".
+/// Sets one text field of the profile (a member of PROFILE_FIELDS) to `value` exactly as
+/// typed. Refuses any other field with "无效的编辑".
 Result<Json> setProfileField(const Json& archive, std::string_view field, std::string_view value,
                              const Clock& clock);
 

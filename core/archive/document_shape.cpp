@@ -12,9 +12,6 @@
 namespace kestrova {
 namespace {
 
-constexpr std::string_view kProfileTexts[] = {"name",  "gender", "birthday",       "phone",
-                                              "email", "city",   "politicalStatus"};
-
 // The kind whose item form an unknown section type borrows: the page draws such items as
 // items of a custom section.
 constexpr std::string_view kFallbackKind = "custom";
@@ -165,8 +162,8 @@ Json renderSafeProfile(Json profile) {
     if (!profile.is_object()) {
         return createBlankProfile();
     }
-    for (const std::string_view key : kProfileTexts) {
-        shapeTextMember(profile, key);
+    for (const ProfileField& field : PROFILE_FIELDS) {
+        shapeTextMember(profile, field.member);
     }
     const auto links = profile.find("links");
     if (links != profile.end()) {

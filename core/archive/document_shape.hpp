@@ -18,11 +18,10 @@ namespace kestrova {
 /// object as its compact JSON text.
 std::string shapedText(const Json& value);
 
-/// A profile record with every known text member (name, gender, birthday, phone, email,
-/// city, politicalStatus) that it has as text, and `links` (when present) a list of link
-/// objects whose `label` and `url` are texts: a text link becomes {"url": text}, others
-/// that are no objects are dropped. Members it lacks stay absent. Anything but an object
-/// becomes the blank profile.
+/// A profile record with every member of PROFILE_FIELDS that it has as text, and `links`
+/// (when present) a list of link objects whose `label` and `url` are texts: a text link
+/// becomes {"url": text}, others that are no objects are dropped. Members it lacks stay
+/// absent. Anything but an object becomes the blank profile.
 Json renderSafeProfile(Json profile);
 
 /// A section list the page can draw and edit: anything but a list becomes empty; elements

@@ -1,6 +1,7 @@
 #include "archive/file_x.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -155,9 +156,32 @@ const ItemForm* itemFormOf(std::string_view type) {
     return form == forms.end() ? nullptr : &*form;
 }
 
+bool isProfileField(std::string_view member) {
+    return std::any_of(PROFILE_FIELDS.begin(), PROFILE_FIELDS.end(),
+                       [member](const ProfileField& field) { return field.member == member; });
+}
+
+std::vector<std::string_view> contactLineFields() {
+    std::vector<ProfileField> shown;
+    std::copy_if(PROFILE_FIELDS.begin(), PROFILE_FIELDS.end(), std::back_inserter(shown),
+                 [](const ProfileField& field) { return field.contactPlace > 0; });
+    std::sort(shown.begin(), shown.end(), [](const ProfileField& a, const ProfileField& b) {
+        return a.contactPlace < b.contactPlace;
+    });
+    std::vector<std::string_view> members;
+    for (const ProfileField& field : shown) {
+        members.push_back(field.member);
+    }
+    return members;
+}
+
 Json createBlankProfile() {
-    return Json{{"name", ""},  {"gender", ""}, {"birthday", ""},        {"phone", ""},
-                {"email", ""}, {"city", ""},   {"politicalStatus", ""}, {"links", Json::array()}};
+    Json profile = Json::object();
+    for (const ProfileField& field : PROFILE_FIELDS) {
+        profile[std::string(field.member)] = "";
+    }
+    profile["links"] = Json::array();
+    return profile;
 }
 
 Json createBlankItem(std::string_view type) {

@@ -42,6 +42,32 @@ inline constexpr std::array<SectionTitle, 11> SECTION_TITLES = {{
 /// The default title of a section type; nothing for a type outside SECTION_TITLES.
 std::optional<std::string_view> sectionTitleFor(std::string_view type);
 
+/// A text field of the profile: its member, the label the archive page gives it, and its
+/// place on the resume's contact line (from 1; 0 for the name, which heads the resume on
+/// its own).
+struct ProfileField {
+    std::string_view member;
+    std::string_view label;
+    int contactPlace;
+};
+
+/// The profile's text fields in the profile card's order, which a blank profile keeps too.
+inline constexpr std::array<ProfileField, 7> PROFILE_FIELDS = {{
+    {"name", "姓名", 0},
+    {"gender", "性别", 4},
+    {"birthday", "生日", 5},
+    {"phone", "电话", 1},
+    {"email", "邮箱", 2},
+    {"city", "城市", 3},
+    {"politicalStatus", "政治面貌", 6},
+}};
+
+/// Whether `member` is one of PROFILE_FIELDS.
+bool isProfileField(std::string_view member);
+
+/// The members the resume's contact line shows, in its order.
+std::vector<std::string_view> contactLineFields();
+
 /// One field of an item's form: the member it edits, its label, and how it is typed —
 /// "line" (one line of text), "text" (a paragraph of `rows` lines) or "list" (one entry a
 /// line, in `rows` lines; the member is a list).
@@ -79,8 +105,8 @@ bool isBlankItem(const Json& item);
 /// is no list.
 Json withoutBlankItems(const Json& items);
 
-/// A new profile: name, gender, birthday, phone, email, city and politicalStatus all "",
-/// and links an empty list.
+/// A new profile: every member of PROFILE_FIELDS "", in that table's order, and links an
+/// empty list.
 Json createBlankProfile();
 
 /// A new blank item of a section type: the members of its form (in the form's blank order),

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "archive/file_x.hpp"
+#include "formats/link_address.hpp"
 #include "resume/diagnostics.hpp"
 #include "util/json_access.hpp"
 #include "util/text.hpp"
@@ -30,6 +31,11 @@ std::vector<TextRun> plain(std::string text, bool bold = false) {
         return {};
     }
     return {TextRun{std::move(text), bold, {}}};
+}
+
+// A run's link: the address where the page draws it as a link, else none.
+std::string linkTo(std::string address) {
+    return isOpenableAddress(address) ? std::move(address) : std::string();
 }
 
 std::string joinNonEmpty(const std::vector<std::string>& parts, std::string_view separator) {
@@ -166,7 +172,7 @@ void writeHeader(BlockWriter& out, const Json& profile) {
     const std::string name = shown(profile, "name");
     out.add(BlockKind::Name, plain(name.empty() ? "姓名" : name));
     std::vector<std::string> contacts;
-    for (const char* field : {"phone", "email", "city", "gender", "birthday", "politicalStatus"}) {
+    for (const std::string_view field : contactLineFields()) {
         contacts.push_back(shown(profile, field));
     }
     out.add(BlockKind::Contact, plain(joinNonEmpty(contacts, " · ")));
@@ -180,34 +186,28 @@ void writeHeader(BlockWriter& out, const Json& profile) {
         if (!links.empty()) {
             links.push_back(TextRun{"   ", false, {}});
         }
-        links.push_back(TextRun{label.empty() ? url : label, false, profileLinkTarget(url)});
+        links.push_back(
+            TextRun{label.empty() ? url : label, false, linkTo(profileLinkTarget(url))});
     }
     out.add(BlockKind::Links, std::move(links));
 }
 
-void writeSection(BlockWriter& out, const Json& section) {
-    out.add(BlockKind::SectionTitle, plain(shown(section, "title")));
-    const auto writer = itemWriters().find(textMember(section, "type"));
-    for (const Json& item : withoutBlankItems(listMember(section, "items"))) {
-        const Json& object = item.is_object() ? item : Json::object();
-        if (writer != itemWriters().end()) {
-            writer->second(out, object);
-        } else {
-            customItem(out, object);
-        }
+void writeItem(BlockWriter& out, std::string_view type, const Json& item) {
+    const Json& object = item.is_object() ? item : Json::object();
+    const auto writer = itemWriters().find(type);
+    if (writer != itemWriters().end()) {
+        writer->second(out, object);
+    } else {
+        customItem(out, object);
     }
 }
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
+void writeSection(BlockWriter& out, const Json& section) {
+    out.add(BlockKind::SectionTitle, plain(shown(section, "title")));
+    const std::string type = textMember(section, "type");
+    for (const Json& item : withoutBlankItems(listMember(section, "items"))) {
+        writeItem(out, type, item);
     }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -229,11 +229,7 @@ std::vector<TextRun> inlineRuns(std::string_view text, bool bold) {
             runs.push_back(TextRun{std::string(text.substr(plainFrom, at - plainFrom)), bold, {}});
         }
         const std::string enclosed(text.substr(at + 2, close - at - 2));
-        const std::string target = trim(enclosed);
-        const bool hasScheme = startsWithNoCase(target, "http:") ||
-                               startsWithNoCase(target, "https:") ||
-                               startsWithNoCase(target, "mailto:");
-        runs.push_back(TextRun{enclosed, bold, hasScheme ? target : "https://" + target});
+        runs.push_back(TextRun{enclosed, bold, linkTo(inlineLinkTarget(enclosed))});
         plainFrom = at = close + 2;
     }
     if (plainFrom < text.size()) {
@@ -242,13 +238,15 @@ std::vector<TextRun> inlineRuns(std::string_view text, bool bold) {
     return runs;
 }
 
-std::string profileLinkTarget(std::string_view url) {
-    const bool web = startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://");
-    return web ? std::string(url) : "https://" + std::string(url);
-}
-
 bool hasSideColumn(std::string_view templateId) {
     return templateId == "sidebar" || templateId == "twoColumn";
+}
+
+std::vector<ResumeBlock> itemBlocks(std::string_view type, const Json& item) {
+    std::vector<ResumeBlock> blocks;
+    BlockWriter out(blocks);
+    writeItem(out, type, item);
+    return blocks;
 }
 
 std::vector<ResumeBlock> resumeBlocks(const ResumeDocument& document) {

@@ -20,7 +20,7 @@ struct TextRun {
 
 enum class BlockKind {
     Name,          // the candidate's name ("姓名" when empty)
-    Contact,       // phone · email · city · gender · birthday · political status
+    Contact,       // the contact line: contactLineFields() joined by " · "
     Links,         // the profile's links, one run each
     SectionTitle,  // a section's heading
     EntryHead,     // an entry's bold title, with its dates (`aside`) at the right
@@ -36,17 +36,17 @@ struct ResumeBlock {
     std::vector<TextRun> aside;
 };
 
-/// Text with the renderer's link markup: each "**…**" (no asterisk inside) becomes a link
-/// run whose target is the enclosed text trimmed, with "https://" in front unless it starts
-/// with http:, https: or mailto:. Runs are bold when `bold` is set.
+/// Text with the renderer's link markup: each "**…**" (no asterisk inside) becomes a run of
+/// the enclosed text, linked to inlineLinkTarget of it where the page links that address
+/// (isOpenableAddress). Runs are bold when `bold` is set.
 std::vector<TextRun> inlineRuns(std::string_view text, bool bold = false);
-
-/// Where a profile link points: http(s) addresses as they are, anything else with
-/// "https://" in front.
-std::string profileLinkTarget(std::string_view url);
 
 /// Whether the template draws a side column ("sidebar", "twoColumn").
 bool hasSideColumn(std::string_view templateId);
+
+/// One item drawn as the preview draws an item of a section of `type` (an unknown type as a
+/// custom item), blank or not; a value that is no object draws as an empty item.
+std::vector<ResumeBlock> itemBlocks(std::string_view type, const Json& item);
 
 /// The resume's visible text in reading order: the header, then the visible sections in
 /// layout order (in a template with a side column, the side column's sections first, as

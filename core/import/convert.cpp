@@ -118,8 +118,11 @@ Json convertResumeText(std::string_view text, ChatService& chat, const Clock& cl
     if (isBlank(text) || !looksLikeResume(text)) {
         throw ImportResumeError();
     }
-    const Result<ChatChoice> choice =
-        chat.chat(conversionMessages(text, createBlankArchive(clock))).choice;
+    const ChatReply reply = chat.chat(conversionMessages(text, createBlankArchive(clock)));
+    if (reply.failureKind == ChatFailureKind::CutOff) {
+        throw ImportResumeError();  // half an answer is no archive
+    }
+    const Result<ChatChoice>& choice = reply.choice;
     if (!choice.ok()) {
         throw ImportLlmError();
     }

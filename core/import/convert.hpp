@@ -29,8 +29,8 @@ std::string extractJsonText(std::string_view answer);
 /// answer is read with extractJsonText and checked with checkImportedArchive; members it
 /// adds beyond the schema are kept. Throws ImportResumeError, without any request, when the
 /// text is blank or fails looksLikeResume, and after the request when the answer is no
-/// JSON, says {"error":"not_resume"} or is no archive. Throws ImportLlmError when the
-/// request fails in any way.
+/// JSON, was cut at the output limit, says {"error":"not_resume"} or is no archive. Throws
+/// ImportLlmError when the request fails in any other way.
 Json convertResumeText(std::string_view text, ChatService& chat, const Clock& clock);
 
 /// The same through a fresh LlmClient made with `config`, stopped by `cancel` once set.

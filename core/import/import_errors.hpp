@@ -6,12 +6,13 @@
 
 #include "util/result.hpp"
 
-// The two ways an import fails as the user hears of it, and the rule that sorts any other
-// failure (an unreadable file, an extractor's error) into one of them.
+// The two ways an import fails as the user hears of it. Each failure is sorted where it
+// arises: the model call by the model client's kind (convert.cpp), everything else (an
+// unreadable file, a document the readers refuse, no archive) as an invalid resume.
 namespace kestrova {
 
 /// The input is not a resume: unknown kind, bad JSON, no archive, too short or unrelated
-/// text, or the model said so.
+/// text, a file that cannot be read, or the model said so.
 inline constexpr std::string_view IMPORT_RESUME_MESSAGE = "导入失败，请导入有效简历。";
 /// The chat request to the model failed, whatever the cause.
 inline constexpr std::string_view IMPORT_LLM_MESSAGE = "导入失败，请检查llm配置。";
@@ -34,18 +35,10 @@ public:
         : UserError(text) {}
 };
 
-/// Whether a failure looks like one of the model service: an ImportLlmError, or a message
-/// that, lower-cased, names a network, HTTP status, key or certificate problem ("fetch",
-/// "network", "timeout", "401", "403", "429", "500", "502", "503", "api" and "key" at most
-/// one character apart, "unauthorized", "econnrefused", "enotfound", "cors", "ssl",
-/// "certificate", "status").
-bool isLlmFailure(const std::exception& failure);
-bool isLlmFailure(std::string_view message);
-
-/// The text the user sees for any failure of an import: IMPORT_LLM_MESSAGE for an
-/// ImportLlmError, NOT_JSON_RESUME_MESSAGE for a NotJsonResumeError, IMPORT_RESUME_MESSAGE
-/// for any other ImportResumeError, and for anything else
-/// the model-failure text when isLlmFailure says so, else the invalid-resume text.
+/// The text the user sees for any failure of an import, by the failure's type:
+/// IMPORT_LLM_MESSAGE for an ImportLlmError, NOT_JSON_RESUME_MESSAGE for a
+/// NotJsonResumeError, and IMPORT_RESUME_MESSAGE for anything else (another
+/// ImportResumeError, or a fault no step foresaw). Never reads the failure's text.
 std::string importErrorMessage(const std::exception& failure);
 
 }  // namespace kestrova

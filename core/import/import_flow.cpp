@@ -12,29 +12,25 @@
 namespace kestrova {
 namespace {
 
+// A file that cannot be read, or is too large, is no resume to import.
 std::string readImportBytes(const std::filesystem::path& path, std::size_t maxFileBytes) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) {
-        throw UserError(error.message());
-    }
-    if (size > maxFileBytes) {
+    if (error || size > maxFileBytes) {
         throw ImportResumeError();
     }
     Result<std::string> bytes = readFileBytes(path);
     if (!bytes.ok()) {
-        throw UserError(bytes.error());
+        throw ImportResumeError();
     }
     return std::move(bytes).value();
 }
 
 Json convertDocument(std::string_view bytes, ImportKind kind, const LlmConfig& config,
                      const Clock& clock, const ExtractLimits& limits, const CancelFlag& stop) {
+    // A document the readers refuse (damaged, locked, too large) is no resume to import.
     const Result<std::string> text = extractDocumentText(bytes, kind, limits, stop.get());
-    if (!text.ok()) {
-        throw UserError(text.error());
-    }
-    if (isBlank(text.value())) {
+    if (!text.ok() || isBlank(text.value())) {
         throw ImportResumeError();
     }
     return convertResumeText(text.value(), config, clock, stop);
@@ -51,7 +47,6 @@ Result<Json> loadUnlessStopped(const std::filesystem::path& path, ImportKind kin
                            : convertDocument(bytes, kind, config, clock, limits, stop);
         return Result<Json>::success(renderSafeArchive(std::move(archive)));
     } catch (const std::exception& failure) {
-        // Extractor and file errors arrive here too and are sorted by importErrorMessage.
         return Result<Json>::failure(importErrorMessage(failure));
     }
 }

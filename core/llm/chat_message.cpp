@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "llm/llm_client.hpp"
+#include "llm/llm_failure.hpp"
 #include "util/text.hpp"
 
 namespace kestrova {
@@ -141,11 +142,18 @@ bool ChatChoice::wasCutOff() const {
 
 ChatReply ChatReply::success(ChatChoice choice) {
     return ChatReply{Result<ChatChoice>::success(std::move(choice)), ChatFailureKind::Other,
-                     std::nullopt};
+                     std::nullopt, std::nullopt};
 }
 
 ChatReply ChatReply::failure(std::string message, ChatFailureKind kind) {
-    return ChatReply{Result<ChatChoice>::failure(std::move(message)), kind, std::nullopt};
+    return ChatReply{Result<ChatChoice>::failure(std::move(message)), kind, std::nullopt,
+                     std::nullopt};
+}
+
+ChatReply ChatReply::cutOff(ChatChoice answer) {
+    ChatReply reply = failure(cutOffMessage(), ChatFailureKind::CutOff);
+    reply.cutOffAnswer = std::move(answer);
+    return reply;
 }
 
 std::vector<ToolCall> ChatChoice::toolCalls() const {

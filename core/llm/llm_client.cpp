@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "llm/curl_library.hpp"
 #include "llm/llm_failure.hpp"
@@ -133,31 +134,32 @@ curl_off_t bytesMoved(const CurlLibrary& lib, CURL* curl) {
 
 // Runs the transfer to its end, looking at the abort flag and the stall clock every
 // kPollMilliseconds (curl's own progress callback may wait a whole second). Gives curl's
-// result, or fails with LLM_ABORTED_MESSAGE or the stall text.
-Result<CURLcode> runTransfer(const CurlLibrary& lib, CURL* curl, const std::atomic<bool>* abortFlag,
-                             std::chrono::milliseconds stallLimit) {
+// result, or fails with the Cancelled or the stalled Transport reply.
+std::variant<CURLcode, ChatReply> runTransfer(const CurlLibrary& lib, CURL* curl,
+                                              const std::atomic<bool>* abortFlag,
+                                              std::chrono::milliseconds stallLimit) {
+    using Outcome = std::variant<CURLcode, ChatReply>;
     MultiHandle multi(lib.multiInit(), MultiCleanup{&lib});
     if (!multi || lib.multiAddHandle(multi.get(), curl) != CURLM_OK) {
-        return Result<CURLcode>::success(CURLE_FAILED_INIT);
+        return CURLE_FAILED_INIT;
     }
     auto lastActivity = std::chrono::steady_clock::now();
     curl_off_t lastMoved = 0;
-    std::optional<Result<CURLcode>> outcome;
+    std::optional<Outcome> outcome;
     for (int running = 1; !outcome;) {
         if (lib.multiPerform(multi.get(), &running) != CURLM_OK) {
-            outcome = Result<CURLcode>::success(CURLE_FAILED_INIT);
+            outcome = CURLE_FAILED_INIT;
         } else if (running == 0) {
             int pending = 0;
             const CURLMsg* done = lib.multiInfoRead(multi.get(), &pending);
-            outcome =
-                Result<CURLcode>::success(done != nullptr ? done->data.result : CURLE_FAILED_INIT);
+            outcome = done != nullptr ? done->data.result : CURLE_FAILED_INIT;
         } else if (abortFlag != nullptr && abortFlag->load()) {
-            outcome = Result<CURLcode>::failure(LLM_ABORTED_MESSAGE);
+            outcome = ChatReply::failure(LLM_ABORTED_MESSAGE, ChatFailureKind::Cancelled);
         } else if (const curl_off_t moved = bytesMoved(lib, curl); moved != lastMoved) {
             lastMoved = moved;
             lastActivity = std::chrono::steady_clock::now();
         } else if (std::chrono::steady_clock::now() - lastActivity >= stallLimit) {
-            outcome = Result<CURLcode>::failure(stalledMessage(stallLimit));
+            outcome = ChatReply::failure(stalledMessage(stallLimit), ChatFailureKind::Transport);
         }
         if (!outcome) {
             lib.multiPoll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
@@ -167,19 +169,26 @@ Result<CURLcode> runTransfer(const CurlLibrary& lib, CURL* curl, const std::atom
     return std::move(*outcome);
 }
 
-// One POST of a JSON body. Fails with the user's text for what went wrong.
-Result<HttpResponse> postJson(const std::string& url, const std::vector<std::string>& headerLines,
-                              const std::string& body, const std::atomic<bool>* abortFlag,
-                              const LlmLimits& limits) {
+// One POST of a JSON body. Gives the HTTP answer, or the failure (text and kind) of a call
+// that got none.
+std::variant<HttpResponse, ChatReply> postJson(const std::string& url,
+                                               const std::vector<std::string>& headerLines,
+                                               const std::string& body,
+                                               const std::atomic<bool>* abortFlag,
+                                               const LlmLimits& limits) {
     const Result<CurlLibrary>& library = curlLibrary();
     if (!library.ok()) {
-        return Result<HttpResponse>::failure(library.error());
+        return ChatReply::failure(library.error());
     }
     const CurlLibrary& lib = library.value();
+    const auto transportFailure = [&lib](CURLcode code, std::string_view detail) {
+        return ChatReply::failure(
+            transportMessage(code, isBlank(detail) ? lib.easyStrerror(code) : detail),
+            ChatFailureKind::Transport);
+    };
     CurlHandle curl(lib.easyInit(), EasyCleanup{&lib});
     if (!curl) {
-        return Result<HttpResponse>::failure(
-            transportMessage(CURLE_FAILED_INIT, lib.easyStrerror(CURLE_FAILED_INIT)));
+        return transportFailure(CURLE_FAILED_INIT, "");
     }
     HeaderList headers(nullptr, HeaderListFree{&lib});
     for (const std::string& line : headerLines) {
@@ -190,24 +199,23 @@ Result<HttpResponse> postJson(const std::string& url, const std::vector<std::str
     const std::string noProxy = noProxyList();
     setTransferOptions(lib, curl.get(), url, body, headers.get(), transfer, errorText, noProxy,
                        limits);
-    const Result<CURLcode> code = runTransfer(lib, curl.get(), abortFlag, limits.stallLimit);
-    if (!code.ok()) {
-        return Result<HttpResponse>::failure(code.error());
+    std::variant<CURLcode, ChatReply> code =
+        runTransfer(lib, curl.get(), abortFlag, limits.stallLimit);
+    if (ChatReply* failed = std::get_if<ChatReply>(&code)) {
+        return std::move(*failed);
     }
     if (transfer.overCap) {
-        return Result<HttpResponse>::failure(answerTooLargeMessage(limits.maxAnswerBytes));
+        return ChatReply::failure(answerTooLargeMessage(limits.maxAnswerBytes));
     }
-    if (code.value() != CURLE_OK) {
-        const std::string detail = trim(errorText);
-        return Result<HttpResponse>::failure(transportMessage(
-            code.value(), isBlank(detail) ? lib.easyStrerror(code.value()) : detail));
+    if (const CURLcode result = std::get<CURLcode>(code); result != CURLE_OK) {
+        return transportFailure(result, trim(errorText));
     }
     HttpResponse response{0, std::move(transfer.body), {}, std::move(transfer.retryAfter)};
     lib.easyGetinfo(curl.get(), CURLINFO_RESPONSE_CODE, &response.status);
     const char* redirect = nullptr;
     lib.easyGetinfo(curl.get(), CURLINFO_REDIRECT_URL, &redirect);
     response.redirectUrl = redirect != nullptr ? redirect : "";
-    return Result<HttpResponse>::success(std::move(response));
+    return response;
 }
 
 // Whether the key could be sent as one header line: a line break would start a new header.
@@ -232,16 +240,19 @@ ChatReply refusalOf(long status, const std::string& serviceMessage, const std::s
         reply.retryAfter = retryAfterSeconds(retryAfter);
         return reply;
     }
-    const bool lengthRefusal =
-        status == 413 || ((status == 400 || status < 300) && namesContextLimit(serviceMessage));
-    return ChatReply::failure(
-        text, lengthRefusal ? ChatFailureKind::ContextTooLong : ChatFailureKind::Other);
+    const bool mayNameTheLength = status == 400 || status < 300;
+    if (status == 413 || (mayNameTheLength && namesContextLimit(serviceMessage))) {
+        return ChatReply::failure(text, ChatFailureKind::ContextTooLong);
+    }
+    return ChatReply::failure(text, namesToolRefusal(serviceMessage) ? ChatFailureKind::ToolsRefused
+                                                                     : ChatFailureKind::HttpError);
 }
 
 // The first choice of a response, or the failure it stands for.
 ChatReply replyOf(const HttpResponse& response) {
     if (response.status >= 300 && response.status < 400) {
-        return ChatReply::failure(redirectMessage(response.status, response.redirectUrl));
+        return ChatReply::failure(redirectMessage(response.status, response.redirectUrl),
+                                  ChatFailureKind::HttpError);
     }
     const Result<Json> parsed = parseJson(response.body);
     const std::string serviceMessage = parsed.ok() ? serviceMessageOf(parsed.value()) : "";
@@ -263,7 +274,9 @@ ChatReply replyOf(const HttpResponse& response) {
         }
         return ChatReply::failure(emptyChoicesMessage(serviceMessage));
     }
-    return ChatReply::success(ChatChoice{choices->front()});
+    ChatChoice choice{choices->front()};
+    return choice.wasCutOff() ? ChatReply::cutOff(std::move(choice))
+                              : ChatReply::success(std::move(choice));
 }
 
 }  // namespace
@@ -288,7 +301,7 @@ LlmConfig LlmClient::config() const {
 ChatReply LlmClient::chat(const std::vector<ChatMessage>& messages, const Json& tools) {
     const LlmConfig config = this->config();
     if (m_abortFlag && m_abortFlag->load()) {
-        return ChatReply::failure(LLM_ABORTED_MESSAGE);
+        return ChatReply::failure(LLM_ABORTED_MESSAGE, ChatFailureKind::Cancelled);
     }
     std::vector<std::string> headers{"Content-Type: application/json",
                                      "Expect:"};  // no "Expect: 100-continue" round trip
@@ -299,10 +312,11 @@ ChatReply LlmClient::chat(const std::vector<ChatMessage>& messages, const Json& 
         headers.push_back("Authorization: Bearer " + config.apiKey);
     }
     const std::string body = serializeJson(chatRequestBody(config.model, messages, tools), 0);
-    const Result<HttpResponse> response =
+    std::variant<HttpResponse, ChatReply> posted =
         postJson(chatCompletionsUrl(config.baseUrl), headers, body, m_abortFlag.get(), m_limits);
-    ChatReply reply =
-        response.ok() ? replyOf(response.value()) : ChatReply::failure(response.error());
+    ChatReply reply = std::holds_alternative<HttpResponse>(posted)
+                          ? replyOf(std::get<HttpResponse>(posted))
+                          : std::move(std::get<ChatReply>(posted));
     if (!reply.choice.ok()) {
         // A service may echo the key (say, in "invalid key sk-…"), and the text goes on to
         // the agent log.

@@ -80,11 +80,17 @@ struct ChatChoice {
 /// The message of a call that was cancelled (the window closing, or the user's "停止").
 inline constexpr const char* LLM_ABORTED_MESSAGE = "模型请求已取消";
 
-/// What a caller may do about a failed call.
+/// What went wrong with a call, sorted where the failure arrives (in the client), so that
+/// callers decide by the kind and never by the text.
 enum class ChatFailureKind {
-    Other,           ///< nothing: report it
+    Other,           ///< the call could not be made, or its answer is no chat completion
+    HttpError,       ///< an error status (or an `error` body) that no kind below names
+    ToolsRefused,    ///< the service refuses tool definitions: ask again without them
     ContextTooLong,  ///< the service refused the conversation's length: send less
     Busy,            ///< 429 or 503: the service may answer a little later
+    Transport,       ///< the service could not be reached, or the connection broke or stalled
+    CutOff,          ///< the answer stopped at the output limit; `cutOffAnswer` holds it
+    Cancelled,       ///< the abort flag was set (LLM_ABORTED_MESSAGE)
 };
 
 /// The outcome of one call: the first choice, or the failure's text and its kind.
@@ -93,9 +99,13 @@ struct ChatReply {
     ChatFailureKind failureKind = ChatFailureKind::Other;
     /// Busy: the wait the service asked for in its Retry-After header, when it gave seconds.
     std::optional<std::chrono::seconds> retryAfter;
+    /// CutOff: the answer as far as it came (its text may still be worth showing).
+    std::optional<ChatChoice> cutOffAnswer;
 
     static ChatReply success(ChatChoice choice);
     static ChatReply failure(std::string message, ChatFailureKind kind = ChatFailureKind::Other);
+    /// The failure of an answer cut at the output limit ("模型回答被截断（达到长度上限）").
+    static ChatReply cutOff(ChatChoice answer);
 };
 
 /// Anything that answers a conversation: the HTTP client below, or a fake in tests.
@@ -107,7 +117,8 @@ public:
     /// blocks until the answer is complete. Gives the first choice, or fails with one
     /// message text in the user's language (see llm_failure.hpp: the cause, then the
     /// service's own explanation; LLM_ABORTED_MESSAGE when cancelled) and the failure's
-    /// kind. The API key never appears in a message. Nothing is tried twice here.
+    /// kind; an answer cut at the output limit is a CutOff failure. The API key never
+    /// appears in a message. Nothing is tried twice here.
     virtual ChatReply chat(const std::vector<ChatMessage>& messages,
                            const Json& tools = Json::array()) = 0;
 };
@@ -161,8 +172,10 @@ Json chatRequestBody(const std::string& model, const std::vector<ChatMessage>& m
 /// The first choice of a chat-completions response with HTTP `status` and `body`, or the
 /// failure it stands for in the user's words (see llm_failure.hpp) with its kind: 429 and
 /// 503 are Busy (with `retryAfter`, the Retry-After header's value, when it is seconds); a
-/// refusal whose message names the context, token or length limit is ContextTooLong. A
-/// success whose body is an `error` object is a failure. The key is not masked here.
+/// refusal whose message names the context, token or length limit is ContextTooLong (a 413
+/// always), one whose message names tools or functions ToolsRefused, any other refusal or
+/// redirect HttpError; a choice cut at the output limit is CutOff. A success whose body is
+/// an `error` object is a refusal too. The key is not masked here.
 ChatReply readChatResponse(long status, std::string_view body, std::string_view retryAfter = {});
 
 /// The tool calls written into an answer text as fenced blocks (```tool_call {"name",

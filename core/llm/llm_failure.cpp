@@ -101,6 +101,18 @@ std::string durationText(std::chrono::milliseconds limit) {
     return std::to_string(millis) + " 毫秒";
 }
 
+// Whether `text`, lower-cased, holds one of the lower-case `wordings`.
+template <std::size_t N>
+bool namesAnyOf(std::string_view text, const std::array<std::string_view, N>& wordings) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return std::any_of(wordings.begin(), wordings.end(), [&](std::string_view wording) {
+        return lower.find(wording) != std::string::npos;
+    });
+}
+
 }  // namespace
 
 std::string maskApiKey(std::string text, std::string_view apiKey) {
@@ -161,13 +173,16 @@ bool namesContextLimit(std::string_view serviceMessage) {
         "context size",       "too many tokens", "maximum length", "input is too long",
         "prompt is too long", "input too long",  "tokens exceed",  "exceeds the maximum",
         "上下文长度",         "上下文过长",      "超过最大长度",   "输入过长"};
-    std::string lower(serviceMessage);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return std::any_of(kWordings.begin(), kWordings.end(), [&](std::string_view wording) {
-        return lower.find(wording) != std::string::npos;
-    });
+    return namesAnyOf(serviceMessage, kWordings);
+}
+
+bool namesToolRefusal(std::string_view serviceMessage) {
+    static constexpr std::array<std::string_view, 2> kWordings{"tool", "function"};
+    return namesAnyOf(serviceMessage, kWordings);
+}
+
+std::string cutOffMessage() {
+    return "模型回答被截断（达到长度上限）";
 }
 
 std::string notJsonMessage() {

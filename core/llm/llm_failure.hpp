@@ -8,9 +8,8 @@
 #include "util/json.hpp"
 
 // What a failed model call tells the user: the cause in the program's own words, then the
-// service's own explanation cut short, never the API key. None of these texts holds the
-// words "tool" or "function", so the agent's test for a service refusing tool definitions
-// looks only at what the service itself wrote.
+// service's own explanation cut short, never the API key; and the one place where a
+// service's own words are read, to sort a refusal into its kind (llm_client.hpp).
 namespace kestrova {
 
 /// At most this many UTF-16 units of a service's own explanation or a new address.
@@ -42,6 +41,14 @@ std::string serviceErrorMessage(std::string_view serviceMessage);
 /// services and local servers users run ("maximum context length", "context_length_exceeded",
 /// "too many tokens", "input is too long", "上下文长度", …), in any letter case.
 bool namesContextLimit(std::string_view serviceMessage);
+
+/// Whether a service's refusal is about tool definitions: it names tools or functions in any
+/// letter case, as each service words it ("does not support tools", "Function Calling", "tool
+/// choice requires --enable-auto-tool-choice", "tools param requires --jinja flag", …).
+bool namesToolRefusal(std::string_view serviceMessage);
+
+/// An answer the service cut at its output limit (`finish_reason` "length").
+std::string cutOffMessage();
 
 /// A success status whose body is not JSON.
 std::string notJsonMessage();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "util/result.hpp"
 #include "util/time.hpp"
@@ -48,6 +49,34 @@ public:
 
     /// The clock that stamps times.
     virtual const Clock& clock() const = 0;
+};
+
+/// A native save dialog: its title ("导出 Word"), its filter ("Word (*.docx)") and the ending
+/// every chosen path gets (".docx").
+struct SaveDialogRequest {
+    std::string title;
+    std::string filter;
+    std::string suffix;
+};
+
+/// What an export needs from the desktop: where to save (a native dialog), the clipboard, and
+/// the printing of the preview to PDF. The host implements it; the core's export registry
+/// calls it on the window's thread, which dialogs and the clipboard need.
+class ExportServices {
+public:
+    virtual ~ExportServices() = default;
+
+    /// Asks where to save a file, proposing "{stem}{suffix}". The chosen path, its ending added
+    /// when the user left it out, or nothing when the user cancelled.
+    virtual std::optional<std::filesystem::path> askSavePath(const SaveDialogRequest& request,
+                                                             const std::string& stem) = 0;
+
+    /// Puts `text` on the clipboard; returns its length in UTF-16 code units.
+    virtual std::size_t copyText(const std::string& text) = 0;
+
+    /// Keeps the text of each preview page for the print the page starts next, so the written
+    /// PDF can be checked against it; returns the export's id.
+    virtual int expectPdfPrint(std::vector<std::string> previewPages) = 0;
 };
 
 }  // namespace kestrova

@@ -10,25 +10,30 @@ namespace {
 // Squeezing stops once the levels that fit and do not fit are this close.
 constexpr double kLevelResolution = 1.0 / 32;
 
-/// One number of the theme that squeezing lowers: from its value (or the fallback) down to
-/// its floor, over one stage of levels, in steps of `step`.
+/// One number of the theme that squeezing lowers: from its value (or the default theme's)
+/// down to its floor, over one stage of levels, in steps of `step`.
 struct SqueezedMember {
     const char* key;
-    double fallback;
     double floor;
     double step;
     double stageStart;  ///< 0: a spacing; 1: a type size.
 };
 
 constexpr SqueezedMember kSqueezed[] = {
-    {"lineHeight", 1.45, 1.2, 0.05, 0},
-    {"sectionGapMm", 3, 1, 0.5, 0},
-    {"pageMarginTopMm", 14, FIT_MARGIN_FLOOR_MM, 0.5, 0},
-    {"pageMarginSideMm", 14, FIT_MARGIN_FLOOR_MM, 0.5, 0},
-    {"bodySize", 11, FIT_BODY_FLOOR_PX, 0.5, 1},
-    {"headingSize", 13, 10, 0.5, 1},
-    {"nameSize", 26, 18, 0.5, 1},
+    {"lineHeight", 1.2, 0.05, 0},
+    {"sectionGapMm", 1, 0.5, 0},
+    {"pageMarginTopMm", FIT_MARGIN_FLOOR_MM, 0.5, 0},
+    {"pageMarginSideMm", FIT_MARGIN_FLOOR_MM, 0.5, 0},
+    {"bodySize", FIT_BODY_FLOOR_PX, 0.5, 1},
+    {"headingSize", 10, 0.5, 1},
+    {"nameSize", 18, 0.5, 1},
 };
+
+// The value the page draws with where a theme has none of its own.
+double defaultValue(const SqueezedMember& member) {
+    static const Theme defaults = defaultTheme();
+    return defaults.at(member.key).get<double>();
+}
 
 double numberOr(const Json& value, double fallback) {
     return value.is_number() && std::isfinite(value.get<double>()) ? value.get<double>() : fallback;
@@ -37,9 +42,9 @@ double numberOr(const Json& value, double fallback) {
 // The margins fall back on the shared `pageMarginMm`, as the page draws them.
 double currentValue(const Theme& theme, const SqueezedMember& member) {
     if (!theme.is_object()) {
-        return member.fallback;
+        return defaultValue(member);
     }
-    double fallback = member.fallback;
+    double fallback = defaultValue(member);
     if (std::string_view(member.key).starts_with("pageMargin")) {
         fallback = numberOr(theme.value("pageMarginMm", Json()), fallback);
     }

@@ -7,11 +7,15 @@ namespace kestrova::host {
 
 namespace {
 
-// The page's own feed lines (notices of the resume page); tool entries come from the agent.
+// The page's own feed lines (notices of the resume page); tool entries come from the agent,
+// and a status the page tells is a note, whatever phase it names.
 AgentEvent agentEventArg(const Json& args) {
     const Json& event = objectArg(args, "event");
     const std::string type = textArg(event, "type");
-    if (type != "user" && type != "status" && type != "assistant" && type != "error") {
+    if (type == "status") {
+        return statusEvent(StatusPhase::Note, textArg(event, "message"));
+    }
+    if (type != "user" && type != "assistant" && type != "error") {
         throw UserError("请求参数无效：event");
     }
     return messageEvent(type.c_str(), textArg(event, "message"));

@@ -1,8 +1,9 @@
-// archive.*: the open archive (set, edited, saved, edits taken back) and the archive
+// archive.*: the open archive (edited, saved, edits taken back) and the archive
 // library dialog's flows. Each flow reads and writes files of a few kilobytes at most, so none
 // is long-running.
 #include "app/archive_flows.hpp"
-#include "archive/archive_files.hpp"
+#include "app/desktop_files.hpp"
+#include "app/leave_decision.hpp"
 #include "bridge_methods.hpp"
 #include "methods/method_args.hpp"
 #include "services/recent_files.hpp"
@@ -19,23 +20,9 @@ Json summaries(const std::vector<ArchiveSummary>& list) {
     return out;
 }
 
-// {archive, name?}: an absent name leaves fileXPath as it is, null clears it.
-Json setArchive(AppState& state, const Json& args) {
-    const Json& archive = anyArg(args, "archive");
-    if (!archive.is_null() && !archive.is_object()) {
-        throw UserError("请求参数无效：archive");
-    }
-    if (const auto name = optionalTextOrNullArg(args, "name")) {
-        state.setFileX(archive, *name);
-    } else {
-        state.setFileX(archive);
-    }
-    return nullptr;
-}
-
 // The desktop's recent files learn the archive stored under `name`.
 void noteRecentArchive(AppCore& core, const std::string& name) {
-    if (const std::optional<std::filesystem::path> file = archiveFilePath(core.library(), name)) {
+    if (const std::optional<std::filesystem::path> file = storedArchiveFile(core, name)) {
         RecentFiles::noteArchive(*file);
     }
 }
@@ -50,7 +37,6 @@ Json noteWhenSaved(AppCore& core, Json outcome) {
 }
 
 void addOpenArchiveMethods(BridgeMethodTable& table, AppCore& core) {
-    table["archive.set"] = {[&core](const Json& args) { return setArchive(core.state(), args); }};
     table["archive.edit"] = {[&core](const Json& args) {
         orThrow(editCurrentArchive(core, anyArg(args, "edit")));
         return Json(nullptr);
@@ -66,6 +52,17 @@ void addOpenArchiveMethods(BridgeMethodTable& table, AppCore& core) {
         [&core](const Json&) { return noteWhenSaved(core, saveCurrentArchive(core)); }};
     table["archive.nameAndSave"] = {[&core](const Json& args) {
         return noteWhenSaved(core, nameAndSaveCurrentArchive(core, textArg(args, "name")));
+    }};
+}
+
+// Before the page drops unsaved archive edits: the core's question, then what the answer leads to.
+void addLeaveMethods(BridgeMethodTable& table, AppCore& core) {
+    table["archive.leaveQuestion"] = {[&core](const Json& args) {
+        return leaveQuestionToJson(
+            leaveQuestion(core.state(), leaveOccasionFromText(textArg(args, "occasion"))));
+    }};
+    table["archive.answerLeave"] = {[&core](const Json& args) {
+        return leaveStepToJson(answerLeave(core, leaveAnswerFromText(textArg(args, "answer"))));
     }};
 }
 
@@ -92,6 +89,7 @@ void addLibraryMethods(BridgeMethodTable& table, AppCore& core) {
 
 void addArchiveMethods(BridgeMethodTable& table, AppCore& core) {
     addOpenArchiveMethods(table, core);
+    addLeaveMethods(table, core);
     addLibraryMethods(table, core);
 }
 

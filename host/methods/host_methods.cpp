@@ -7,7 +7,6 @@
 #include "color_scheme.hpp"
 #include "methods/method_args.hpp"
 #include "opener.hpp"
-#include "resume/pdf_export.hpp"
 #include "services/image_work.hpp"
 
 namespace kestrova::host {
@@ -64,9 +63,6 @@ void addImageMethods(BridgeMethodTable& table) {
 }
 
 void addPdfExportMethods(BridgeMethodTable& table, PdfExports& exports) {
-    table["host.expectPdfExport"] = {[&exports](const Json& args) {
-        return Json{{"id", exports.expect(previewPagesFromJson(args))}};
-    }};
     table["host.openExportFolder"] = {[&exports](const Json& args) {
         const Json& id = anyArg(args, "id");
         if (!id.is_number_integer()) {

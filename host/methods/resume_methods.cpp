@@ -1,26 +1,15 @@
 // resume.*: the job inputs, the resume with its versions and editor theme, the themes file,
-// the resume library ("简历库"), the check before an export, "压缩到一页", "显示改动", and the
-// resume written in the open formats.
+// the resume library ("简历库"), "压缩到一页", "显示改动", and the exports.
+#include "app/export_registry.hpp"
 #include "app/resume_changes.hpp"
 #include "app/resume_flows.hpp"
 #include "app/theme_presets.hpp"
 #include "bridge_methods.hpp"
 #include "methods/method_args.hpp"
-#include "resume/fit_page.hpp"
-#include "resume/resume_document.hpp"
-#include "services/open_format_exports.hpp"
 
 namespace kestrova::host {
 
 namespace {
-
-const Json& documentOrNullArg(const Json& args, const char* name) {
-    const Json& value = anyArg(args, name);
-    if (!value.is_null() && !value.is_object()) {
-        throw UserError(std::string("请求参数无效：") + name);
-    }
-    return value;
-}
 
 template <class Action>
 BridgeMethod stateAction(AppState& state, Action action) {
@@ -42,20 +31,10 @@ void addDocumentMethods(BridgeMethodTable& table, AppState& state) {
     table["resume.setJd"] = textSetter(state, &AppState::setJd);
     table["resume.setTargetCompany"] = textSetter(state, &AppState::setTargetCompany);
     table["resume.setTargetRole"] = textSetter(state, &AppState::setTargetRole);
-    table["resume.set"] = {[&state](const Json& args) {
-        state.setResume(documentOrNullArg(args, "document"));
+    // The resume page's named edits; the core makes each the patch of the resume as it is now.
+    table["resume.edit"] = {[&state](const Json& args) {
+        orThrow(state.editResume(objectArg(args, "edit")));
         return Json(nullptr);
-    }};
-    table["resume.patch"] = {[&state](const Json& args) {
-        state.patchResume(objectArg(args, "patch"));
-        return Json(nullptr);
-    }};
-    table["resume.buildFromArchive"] = {[&state](const Json& args) {
-        const auto templateId = args.find("templateId");
-        return state.buildResumeFromFileX(objectArg(args, "archive"),
-                                          templateId != args.end() && templateId->is_string()
-                                              ? templateId->get<std::string>()
-                                              : std::string(DEFAULT_TEMPLATE_ID));
     }};
     table["resume.replaceDocument"] = {[&state](const Json& args) {
         state.replaceResumeDocument(objectArg(args, "document"));
@@ -121,9 +100,6 @@ void addLibraryMethods(BridgeMethodTable& table, AppCore& core) {
 }
 
 void addReviewMethods(BridgeMethodTable& table, AppCore& core) {
-    // Before "导出 PDF": the current resume's own findings and, as warnings, what the open
-    // archive does not hold.
-    table["resume.checkExport"] = {[&core](const Json&) { return checkResumeForExport(core); }};
     table["resume.changeBases"] = {
         [&core](const Json&) { return resumeChangeBases(core.state()); }};
     table["resume.changes"] = {[&core](const Json& args) {
@@ -131,28 +107,29 @@ void addReviewMethods(BridgeMethodTable& table, AppCore& core) {
     }};
     // One step of "压缩到一页": what to measure next, what to apply, or why nothing fits.
     table["resume.fitOnePage"] = {[](const Json& args) {
-        return fitStepToJson(nextFitStep(objectArg(args, "theme"),
-                                         fitMeasurementsFromJson(anyArg(args, "measured"))));
+        return fitOnePageStep(objectArg(args, "theme"), anyArg(args, "measured"));
     }};
 }
 
-void addOpenFormatMethods(BridgeMethodTable& table, AppCore& core) {
-    table["resume.exportJsonResume"] = {
-        [&core](const Json& args) { return exportJsonResume(core, textArg(args, "source")); }};
-    table["resume.exportWord"] = {[&core](const Json&) { return exportWord(core); }};
-    table["resume.copyMarkdown"] = {[&core](const Json&) { return copyResumeMarkdown(core); }};
-    table["resume.copyPlainText"] = {[&core](const Json&) { return copyResumePlainText(core); }};
+// Every export, by its format's id (the core's export registry): the check before it, then the
+// writing through the host's dialogs, clipboard or printing.
+void addExportMethods(BridgeMethodTable& table, AppCore& core, ExportServices& services) {
+    table["resume.prepareExport"] = {
+        [&core](const Json& args) { return prepareExport(core, exportRequestFromJson(args)); }};
+    table["resume.export"] = {[&core, &services](const Json& args) {
+        return runExport(core, services, exportRequestFromJson(args));
+    }};
 }
 
 }  // namespace
 
-void addResumeMethods(BridgeMethodTable& table, AppCore& core) {
+void addResumeMethods(BridgeMethodTable& table, AppCore& core, ExportServices& exportServices) {
     addDocumentMethods(table, core.state());
     addArchiveOpenMethod(table, core);
     addThemePresetMethods(table, core);
     addLibraryMethods(table, core);
     addReviewMethods(table, core);
-    addOpenFormatMethods(table, core);
+    addExportMethods(table, core, exportServices);
 }
 
 }  // namespace kestrova::host

@@ -1,8 +1,8 @@
 // settings.*: the model settings in use and stored, where the key lives, the address a chat
 // call goes to, and the storage paths.
 #include "app/archive_flows.hpp"
+#include "app/llm_settings.hpp"
 #include "bridge_methods.hpp"
-#include "llm/llm_config.hpp"
 #include "methods/method_args.hpp"
 
 namespace kestrova::host {

@@ -59,10 +59,6 @@ ScriptedAnswer callsAnswer(Json calls, Json content = nullptr) {
     return ScriptedAnswer::respond(200, serializeJson(body, 0));
 }
 
-Json statusEvent(const char* text) {
-    return messageEvent("status", text);
-}
-
 Json toolEvent(const char* name, Json args, const std::string& result) {
     return Json{{"type", "tool"}, {"name", name}, {"args", args}, {"result", result}};
 }
@@ -127,8 +123,9 @@ TEST_F(AgentLoopTest, ImmediateAnswerEmitsFourEventsAndEndsTheRequest) {
 
     ASSERT_TRUE(answer.ok()) << answer.error();
     EXPECT_EQ(answer.value(), "你好，我能帮你改简历。");
-    EXPECT_EQ(eventList(), Json::array({messageEvent("user", "你好"), statusEvent("准备处理需求"),
-                                        statusEvent("思考。 1/8"),
+    EXPECT_EQ(eventList(), Json::array({messageEvent("user", "你好"),
+                                        statusEvent(StatusPhase::Start, "准备处理需求"),
+                                        statusEvent(StatusPhase::Step, "思考。 1/8"),
                                         messageEvent("assistant", "你好，我能帮你改简历。")}));
     EXPECT_EQ(roles(), (std::vector<std::string>{"system", "user", "assistant"}));
 
@@ -168,10 +165,12 @@ TEST_P(AgentToolRejectionTest, SwitchesToTheTextProtocolForTheRestOfTheRequest) 
     const Result<std::string> answer = chat("你好");
 
     ASSERT_TRUE(answer.ok()) << answer.error();
-    EXPECT_EQ(eventList(),
-              Json::array({messageEvent("user", "你好"), statusEvent("准备处理需求"),
-                           statusEvent("思考。 1/8"), statusEvent("改用文本协议继续"),
-                           statusEvent("思考。 2/8"), messageEvent("assistant", "好的")}));
+    EXPECT_EQ(eventList(), Json::array({messageEvent("user", "你好"),
+                                        statusEvent(StatusPhase::Start, "准备处理需求"),
+                                        statusEvent(StatusPhase::Step, "思考。 1/8"),
+                                        statusEvent(StatusPhase::Retry, "改用文本协议继续"),
+                                        statusEvent(StatusPhase::Step, "思考。 2/8"),
+                                        messageEvent("assistant", "好的")}));
     EXPECT_TRUE(request(0).contains("tools"));
     EXPECT_FALSE(request(1).contains("tools"));
     EXPECT_FALSE(request(1).contains("tool_choice"));
@@ -190,6 +189,73 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectionCase{"Function", "FUNCTION calling is unavailable"}),
     test::caseName);
 
+// A model service that answers from a script of replies and records the tools each call sent.
+class ScriptedChat final : public ChatService {
+public:
+    explicit ScriptedChat(std::vector<ChatReply> replies) : m_replies(std::move(replies)) {}
+    ChatReply chat(const std::vector<ChatMessage>&, const Json& tools) override {
+        toolsSent.push_back(tools);
+        return m_next < m_replies.size() ? m_replies[m_next++]
+                                         : ChatReply::success(ChatChoice{parse(kPlainAnswer)});
+    }
+    std::vector<Json> toolsSent;
+
+private:
+    static constexpr const char* kPlainAnswer = R"({"message":{"content":"好的"}})";
+    std::vector<ChatReply> m_replies;
+    std::size_t m_next = 0;
+};
+
+struct KindSwitchCase {
+    const char* name;
+    ChatReply failure;
+    bool switches;  // the request goes on in the text protocol
+};
+
+void PrintTo(const KindSwitchCase& kindCase, std::ostream* out) {
+    *out << kindCase.name;
+}
+
+class AgentFailureKindTest : public ::testing::TestWithParam<KindSwitchCase> {};
+
+// Regression: the switch once searched the failure's text for "tool" or "function", so a
+// redirect to an address holding "function" changed the protocol and a refusal worded
+// otherwise did not.
+TEST_P(AgentFailureKindTest, OnlyTheToolsRefusedKindSwitchesToTheTextProtocol) {
+    test::FixedClock clock{kNow};
+    AppState state{clock};
+    const auto chat = std::make_shared<ScriptedChat>(std::vector<ChatReply>{GetParam().failure});
+    ResumeAgent agent(createResumeTools(resumeToolHostFor(state), clock), chat, clock);
+
+    const Result<std::string> answer = agent.runChat("你好", agentContextFor(state));
+
+    EXPECT_EQ(answer.ok(), GetParam().switches);
+    ASSERT_EQ(chat->toolsSent.size(), GetParam().switches ? 2u : 1u);
+    EXPECT_FALSE(chat->toolsSent[0].empty());
+    if (GetParam().switches) {
+        EXPECT_TRUE(chat->toolsSent[1].empty()) << "the second call goes without tools";
+    } else {
+        EXPECT_TRUE(test::failsWith(answer, GetParam().failure.choice.error()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AgentFailureKindTest,
+    ::testing::Values(
+        KindSwitchCase{
+            "ToolsRefusedWithoutTheWords",
+            ChatReply::failure("模型服务返回 400：请求无效", ChatFailureKind::ToolsRefused), true},
+        KindSwitchCase{"RedirectNamingAFunction",
+                       ChatReply::failure("模型服务返回 301：地址已转到 https://x/function/v1，"
+                                          "请在帮助窗口中更新 API Base URL",
+                                          ChatFailureKind::HttpError),
+                       false},
+        KindSwitchCase{"TransportDetailNamingATool",
+                       ChatReply::failure("与模型服务通信失败（错误 56：tool proxy reset）",
+                                          ChatFailureKind::Transport),
+                       false}),
+    test::caseName);
+
 TEST_F(AgentLoopTest, AToolRejectionInTextModeFailsTheRequest) {
     const std::string error = R"({"error":{"message":"tools not supported"}})";
     server.enqueue(ScriptedAnswer::respond(400, error));
@@ -206,8 +272,9 @@ TEST_F(AgentLoopTest, OtherFailuresEndTheRequestAtOnce) {
     EXPECT_TRUE(test::failsWith(chat("你好"), message));
 
     EXPECT_EQ(eventList(),
-              Json::array({messageEvent("user", "你好"), statusEvent("准备处理需求"),
-                           statusEvent("思考。 1/8"), messageEvent("error", message)}));
+              Json::array(
+                  {messageEvent("user", "你好"), statusEvent(StatusPhase::Start, "准备处理需求"),
+                   statusEvent(StatusPhase::Step, "思考。 1/8"), messageEvent("error", message)}));
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(roles(), (std::vector<std::string>{"system", "user"}));
 }
@@ -271,7 +338,7 @@ TEST_F(AgentLoopTest, ModelThatKeepsCallingToolsStopsAtTheStepLimit) {
     ASSERT_TRUE(answer.ok()) << answer.error();
     EXPECT_EQ(answer.value(), kStepLimitText);
     EXPECT_EQ(server.requests().size(), 8u);
-    EXPECT_EQ(events[events.size() - 3], statusEvent("思考。 8/8"));
+    EXPECT_EQ(events[events.size() - 3], statusEvent(StatusPhase::Step, "思考。 8/8"));
     EXPECT_EQ(events.back(), messageEvent("assistant", kStepLimitText));
     // system, user, then an assistant and a tool message per step; the limit text is not kept.
     const std::vector<ChatMessage> history = agent.getHistory();
@@ -319,9 +386,9 @@ TEST_F(AgentLoopTest, GenerateRunsTheFullGenerationSkillsWithoutAUserEvent) {
     const Result<std::string> answer = agent.runGenerate(agentContextFor(state), recordEvent());
 
     ASSERT_TRUE(answer.ok()) << answer.error();
-    EXPECT_EQ(eventList(),
-              Json::array({statusEvent("开始分析职位并生成简历"), statusEvent("思考。 1/8"),
-                           messageEvent("assistant", "简历已生成")}));
+    EXPECT_EQ(eventList(), Json::array({statusEvent(StatusPhase::Start, "开始分析职位并生成简历"),
+                                        statusEvent(StatusPhase::Step, "思考。 1/8"),
+                                        messageEvent("assistant", "简历已生成")}));
     const SkillList skills =
         findSkills({"jd_analyze", "profile_match", "resume_generate", "resume_style_car"});
     EXPECT_EQ(
@@ -489,7 +556,7 @@ TEST_F(AgentLoopTest, AContextRefusalIsAnsweredByOneShorterRequest) {
     const std::size_t count = server.requests().size();
     EXPECT_LT(server.requests()[count - 1].body.size(), server.requests()[count - 2].body.size());
     EXPECT_TRUE(request(count - 1).contains("tools"));
-    EXPECT_EQ(events[3], statusEvent("对话过长，已省略较早的工具结果后重试"));
+    EXPECT_EQ(events[3], statusEvent(StatusPhase::Retry, "对话过长，已省略较早的工具结果后重试"));
     EXPECT_EQ(events[4], messageEvent("assistant", "好"));
     EXPECT_EQ(agent.getHistory().size(), 1u + 3 * 4 + 2) << "the history stays whole";
 
@@ -534,9 +601,8 @@ TEST_P(AgentBusyServiceTest, IsAskedAgainWithinItsWindow) {
     EXPECT_EQ(clock.waited(), GetParam().waits);
     std::vector<std::string> notices;
     for (const AgentEvent& event : events) {
-        const std::string message = event.value("message", "");
-        if (message.starts_with("模型服务繁忙")) {
-            notices.push_back(message);
+        if (event.value("phase", "") == "retry") {
+            notices.push_back(event.value("message", ""));
         }
     }
     EXPECT_EQ(notices, GetParam().notices);

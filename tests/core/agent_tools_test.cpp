@@ -1,6 +1,9 @@
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -43,7 +46,8 @@ Json parse(std::string_view text) {
 }
 
 Tool fixedTool(std::string name, std::string text) {
-    return Tool{name, name + " tool", Json{{"type", "object"}, {"properties", Json::object()}},
+    return Tool{name, name + " 标签", name + " tool",
+                Json{{"type", "object"}, {"properties", Json::object()}},
                 [text](const Json&) { return textResult(text); }};
 }
 
@@ -69,6 +73,8 @@ TEST(ToolRegistryTest, KeepsRegistrationOrderAndReplacesANameInItsPlace) {
     registry.registerTool(fixedTool("first", "replaced"));
 
     EXPECT_EQ(registry.getToolNames(), (Names{"first", "second"}));
+    EXPECT_EQ(serializeJson(registry.feedLabels(), 0),
+              R"({"first":"first 标签","second":"second 标签"})");
     EXPECT_TRUE(isSuccess(registry.callTool("first"), "replaced"));
     EXPECT_EQ(
         serializeJson(registry.listTools(), 0),
@@ -78,10 +84,10 @@ TEST(ToolRegistryTest, KeepsRegistrationOrderAndReplacesANameInItsPlace) {
 
 TEST(ToolRegistryTest, CallToolAnswersEveryProblemWithAnErrorResult) {
     ToolRegistry registry;
-    registry.registerTool(Tool{"bad", "", Json::object(), [](const Json&) -> ToolResult {
+    registry.registerTool(Tool{"bad", "", "", Json::object(), [](const Json&) -> ToolResult {
                                    throw std::runtime_error("boom");
                                }});
-    registry.registerTool(Tool{"echo", "", Json::object(), [](const Json& args) {
+    registry.registerTool(Tool{"echo", "", "", Json::object(), [](const Json& args) {
                                    return textResult(serializeJson(args, 0));
                                }});
 
@@ -187,16 +193,20 @@ protected:
     Json archive = parse(R"({"profile": {"name": "李雷"}, "sections": []})");
     std::string jd = "负责后端开发";
     ResumeDocument resume = parse(kResumeText);
-    int setResumeCalls = 0;
+    int resumeChanges = 0;
     Result<std::string> exportOutcome = Result<std::string>::success("print-window");
     test::FixedClock clock{kNow};
     ToolRegistry tools = createResumeTools(ResumeToolHost{
                                                [this] { return archive; },
                                                [this] { return jd; },
                                                [this] { return resume; },
-                                               [this](ResumeDocument document) {
-                                                   resume = std::move(document);
-                                                   ++setResumeCalls;
+                                               [this](const ResumeChange& change) {
+                                                   if (resume.is_null()) {
+                                                       return false;
+                                                   }
+                                                   resume = change(resume);
+                                                   ++resumeChanges;
+                                                   return true;
                                                },
                                                [this] { return exportOutcome; },
                                            },
@@ -207,7 +217,7 @@ TEST_F(ResumeToolsTest, ReadToolsAnswerWithTheWholeValueAsIndentedJson) {
     EXPECT_TRUE(isSuccess(call("read_filex"), serializeJson(archive, 2)));
     EXPECT_TRUE(isSuccess(call("get_resume"), serializeJson(resume, 2)));
     EXPECT_TRUE(isSuccess(call("get_section", {{"sectionId", "b"}}), serializeJson(section(1), 2)));
-    EXPECT_EQ(setResumeCalls, 0);
+    EXPECT_EQ(resumeChanges, 0);
 }
 
 // The photo stays on this machine: the model reads a marker, and a document it writes back
@@ -257,7 +267,7 @@ TEST_F(ResumeToolsTest, ToolsWithoutTheirDocumentAnswerWithTheirTexts) {
     }
     EXPECT_TRUE(isError(call("apply_resume_patch", {{"patch", {{"op", "set_theme"}}}}),
                         "尚无简历文档，请先从档案初始化"));
-    EXPECT_EQ(setResumeCalls, 0);
+    EXPECT_EQ(resumeChanges, 0);
 }
 
 TEST_F(ResumeToolsTest, GetSectionNamesTheIdItDidNotFind) {
@@ -273,7 +283,7 @@ TEST_F(ResumeToolsTest, ApplyResumePatchAppliesSetsAndReportsTheChange) {
           parse(R"({"op": "set_section_items", "sectionId": "b", "items": [{"name": "X"}]})")}});
     EXPECT_TRUE(isSuccess(result, "{\n  \"ok\": true,\n  \"updatedAt\": \"" + std::string(kNow) +
                                       "\",\n  \"op\": \"set_section_items\"\n}"));
-    EXPECT_EQ(setResumeCalls, 1);
+    EXPECT_EQ(resumeChanges, 1);
     EXPECT_EQ(section(1)["items"], parse(R"([{"name": "X"}])"));
     EXPECT_EQ(resume["meta"]["updatedAt"], kNow);
 }
@@ -307,14 +317,14 @@ TEST_F(ResumeToolsTest, ApplyResumePatchRefusalsChangeNothing) {
         R"(patch 无效：字符串不是合法 JSON。正确示例：{"op":"set_section_items","sectionId":"<id>","items":[]})"));
     EXPECT_TRUE(isError(call("apply_resume_patch", {{"patch", {{"op", "toggle_section"}}}}),
                         "patch 缺少 sectionId"));
-    EXPECT_EQ(setResumeCalls, 0);
+    EXPECT_EQ(resumeChanges, 0);
     EXPECT_EQ(resume, parse(kResumeText));
 }
 
 TEST_F(ResumeToolsTest, ListSectionsFollowsContentOrderAfterAReorder) {
     // The new order leaves out "c": it stays listed, first, with its own visible flag.
     EXPECT_TRUE(isSuccess(call("reorder_sections", {{"order", {"b", "a"}}}), "reordered"));
-    EXPECT_EQ(setResumeCalls, 1);
+    EXPECT_EQ(resumeChanges, 1);
     EXPECT_EQ(resume["layout"]["sectionOrder"], Json::array({"b", "a"}));
     EXPECT_TRUE(isSuccess(call("list_sections"), serializeJson(parse(R"([
       {"id": "c", "type": "skill", "title": "技能", "visible": false, "itemCount": 1},
@@ -334,7 +344,7 @@ TEST_F(ResumeToolsTest, ReorderSectionsRefusesAnOrderThatIsNoList) {
     EXPECT_TRUE(
         isError(call("reorder_sections", {{"order", "b,a"}}), "reorder_sections 需要 order 数组"));
     EXPECT_TRUE(isError(call("reorder_sections"), "reorder_sections 需要 order 数组"));
-    EXPECT_EQ(setResumeCalls, 0);
+    EXPECT_EQ(resumeChanges, 0);
     EXPECT_EQ(resume, parse(kResumeText));
 }
 
@@ -354,7 +364,7 @@ TEST_P(ToolToggleSectionTest, SetsTheArgumentsTruthValue) {
     }
     EXPECT_TRUE(isSuccess(call("toggle_section", args), "toggled"));
     EXPECT_EQ(section(2)["visible"], GetParam().shown);
-    EXPECT_EQ(setResumeCalls, 1);
+    EXPECT_EQ(resumeChanges, 1);
 }
 
 const ToggleCase kToggleCases[] = {
@@ -376,7 +386,7 @@ TEST_F(ResumeToolsTest, ToggleSectionOfAnUnknownIdChangesOnlyTheUpdateTime) {
     EXPECT_TRUE(
         isSuccess(call("toggle_section", {{"sectionId", "zz"}, {"visible", true}}), "toggled"));
     EXPECT_EQ(resume, expected);
-    EXPECT_EQ(setResumeCalls, 1);
+    EXPECT_EQ(resumeChanges, 1);
 }
 
 TEST_F(ResumeToolsTest, ValidateResumeListsTheDiagnostics) {
@@ -392,10 +402,10 @@ TEST_F(ResumeToolsTest, ExportPdfReportsTheResultWordOrTheFailure) {
     exportOutcome = Result<std::string>::failure("导出失败了");
     EXPECT_TRUE(isError(call("export_pdf"), "导出失败了"));
 
-    const ToolRegistry withoutExport =
-        createResumeTools(ResumeToolHost{[] { return Json(); }, [] { return std::string(); },
-                                         [] { return Json(); }, [](ResumeDocument) {}, nullptr},
-                          clock);
+    const ToolRegistry withoutExport = createResumeTools(
+        ResumeToolHost{[] { return Json(); }, [] { return std::string(); }, [] { return Json(); },
+                       [](const ResumeChange&) { return false; }, nullptr},
+        clock);
     EXPECT_TRUE(isError(withoutExport.callTool("export_pdf"), "未找到简历预览"));
 }
 
@@ -450,6 +460,113 @@ TEST(ToolAppStateHostTest, ToolsSeeTheLatestStateAndLeaveAVersionPerChange) {
     EXPECT_EQ(state.editorTheme()["accent"], "#445566");
     EXPECT_TRUE(isError(tools.callTool("export_pdf"), "未找到简历预览"));
 }
+
+// The number at the end of a text ("名12" → 12), -1 for a text without one.
+int numberIn(const Json& text, std::string_view prefix) {
+    const std::string value = text.get<std::string>();
+    return value.starts_with(prefix) ? std::stoi(value.substr(prefix.size())) : -1;
+}
+
+// The agent's tools read, patched and set the resume outside the state's lock, so a page edit
+// made in between was written over by the tool's copy.
+TEST(ToolAppStateHostTest, AToolsPatchAndAPageEditRacingOnOneResumeLoseNoUpdate) {
+    const test::FixedClock clock(kNow);
+    AppState state(clock);
+    state.setResume(parse(kResumeText));
+    const ToolRegistry tools = createResumeTools(resumeToolHostFor(state), clock);
+    constexpr int kEach = 300;
+
+    std::thread agent([&] {
+        for (int i = 0; i < kEach; ++i) {
+            const Json rename{{"op", "set_profile"},
+                              {"profile", {{"name", "名" + std::to_string(i)}}}};
+            EXPECT_FALSE(tools.callTool("apply_resume_patch", {{"patch", rename}}).isError);
+        }
+    });
+    for (int i = 0; i < kEach; ++i) {
+        const Json retitle{{"kind", "text"},
+                           {"target", {{"kind", "sectionTitle"}, {"sectionId", "a"}}},
+                           {"text", "标题" + std::to_string(i)}};
+        EXPECT_TRUE(state.editResume(retitle).ok());
+    }
+    agent.join();
+
+    std::vector<ResumeDocument> history = state.versions();
+    ASSERT_EQ(history.size(), 2u * kEach) << "one version for each change";
+    history.push_back(state.resume());
+    // From one version to the next exactly one of the two texts moved on by one: neither
+    // change ever took back the other.
+    for (std::size_t at = 1; at < history.size(); ++at) {
+        const auto step = [&](const ResumeDocument& resume) {
+            return std::pair(numberIn(resume["content"]["profile"]["name"], "名"),
+                             numberIn(resume["content"]["sections"][0]["title"], "标题"));
+        };
+        const auto [nameBefore, titleBefore] = step(history[at - 1]);
+        const auto [name, title] = step(history[at]);
+        EXPECT_EQ((name - nameBefore) + (title - titleBefore), 1) << "version " << at;
+        EXPECT_TRUE(name == nameBefore || title == titleBefore) << "version " << at;
+    }
+    EXPECT_EQ(state.resume()["content"]["profile"]["name"], "名" + std::to_string(kEach - 1));
+    EXPECT_EQ(state.resume()["content"]["sections"][0]["title"],
+              "标题" + std::to_string(kEach - 1));
+}
+
+struct ThemeRoad {
+    const char* name;
+    std::function<void(AppState&, const ToolRegistry&, const Json& theme)> change;
+};
+
+// The editor theme is the theme the resume made current has, whichever road made it.
+class EditorThemeRoadTest : public ::testing::TestWithParam<ThemeRoad> {};
+
+TEST_P(EditorThemeRoadTest, TheEditorThemeFollowsTheResume) {
+    const test::FixedClock clock(kNow);
+    AppState state(clock);
+    state.setResume(parse(kResumeText));
+    const ToolRegistry tools = createResumeTools(resumeToolHostFor(state), clock);
+    const Json theme{{"accent", "#445566"}};
+
+    GetParam().change(state, tools, theme);
+    EXPECT_EQ(state.resume()["theme"], theme);
+    EXPECT_EQ(state.editorTheme(), theme);
+    state.undoResume();
+    EXPECT_EQ(state.editorTheme(), parse(kResumeText)["theme"]) << "an undo hands it back";
+}
+
+Json withTheme(const ResumeDocument& resume, const Json& theme) {
+    ResumeDocument themed = resume;
+    themed["theme"] = theme;
+    return themed;
+}
+
+const ThemeRoad kThemeRoads[] = {
+    {"ToolSetTheme",
+     [](AppState&, const ToolRegistry& tools, const Json& theme) {
+         tools.callTool("apply_resume_patch", {{"patch", {{"op", "set_theme"}, {"theme", theme}}}});
+     }},
+    {"ToolReplaceDocument",
+     [](AppState& state, const ToolRegistry& tools, const Json& theme) {
+         const Json document = withTheme(state.resume(), theme);
+         tools.callTool("apply_resume_patch",
+                        {{"patch", {{"op", "replace_document"}, {"document", document}}}});
+     }},
+    {"PatchReplaceDocument",
+     [](AppState& state, const ToolRegistry&, const Json& theme) {
+         const Json document = withTheme(state.resume(), theme);
+         state.patchResume(Json{{"op", "replace_document"}, {"document", document}});
+     }},
+    {"JsonEditor",
+     [](AppState& state, const ToolRegistry&, const Json& theme) {
+         state.replaceResumeDocument(withTheme(state.resume(), theme));
+     }},
+    {"PageThemeEdit",
+     [](AppState& state, const ToolRegistry&, const Json& theme) {
+         ASSERT_TRUE(state.editResume(Json{{"kind", "theme"}, {"theme", theme}}).ok());
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, EditorThemeRoadTest, ::testing::ValuesIn(kThemeRoads),
+                         test::caseName);
 
 TEST(ToolAppStateHostTest, ContextAndEventSinkUseTheState) {
     const test::FixedClock clock(kNow);

@@ -2,14 +2,18 @@
 // with the core's own tables it is assembled from.
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "agent/resume_tools.hpp"
 #include "app/catalog.hpp"
 #include "archive/file_x.hpp"
 #include "resume/theme.hpp"
+#include "support/fixed_clock.hpp"
 #include "support/shared_data.hpp"
 #include "util/json.hpp"
+#include "util/text.hpp"
 
 namespace kestrova {
 namespace {
@@ -52,6 +56,42 @@ TEST(CatalogTest, ListsEverySectionTypeOnceInTheTablesOrder) {
         EXPECT_EQ(kinds[i]["type"], SECTION_TITLES[i].type);
         EXPECT_EQ(kinds[i]["title"], SECTION_TITLES[i].title);
     }
+}
+
+// The card edits, a blank profile holds and the contact line shows the same fields: each
+// field but the name appears on the line exactly once.
+TEST(CatalogTest, ProfileFieldsAreTheBlankProfilesTextsAndTheContactLinesFields) {
+    const Json catalog = catalogJson();
+    std::vector<std::string> cardFields;
+    for (const Json& field : catalog["profileFields"]) {
+        cardFields.push_back(field["field"].get<std::string>());
+    }
+    std::vector<std::string> blankTexts;
+    const Json blank = createBlankProfile();
+    for (const auto& [member, value] : blank.items()) {
+        if (value.is_string()) {
+            blankTexts.push_back(member);
+        }
+    }
+    EXPECT_EQ(cardFields, blankTexts);
+    std::multiset<std::string> onLine = {"name"};
+    for (const Json& field : catalog["contactLine"]) {
+        onLine.insert(field.get<std::string>());
+    }
+    EXPECT_EQ(onLine, std::multiset<std::string>(cardFields.begin(), cardFields.end()));
+}
+
+// The feed names each agent tool by the label registered with it, so a new tool needs nothing
+// in the page; a tool registered without one would show its bare name.
+TEST(CatalogTest, EveryAgentToolHasItsFeedLabel) {
+    const Json labels = catalogJson()["toolLabels"];
+    const test::FixedClock clock("2026-07-21T00:00:00.000Z");
+    std::vector<std::string> labelled;
+    for (const auto& [name, label] : labels.items()) {
+        labelled.push_back(name);
+        EXPECT_FALSE(isBlank(label.get<std::string>())) << name;
+    }
+    EXPECT_EQ(labelled, createResumeTools({}, clock).getToolNames());
 }
 
 // Every font ends in a generic family with a shipped stand-in, or the page would draw a

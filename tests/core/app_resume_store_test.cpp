@@ -326,7 +326,7 @@ TEST_F(ResumeStoreTest, TheResumePageOpensAnArchiveInOneStepInTheTemplateInUse) 
     EXPECT_EQ(core.state().fileXPath(), "我的档案");
     EXPECT_EQ(core.state().resume()["layout"]["templateId"], "classic");
     EXPECT_EQ(core.state().agentLog().back(),
-              (Json{{"type", "status"}, {"message", "已加载档案：我的档案"}}));
+              statusEvent(StatusPhase::Note, "已加载档案：我的档案"));
 
     core.state().patchResume(Json{{"op", "set_template"}, {"templateId", "banner"}});
     Json other = archive;
@@ -336,38 +336,6 @@ TEST_F(ResumeStoreTest, TheResumePageOpensAnArchiveInOneStepInTheTemplateInUse) 
     EXPECT_EQ(core.state().resume()["layout"]["templateId"], "banner");
     EXPECT_EQ(core.state().resume()["content"]["profile"]["name"], "李四");
     EXPECT_TRUE(core.state().canUndo()) << "the resume before stays as a version";
-}
-
-TEST_F(ResumeStoreTest, TheCheckBeforeAnExportReadsTheCurrentResume) {
-    EXPECT_EQ(checkResumeForExport(core),
-              (Json{{"ok", false}, {"kind", "refused"}, {"message", "无简历可导出"}}));
-
-    tailor("星海科技", "数据工程师");
-    Json outcome = checkResumeForExport(core);
-    EXPECT_EQ(outcome["kind"], "done");
-    EXPECT_EQ(outcome["name"], "林晓雯");
-    EXPECT_FALSE(outcome.contains("notice"));
-    EXPECT_FALSE(outcome.contains("question"));
-
-    // A figure the archive does not hold warns and does not block.
-    core.state().patchResume(Json{{"op", "set_section_items"},
-                                  {"sectionId", "sum"},
-                                  {"items", {{{"content", "十年经验，增长 45%"}}}}});
-    outcome = checkResumeForExport(core);
-    EXPECT_EQ(outcome["kind"], "done");
-    EXPECT_EQ(outcome["notice"].get<std::string>().rfind("导出提示：待核实：「45%」", 0), 0u)
-        << outcome["notice"];
-    // Asked about with the count of the claims the page marks.
-    ASSERT_EQ(core.state().factCheck().size(), 1u) << core.state().factCheck();
-    EXPECT_EQ(outcome["unverified"], 1);
-    EXPECT_EQ(outcome["question"], "有 1 处内容在档案中找不到，仍要导出？");
-
-    core.state().patchResume(Json{{"op", "set_profile"}, {"profile", {{"name", ""}}}});
-    EXPECT_EQ(checkResumeForExport(core)["message"], "校验失败：姓名为空");
-    core.state().patchResume(
-        Json{{"op", "toggle_section"}, {"sectionId", "sum"}, {"visible", false}});
-    EXPECT_EQ(checkResumeForExport(core)["message"], "校验失败：姓名为空；没有可见板块")
-        << "every error, in the order the check makes them";
 }
 
 }  // namespace

@@ -220,7 +220,7 @@ TEST_F(ResumeStateTest, TwoPatchesThenTwoUndosGiveBackTheOriginal) {
 
     const auto log = state.agentLog();
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[1], (Json{{"type", "status"}, {"message", "已回到上一版简历"}}));
+    EXPECT_EQ(log[1], statusEvent(StatusPhase::Note, "已回到上一版简历"));
 }
 
 // After a run, "回到上一步" took several clicks before anything changed: every re-write of
@@ -277,9 +277,6 @@ TEST_F(ResumeStateTest, ThemePatchesAndRestoredVersionsSetTheEditorTheme) {
 
     state.undoResume();
     EXPECT_EQ(state.editorTheme(), original["theme"]);
-
-    state.setEditorTheme(Json{{"accent", "#445566"}});
-    EXPECT_EQ(state.resume(), original) << "setEditorTheme leaves the resume alone";
 }
 
 TEST_F(ResumeStateTest, ResettingTheEditorThemeCannotBeUndone) {
@@ -292,6 +289,47 @@ TEST_F(ResumeStateTest, ResettingTheEditorThemeCannotBeUndone) {
 
     state.undoResume();  // back to before the theme patch, not to before the reset
     EXPECT_EQ(state.resume(), original);
+}
+
+TEST_F(ResumeStateTest, APageEditIsOnePatchOfTheResumeAsItIsNow) {
+    const Json rename{
+        {"kind", "text"}, {"target", {{"kind", "profile"}, {"field", "name"}}}, {"text", "韩梅梅"}};
+    ASSERT_TRUE(state.editResume(rename).ok());
+    EXPECT_EQ(shownName(), "韩梅梅");
+    ASSERT_TRUE(state.editResume(rename).ok());  // already there: no second version
+    state.undoResume();
+    EXPECT_EQ(state.resume(), original) << "one undo step";
+
+    heard.clear();
+    const Result<void> refused = state.editResume(Json{{"kind", "rewrite"}});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "无效的编辑");
+    EXPECT_TRUE(heard.empty()) << "a refused edit changes nothing";
+}
+
+// The page's "模板" buttons: with a resume, its template; without one, a resume from the open
+// archive in that template and the editor theme; without an archive either, nothing.
+TEST_F(ResumeStateTest, ATemplateEditSwitchesTheResumeOrBuildsOneFromTheArchive) {
+    ASSERT_TRUE(state.editResume(Json{{"kind", "template"}, {"templateId", "banner"}}).ok());
+    EXPECT_EQ(state.resume()["layout"]["templateId"], "banner");
+    state.undoResume();
+    EXPECT_EQ(state.resume(), original) << "one undo step";
+
+    AppState fresh{clock};
+    const Json toSidebar{{"kind", "template"}, {"templateId", "sidebar"}};
+    ASSERT_TRUE(fresh.editResume(toSidebar).ok());
+    EXPECT_EQ(fresh.resume(), nullptr) << "no archive to build from";
+
+    ResumeDocument themed = original;
+    themed["theme"]["accentColor"] = "#445566";
+    fresh.setResume(themed);
+    fresh.setResume(nullptr);  // the editor theme stays
+    fresh.setFileX(archive);
+    ASSERT_TRUE(fresh.editResume(toSidebar).ok());
+    EXPECT_EQ(fresh.resume()["layout"]["templateId"], "sidebar");
+    EXPECT_EQ(fresh.resume()["theme"]["accentColor"], "#445566");
+    EXPECT_EQ(fresh.resume()["content"]["profile"], original["content"]["profile"]);
+    EXPECT_FALSE(fresh.canUndo());
 }
 
 TEST_F(ResumeStateTest, ClearingVersionsDisablesUndoAndLeavesTheResume) {
@@ -420,7 +458,7 @@ TEST_F(ResumeStateTest, ARunIsUndoneAsOneStep) {
     EXPECT_EQ(state.editorTheme(), beforeRun["theme"]);
     EXPECT_FALSE(state.canUndoRun());
     EXPECT_EQ(heard.back()["canUndoRun"], false);
-    EXPECT_EQ(state.agentLog().back(), messageEvent("status", RUN_UNDONE_MESSAGE));
+    EXPECT_EQ(state.agentLog().back(), statusEvent(StatusPhase::Note, RUN_UNDONE_MESSAGE));
 
     state.undoResume();
     EXPECT_EQ(state.resume(), original);

@@ -2,6 +2,8 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -12,6 +14,7 @@
 #include "formats/docx_writer.hpp"
 #include "formats/export_file.hpp"
 #include "formats/json_resume.hpp"
+#include "formats/link_address.hpp"
 #include "formats/markdown.hpp"
 #include "formats/resume_blocks.hpp"
 #include "resume/resume_document.hpp"
@@ -84,6 +87,8 @@ TEST(ResumeBlocks, InlineLinksAsThePreviewDrawsThem) {
     EXPECT_EQ(runs[5].link, "mailto:x@y.z");
     EXPECT_EQ(inlineRuns("**").size(), 1u);
     EXPECT_EQ(profileLinkTarget("javascript:alert(1)"), "https://javascript:alert(1)");
+    // The page draws that address as text ("alert(1)" is no port), so the exports do too.
+    EXPECT_FALSE(isOpenableAddress(profileLinkTarget("javascript:alert(1)")));
 }
 
 TEST(WordExport, PackageOpensAsAWordDocument) {
@@ -302,11 +307,26 @@ TEST(ResumeBlocks, SkillLevelFollowsTheSkills) {
     EXPECT_NE(markdown.find("**后端**：熟悉"), std::string::npos) << markdown;
 }
 
+// The one rule of an export's proposed file name, for every format and the PDF's title.
 TEST(ExportFileStem, CleansTheName) {
-    EXPECT_EQ(exportFileStem("  "), "简历");
-    EXPECT_EQ(exportFileStem("a/b:c\td"), "abcd");
-    EXPECT_EQ(exportFileStem("张\u3000\u3000三"), "张 三");
-    EXPECT_EQ(exportFileStem(std::string(100, 'x')), std::string(80, 'x'));
+    const std::string smiles = "😀😀😀😀😀😀😀😀😀😀";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"", "简历"},
+        {"  ", "简历"},                           // spaces only
+        {"<>:\"/\\|?*", "简历"},                  // only forbidden characters
+        {"a<b>c:d\"e/f\\g|h?i*j", "abcdefghij"},  // every forbidden character
+        {"a/b:c\td", "abcd"},                     // a tab is a control character
+        {"张\r\n三", "张三"},                     // line breaks vanish too
+        {"张\u3000\u3000三", "张 三"},            // ideographic spaces: one space
+        {"张 \u00a0 三", "张 三"},                // a mixed run: one space
+        {" \u3000张三\u3000 ", "张三"},           // surrounding white space trimmed
+        {std::string(60, 'a') + std::string(40, 'b'), std::string(60, 'a') + std::string(20, 'b')},
+        {smiles + smiles + smiles + smiles + smiles,
+         smiles + smiles + smiles + smiles},  // 2 units each
+    };
+    for (const auto& [name, stem] : cases) {
+        EXPECT_EQ(exportFileStem(name), stem) << name;
+    }
 }
 
 }  // namespace

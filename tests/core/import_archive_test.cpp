@@ -1,5 +1,6 @@
 // An archive from outside: reading a .resumex file, normalising items, filling section ids,
 // and the two messages every import failure ends in.
+#include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/json_resume.hpp"
 #include "import/import_errors.hpp"
 #include "import/imported_archive.hpp"
 #include "support/case_name.hpp"
@@ -91,12 +93,12 @@ TEST(ImportedProfileName, IsTheTrimmedNameOrEmpty) {
 }
 
 // ---------------------------------------------------------------------------------------
-// isLlmFailure and importErrorMessage
+// importErrorMessage: the failure's type decides, never its text
 
 struct FailureCase {
     std::string name;
-    std::string message;
-    bool llm;
+    std::function<void()> fail;
+    std::string expected;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
@@ -105,46 +107,38 @@ void PrintTo(const FailureCase& c, std::ostream* out) {
 
 class ImportFailureMessage : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(ImportFailureMessage, SortsAnOtherFailureByItsMessage) {
-    const std::runtime_error failure(GetParam().message);
-    EXPECT_EQ(isLlmFailure(failure), GetParam().llm);
-    EXPECT_EQ(importErrorMessage(failure),
-              GetParam().llm ? "导入失败，请检查llm配置。" : "导入失败，请导入有效简历。");
+TEST_P(ImportFailureMessage, IsChosenByTheFailuresType) {
+    try {
+        GetParam().fail();
+        FAIL() << "nothing was thrown";
+    } catch (const std::exception& failure) {
+        EXPECT_EQ(importErrorMessage(failure), GetParam().expected);
+    }
 }
+
+const std::string kLlm = "导入失败，请检查llm配置。";
+const std::string kResume = "导入失败，请导入有效简历。";
 
 INSTANTIATE_TEST_SUITE_P(
     Import, ImportFailureMessage,
-    ::testing::Values(FailureCase{"FailedToFetch", "TypeError: Failed to fetch", true},
-                      FailureCase{"NetworkInCapitals", "NETWORK unreachable", true},
-                      FailureCase{"Timeout", "Operation timeout", true},
-                      FailureCase{"Status401", "LLM HTTP 401", true},
-                      FailureCase{"Status503", "upstream 503", true},
-                      FailureCase{"Status429", "429 Too Many Requests", true},
-                      FailureCase{"Unauthorized", "Unauthorized", true},
-                      FailureCase{"ConnectionRefused", "connect ECONNREFUSED", true},
-                      FailureCase{"NameNotFound", "getaddrinfo ENOTFOUND", true},
-                      FailureCase{"Cors", "blocked by CORS policy", true},
-                      FailureCase{"Ssl", "SSL handshake", true},
-                      FailureCase{"Certificate", "bad certificate", true},
-                      FailureCase{"StatusWord", "unexpected status", true},
-                      FailureCase{"ApiKeyJoined", "invalid apikey", true},
-                      FailureCase{"ApiKeyWithSpace", "Invalid API Key", true},
-                      FailureCase{"ApiKeyWithUnderscore", "missing api_key", true},
-                      FailureCase{"ApiKeyAcrossTwoCharacters", "api, key", false},
-                      FailureCase{"ApiKeyAcrossALineBreak", "api\nkey", false},
-                      FailureCase{"DamagedFile", "the PDF file is damaged", false},
-                      FailureCase{"UnknownNumber", "error 404", false},
-                      FailureCase{"Empty", "", false}),
+    ::testing::Values(
+        FailureCase{"ModelFailure", [] { throw ImportLlmError(); }, kLlm},
+        FailureCase{"ModelFailureWhateverItCarries",
+                    [] { throw ImportLlmError("the file is damaged"); }, kLlm},
+        FailureCase{"NotAResume", [] { throw ImportResumeError(); }, kResume},
+        FailureCase{"NotAResumeWhateverItCarries", [] { throw ImportResumeError("LLM HTTP 401"); },
+                    kResume},
+        FailureCase{"NotAJsonResume", [] { throw NotJsonResumeError(); },
+                    "导入失败，该 JSON 文件不是 JSON Resume 简历。"},
+        // Regression: any other failure was sorted by 17 words of its text, so a file path or
+        // a system error naming "status", "network" or "api key" read as a model failure.
+        FailureCase{"AnUnforeseenFailureNamingTheNetworkIsNoModelFailure",
+                    [] {
+                        throw std::runtime_error(
+                            "cannot read \"/home/u/network status/api-key.pdf\": timeout");
+                    },
+                    kResume}),
     test::caseName);
-
-TEST(ImportFailureKinds, TheTwoKindsGiveTheirOwnMessageWhateverTheyCarry) {
-    EXPECT_EQ(importErrorMessage(ImportLlmError("the file is damaged")),
-              "导入失败，请检查llm配置。");
-    EXPECT_EQ(importErrorMessage(ImportResumeError("LLM HTTP 401")), "导入失败，请导入有效简历。");
-    EXPECT_EQ(importErrorMessage(ImportLlmError()), "导入失败，请检查llm配置。");
-    EXPECT_TRUE(isLlmFailure(ImportLlmError("nothing alarming")));
-    EXPECT_STREQ(ImportResumeError().what(), "导入失败，请导入有效简历。");
-}
 
 }  // namespace
 }  // namespace kestrova

@@ -264,7 +264,20 @@ INSTANTIATE_TEST_SUITE_P(
         // A failed request is a model failure whatever its message says.
         AnswerCase{"ServerErrorWithoutMessage", ScriptedAnswer::respond(500, "{}"), kLlmFailure},
         AnswerCase{"NoChoices", ScriptedAnswer::respond(200, R"({"choices":[]})"), kLlmFailure},
-        AnswerCase{"ConnectionDropped", ScriptedAnswer::closeConnection(), kLlmFailure}),
+        AnswerCase{"ConnectionDropped", ScriptedAnswer::closeConnection(), kLlmFailure},
+        AnswerCase{"ToolsRefused",
+                   ScriptedAnswer::respond(400, R"({"error":"this model does not support tools"})"),
+                   kLlmFailure},
+        // Half an answer is no archive, even when the part that came reads as one.
+        AnswerCase{
+            "CutAtTheOutputLimit",
+            ScriptedAnswer::respond(
+                200,
+                serializeJson(Json{{"choices",
+                                    Json::array({Json{{"message", {{"content", kAnsweredArchive}}},
+                                                      {"finish_reason", "length"}}})}},
+                              0)),
+            kResumeFailure}),
     test::caseName);
 
 TEST(ImportConvertResumeText, RefusesTextThatIsNoResumeWithoutARequest) {

@@ -230,15 +230,17 @@ TEST(LlmClient, TransportFailuresAreToldInTheUsersWords) {
         unusedPort = gone.port();
     }
     LlmClient refused(LlmConfig{"http://127.0.0.1:" + std::to_string(unusedPort), "m", ""});
-    EXPECT_TRUE(
-        test::failsWith(refused.chat({ChatMessage::user("a")}).choice,
-                        "无法连接模型服务：连接被拒绝，请确认服务已启动、API Base URL 正确"));
+    const ChatReply notReached = refused.chat({ChatMessage::user("a")});
+    EXPECT_TRUE(test::failsWith(
+        notReached.choice, "无法连接模型服务：连接被拒绝，请确认服务已启动、API Base URL 正确"));
+    EXPECT_EQ(notReached.failureKind, ChatFailureKind::Transport);
 
     FakeChatServer server;
     server.enqueue(ScriptedAnswer::closeConnection());
     LlmClient dropped(LlmConfig{server.baseUrl(), "m", ""});
-    EXPECT_TRUE(test::failsWith(dropped.chat({ChatMessage::user("a")}).choice,
-                                "模型服务中断了连接，未收到完整回答"));
+    const ChatReply broken = dropped.chat({ChatMessage::user("a")});
+    EXPECT_TRUE(test::failsWith(broken.choice, "模型服务中断了连接，未收到完整回答"));
+    EXPECT_EQ(broken.failureKind, ChatFailureKind::Transport);
 
     // Only the web: no local files through a crafted base URL.
     LlmClient file(LlmConfig{"file:///etc", "m", ""});
@@ -256,8 +258,10 @@ TEST(LlmClient, ARedirectIsReportedAndNotFollowed) {
     EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("a")}).choice,
                                 "模型服务返回 301：地址已转到 " + server.baseUrl() +
                                     "/new/v1/chat/completions，请在帮助窗口中更新 API Base URL"));
-    EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("b")}).choice,
+    const ChatReply redirected = client.chat({ChatMessage::user("b")});
+    EXPECT_TRUE(test::failsWith(redirected.choice,
                                 "模型服务返回 307：要求转到别的地址，请检查 API Base URL"));
+    EXPECT_EQ(redirected.failureKind, ChatFailureKind::HttpError);
     EXPECT_EQ(server.requests().size(), 2u) << "the key went nowhere else";
 }
 
@@ -270,8 +274,9 @@ TEST(LlmClient, AnAnswerPastTheCapIsCutOff) {
                      LlmLimits{.maxAnswerBytes = 64 * 1024});
 
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("a")}).choice,
-                                    "模型服务的回答超过 64 KB，已停止接收"));
+        const ChatReply tooLarge = client.chat({ChatMessage::user("a")});
+        EXPECT_TRUE(test::failsWith(tooLarge.choice, "模型服务的回答超过 64 KB，已停止接收"));
+        EXPECT_EQ(tooLarge.failureKind, ChatFailureKind::Other);
     }
     const Result<ChatChoice> withinCap = client.chat({ChatMessage::user("b")}).choice;
     ASSERT_TRUE(withinCap.ok()) << withinCap.error();
@@ -284,9 +289,11 @@ TEST(LlmClient, AServiceThatStaysSilentIsGivenUpAfterTheStallLimit) {
     LlmClient client(LlmConfig{server.baseUrl(), "m", ""}, nullptr,
                      LlmLimits{.stallLimit = std::chrono::milliseconds(300)});
 
+    const ChatReply silent = client.chat({ChatMessage::user("a")});
     EXPECT_TRUE(test::failsWith(
-        client.chat({ChatMessage::user("a")}).choice,
+        silent.choice,
         "模型服务超过 300 毫秒没有任何回应，已停止等待。本地模型请确认仍在运行，或稍后重试"));
+    EXPECT_EQ(silent.failureKind, ChatFailureKind::Transport);
 }
 
 TEST(LlmClient, AbortFlagStopsAStalledCallAndEveryLaterOne) {
@@ -301,11 +308,14 @@ TEST(LlmClient, AbortFlagStopsAStalledCallAndEveryLaterOne) {
         }
         abort->store(true);
     });
-    const Result<ChatChoice> stalled = client.chat({ChatMessage::user("a")}).choice;
+    const ChatReply stalled = client.chat({ChatMessage::user("a")});
     closer.join();
+    const ChatReply later = client.chat({ChatMessage::user("b")});
 
-    EXPECT_TRUE(test::failsWith(stalled, LLM_ABORTED_MESSAGE));
-    EXPECT_TRUE(test::failsWith(client.chat({ChatMessage::user("b")}).choice, LLM_ABORTED_MESSAGE));
+    for (const ChatReply& reply : {stalled, later}) {
+        EXPECT_TRUE(test::failsWith(reply.choice, LLM_ABORTED_MESSAGE));
+        EXPECT_EQ(reply.failureKind, ChatFailureKind::Cancelled);
+    }
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
@@ -418,11 +428,41 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"ContextInAProxysSuccess", 200,
                  R"({"error":{"message":"prompt is too long: 210000 tokens"}})", "",
                  Kind::ContextTooLong, std::nullopt},
-        KindCase{"OtherRefusal", 400, R"({"error":{"message":"invalid model"}})", "", Kind::Other,
-                 std::nullopt},
+        KindCase{"OtherRefusal", 400, R"({"error":{"message":"invalid model"}})", "",
+                 Kind::HttpError, std::nullopt},
         KindCase{"LengthWordsOnAnAuthFailure", 401, R"({"error":"maximum context length"})", "",
-                 Kind::Other, std::nullopt},
-        KindCase{"ServerError", 500, "{}", "", Kind::Other, std::nullopt}),
+                 Kind::HttpError, std::nullopt},
+        KindCase{"KeyRejected", 401, R"({"error":{"message":"Incorrect API key provided"}})", "",
+                 Kind::HttpError, std::nullopt},
+        KindCase{"NoSuchModel", 404, R"({"error":"model 'qwen3' not found"})", "", Kind::HttpError,
+                 std::nullopt},
+        KindCase{"ServerError", 500, "{}", "", Kind::HttpError, std::nullopt},
+        KindCase{"BadGateway", 502, "<html>Bad Gateway</html>", "", Kind::HttpError, std::nullopt},
+        // Tool definitions refused, as each service or local server words it.
+        KindCase{
+            "OllamaModelWithoutTools", 400,
+            R"({"error":{"message":"registry.ollama.ai/library/gemma:2b does not support tools"}})",
+            "", Kind::ToolsRefused, std::nullopt},
+        KindCase{"DeepSeekReasonerFunctionCalling", 400,
+                 R"({"error":{"message":"deepseek-reasoner does not support Function Calling"}})",
+                 "", Kind::ToolsRefused, std::nullopt},
+        KindCase{"VllmWithoutToolParser", 400,
+                 R"({"message":"\"auto\" tool choice requires --enable-auto-tool-choice"})", "",
+                 Kind::ToolsRefused, std::nullopt},
+        KindCase{"LlamaCppWithoutJinja", 500,
+                 R"({"error":{"code":500,"message":"tools param requires --jinja flag"}})", "",
+                 Kind::ToolsRefused, std::nullopt},
+        KindCase{"ToolsInAProxysSuccess", 200, R"({"error":"TOOLS are not supported"})", "",
+                 Kind::ToolsRefused, std::nullopt},
+        // Busy and length come first, whatever else the message names.
+        KindCase{"BusyNamingTools", 429, R"({"error":"too many tool calls"})", "", Kind::Busy,
+                 std::nullopt},
+        KindCase{"LengthNamingTools", 400,
+                 R"({"error":"maximum context length exceeded by the tools"})", "",
+                 Kind::ContextTooLong, std::nullopt},
+        KindCase{"CutAtTheOutputLimit", 200,
+                 R"({"choices":[{"message":{"content":"半"},"finish_reason":"length"}]})", "",
+                 Kind::CutOff, std::nullopt}),
     test::caseName);
 
 TEST(LlmClient, ReadsRetryAfterFromTheAnswersHeaders) {
@@ -452,8 +492,10 @@ TEST(LlmClient, AThinkingModelsReasoningIsReadAndSentBack) {
     EXPECT_FALSE(toJson(ChatMessage::assistant("答")).contains("reasoning_content"));
     const ChatReply cut = readChatResponse(
         200, R"({"choices":[{"message":{"content":"半"},"finish_reason":"length"}]})");
-    EXPECT_TRUE(cut.choice.value().wasCutOff());
-    EXPECT_EQ(cut.choice.value().reasoning(), std::nullopt);
+    EXPECT_TRUE(test::failsWith(cut.choice, "模型回答被截断（达到长度上限）"));
+    ASSERT_TRUE(cut.cutOffAnswer.has_value());
+    EXPECT_EQ(cut.cutOffAnswer->text(), "半");
+    EXPECT_EQ(cut.cutOffAnswer->reasoning(), std::nullopt);
 }
 
 struct BaseUrlCase {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "services/qt_export_services.hpp"
 #include "support/fake_host_services.hpp"
 
 namespace kestrova::host {
@@ -70,15 +71,17 @@ std::set<std::string> hostTable() {
     test::FakeHostServices services;
     AppCore core(services);
     PdfExports pdfExports(core);
+    QtExportServices exportServices(pdfExports);
     OpenRequests openRequests(core, [](const Json&) {});
     std::set<std::string> names;
-    for (const auto& [name, method] : makeBridgeMethods(core, {pdfExports, openRequests})) {
+    for (const auto& [name, method] :
+         makeBridgeMethods(core, {pdfExports, openRequests, exportServices})) {
         names.insert(name);
     }
     return names;
 }
 
-// `client.call<T>('resume.set', …)`: the generic argument holds no parenthesis or quote.
+// `client.call<T>('resume.edit', …)`: the generic argument holds no parenthesis or quote.
 const std::regex kWrapperCall(R"re(\.call\b[^('"]*\(\s*'([a-z]+\.[A-Za-z]+)')re");
 const std::regex kTableEntry(R"re(table\["([a-z]+\.[A-Za-z]+)"\])re");
 

@@ -19,13 +19,17 @@ Json sharedData(const std::string& fileName) {
     return std::move(parsed).value();
 }
 
-std::vector<SharedCase> renderRuleCases(const std::string& rule) {
-    const Json rules = sharedData("render-rules.json");
+std::vector<SharedCase> sharedCases(const std::string& fileName, const std::string& table) {
+    const Json data = sharedData(fileName);
     std::vector<SharedCase> cases;
-    for (const Json& entry : rules.at(rule)) {
+    for (const Json& entry : data.at(table)) {
         cases.push_back({entry.at("name").get<std::string>(), entry});
     }
     return cases;
+}
+
+std::vector<SharedCase> renderRuleCases(const std::string& rule) {
+    return sharedCases("render-rules.json", rule);
 }
 
 }  // namespace kestrova::test

@@ -14,7 +14,7 @@ namespace kestrova::test {
 /// test's process with the reason, as no case could run without it.
 Json sharedData(const std::string& fileName);
 
-/// One named case of a table in tests/data/render-rules.json.
+/// One named case of a table in a file of tests/data.
 struct SharedCase {
     std::string name;
     Json data;
@@ -25,7 +25,10 @@ inline void PrintTo(const SharedCase& shared, std::ostream* out) {
     *out << shared.name;
 }
 
-/// The cases of `rule` in tests/data/render-rules.json, each named after its "name".
+/// The cases of the table `table` in tests/data/`fileName`, each named after its "name".
+std::vector<SharedCase> sharedCases(const std::string& fileName, const std::string& table);
+
+/// The cases of `rule` in tests/data/render-rules.json.
 std::vector<SharedCase> renderRuleCases(const std::string& rule);
 
 }  // namespace kestrova::test

@@ -1,14 +1,15 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { factClaim } from '../factClaimFixture';
+import { renderWithCatalog } from '../testCatalog';
 import { AgentPanel } from './AgentPanel';
 import type { AgentPanelProps } from './AgentPanel';
 import type { AgentEvent } from '../bridge';
 
 const LOG: AgentEvent[] = [
   { type: 'user', message: '第一条需求' },
-  { type: 'status', message: '思考。 1/8' },
+  { type: 'status', phase: 'step', message: '思考。 1/8' },
   { type: 'tool', name: 'export_pdf', args: {}, result: 'exported: print-window' },
   { type: 'user', message: '第二条需求' },
 ];
@@ -25,7 +26,7 @@ function renderPanel(overrides: Partial<AgentPanelProps> = {}) {
     onUndo: vi.fn(),
     ...overrides,
   };
-  const view = render(<AgentPanel {...props} />);
+  const view = renderWithCatalog(<AgentPanel {...props} />);
   return {
     props,
     rerender: (next: Partial<AgentPanelProps>) =>
@@ -243,7 +244,7 @@ describe('AgentPanel reasoning', () => {
   const REASONING = '用户想突出项目。\n先读取简历，再改写摘要。';
   const STEP: AgentEvent[] = [
     { type: 'user', message: '突出项目' },
-    { type: 'status', message: '思考。 1/8' },
+    { type: 'status', phase: 'step', message: '思考。 1/8' },
     { type: 'reasoning', message: REASONING },
     { type: 'tool', name: 'get_resume', args: {}, result: '{}' },
   ];
@@ -324,7 +325,7 @@ describe('AgentPanel feedback', () => {
     const waiting = () => document.querySelector('.busy-indicator')?.textContent ?? null;
     const thinking: AgentEvent[] = [
       { type: 'user', message: '突出项目' },
-      { type: 'status', message: '思考。 1/8' },
+      { type: 'status', phase: 'step', message: '思考。 1/8' },
     ];
     const { rerender } = renderPanel({ events: thinking, busy: true });
     const newestRow = () => [...feed().querySelectorAll('.agent-row')].at(-1)!;
@@ -349,7 +350,7 @@ describe('AgentPanel feedback', () => {
   it('sets failures apart from progress with their own style, a mark and an alert role', () => {
     renderPanel({
       events: [
-        { type: 'status', message: '思考。 1/8' },
+        { type: 'status', phase: 'step', message: '思考。 1/8' },
         { type: 'error', message: '模型服务返回错误' },
       ],
       busy: false,

@@ -2,6 +2,7 @@ import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { KeyboardEvent, ReactNode } from 'react';
 
 import { BusyIndicator } from '../kit/BusyIndicator';
+import { useCatalog } from '../state/catalog';
 
 import { FactCheckRow } from './FactCheckRow';
 import { buildFeedRows } from './formatLogLine';
@@ -206,6 +207,8 @@ function RawLog({ events }: { events: readonly AgentEvent[] }) {
   );
 }
 
+const NO_TOOL_LABELS: Readonly<Record<string, string>> = {};
+
 /** Escape stops a busy run, as "停止" does, unless a dialog or an editor took the key. */
 function useStopOnEscape(onStop: (() => void) | undefined) {
   useEffect(() => {
@@ -242,7 +245,9 @@ export function AgentPanel(props: AgentPanelProps) {
     setupNotice,
   } = props;
   const [rawShown, setRawShown] = useState(false);
-  const rows = useMemo(() => buildFeedRows(events), [events]);
+  // Until the catalogue has come (a moment after start), a tool's row shows its name.
+  const toolLabels = useCatalog()?.toolLabels ?? NO_TOOL_LABELS;
+  const rows = useMemo(() => buildFeedRows(events, toolLabels), [events, toolLabels]);
   useStopOnEscape(busy ? onStop : undefined);
 
   const sendOnEnter = (event: KeyboardEvent<HTMLInputElement>) => {

@@ -2,7 +2,7 @@ import { useState } from 'react';
 
 import { useAppState } from '../state/AppState';
 import { useOpenHelpPanel } from '../kit/helpPanel';
-import { agentApi, messageOf } from '../bridge';
+import { agentApi, messageOf, resumeApi } from '../bridge';
 import { AgentPanel } from './AgentPanel';
 
 /**
@@ -11,16 +11,7 @@ import { AgentPanel } from './AgentPanel';
  * leaving the page still shows on return.
  */
 export function ResumeAgentPanel() {
-  const {
-    agentLog,
-    agentBusy,
-    canUndo,
-    canUndoRun,
-    undoResume,
-    undoAgentRun,
-    pushAgentEvent,
-    llm,
-  } = useAppState();
+  const { agentLog, agentBusy, canUndo, canUndoRun, llm } = useAppState();
   const openHelp = useOpenHelpPanel();
   const [input, setInput] = useState('');
   // A failure the feed could not take either (the bridge itself failing).
@@ -29,7 +20,7 @@ export function ResumeAgentPanel() {
   // The core logs what its actions did; a rejected call is the page's to show, in the feed.
   const reportFailure = (fallback: string) => (error: unknown) => {
     const message = messageOf(error, fallback);
-    pushAgentEvent({ type: 'error', message }).catch(() => setProblem(message));
+    agentApi.pushEvent({ type: 'error', message }).catch(() => setProblem(message));
   };
   const callCore = (action: () => Promise<unknown>, fallback: string) => {
     setProblem('');
@@ -54,9 +45,9 @@ export function ResumeAgentPanel() {
       // The run ends on its own a moment later; the core logs that it was stopped.
       onStop={() => callCore(agentApi.stop, '停止失败')}
       canUndo={canUndo}
-      onUndo={() => callCore(undoResume, '撤销失败')}
+      onUndo={() => callCore(resumeApi.undo, '撤销失败')}
       canUndoRun={canUndoRun}
-      onUndoRun={() => callCore(undoAgentRun, '撤销本次生成失败')}
+      onUndoRun={() => callCore(resumeApi.undoRun, '撤销本次生成失败')}
       setupNotice={
         <>
           {llm.usable === false && (

@@ -3,49 +3,45 @@ import { describe, expect, it } from 'vitest';
 import { factClaim } from '../factClaimFixture';
 import { buildFeedRows, formatLogLine } from './formatLogLine';
 import type { FeedRow } from './formatLogLine';
+import { testCatalog } from '../testCatalog';
 import type { AgentEvent } from '../bridge';
 
 const tool = (name: string): AgentEvent => ({ type: 'tool', name, args: {}, result: 'ok' });
 
 const CLAIM = factClaim();
+const LABELS = testCatalog.toolLabels;
 
 // event, its log line, its feed row (null: no row)
 const CASES: [string, AgentEvent, string | null, FeedRow | null][] = [
   [
-    'a thinking step keeps its line and gains a dot in the feed',
-    { type: 'status', message: '思考。 3/8' },
+    'a step keeps its line bare and gains a dot in the feed',
+    { type: 'status', phase: 'step', message: '思考。 3/8' },
     '思考。 3/8',
     { kind: 'progress', text: '· 思考。 3/8' },
   ],
   [
     'any other status gains one dot, not two',
-    { type: 'status', message: '准备处理需求' },
+    { type: 'status', phase: 'start', message: '准备处理需求' },
     '· 准备处理需求',
     { kind: 'progress', text: '· 准备处理需求' },
   ],
   [
-    'a status that begins with 思考 but not 思考。 is dotted once',
-    { type: 'status', message: '思考中' },
-    '· 思考中',
-    { kind: 'progress', text: '· 思考中' },
+    'the phase decides, not the words: a note worded like a step is dotted in its line',
+    { type: 'status', phase: 'note', message: '思考。 1/8' },
+    '· 思考。 1/8',
+    { kind: 'progress', text: '· 思考。 1/8' },
   ],
   [
-    'a labelled tool shows its label',
+    "a tool shows the catalogue's label",
     tool('export_pdf'),
     '· 导出 PDF。',
     { kind: 'progress', text: '· 导出 PDF。' },
   ],
   [
-    'a refused tool name still shows its label',
+    'a tool the registry does not hold shows its name',
     tool('update_filex_field'),
-    '· 尝试写入档案（已拦截）。',
-    { kind: 'progress', text: '· 尝试写入档案（已拦截）。' },
-  ],
-  [
-    'an unlabelled tool shows its name',
-    tool('search_web'),
-    '· search_web',
-    { kind: 'progress', text: '· search_web' },
+    '· update_filex_field',
+    { kind: 'progress', text: '· update_filex_field' },
   ],
   [
     'a tool named like an Object member shows its name',
@@ -94,21 +90,34 @@ const CASES: [string, AgentEvent, string | null, FeedRow | null][] = [
 
 describe('agent feed lines', () => {
   it.each(CASES)('%s', (_, event, line, row) => {
-    expect(formatLogLine(event)).toBe(line);
-    expect(buildFeedRows([event])).toEqual(row === null ? [] : [row]);
+    expect(formatLogLine(event, LABELS)).toBe(line);
+    expect(buildFeedRows([event], LABELS)).toEqual(row === null ? [] : [row]);
   });
 
   it('builds one row per event in log order, skipping events without a row', () => {
-    const rows = buildFeedRows([
-      { type: 'user', message: '生成简历' },
-      { type: 'debug', message: 'x' } as unknown as AgentEvent,
-      tool('get_resume'),
-      { type: 'assistant', message: '完成' },
-    ]);
+    const rows = buildFeedRows(
+      [
+        { type: 'user', message: '生成简历' },
+        { type: 'debug', message: 'x' } as unknown as AgentEvent,
+        tool('get_resume'),
+        { type: 'assistant', message: '完成' },
+      ],
+      LABELS,
+    );
     expect(rows).toEqual([
       { kind: 'user', text: '生成简历' },
       { kind: 'progress', text: '· 读取当前简历。' },
       { kind: 'answer', text: '完成' },
+    ]);
+  });
+
+  it('labels a tool by whatever the catalogue holds, so a new tool needs nothing here', () => {
+    const labels = { ...LABELS, draft_cover_letter: '起草求职信。' };
+    expect(buildFeedRows([tool('draft_cover_letter')], labels)).toEqual([
+      { kind: 'progress', text: '· 起草求职信。' },
+    ]);
+    expect(buildFeedRows([tool('get_resume')], {})).toEqual([
+      { kind: 'progress', text: '· get_resume' },
     ]);
   });
 });

@@ -1,44 +1,34 @@
 import type { AgentEvent, FactClaim } from '../bridge';
 
-/**
- * The feed label of each tool. Three names that no tool bears are labelled too: the agent loop
- * refuses a model that calls them, and the refused call still shows in the feed.
- */
-export const TOOL_LABELS: Readonly<Record<string, string>> = {
-  parse_jd: '分析职位描述。',
-  read_filex: '读取档案。',
-  get_match_report: '匹配档案与职位。',
-  get_resume: '读取当前简历。',
-  get_section: '读取板块内容。',
-  apply_resume_patch: '更新简历内容。',
-  list_sections: '列出板块。',
-  reorder_sections: '调整板块顺序。',
-  toggle_section: '调整板块显隐。',
-  set_theme: '更新主题。',
-  set_template: '切换模板。',
-  validate_resume: '校验简历。',
-  export_pdf: '导出 PDF。',
-  update_filex_field: '尝试写入档案（已拦截）。',
-};
+/** The feed's line for each call of a tool, by the tool's name (the core's catalogue). */
+export type ToolLabels = Readonly<Record<string, string>>;
 
-const THINKING = '思考';
 const DOT = '· ';
 
-function toolLabel(name: string): string {
+/**
+ * A tool's label; a name without one shows as itself (a tool the model made up, whose refused
+ * call still shows in the feed).
+ */
+function toolLabel(name: string, labels: ToolLabels): string {
   // Own members only: a tool called "toString" must not pick up Object.prototype's.
-  return Object.hasOwn(TOOL_LABELS, name) ? (TOOL_LABELS[name] ?? name) : name;
+  return Object.hasOwn(labels, name) ? (labels[name] ?? name) : name;
+}
+
+/** A status that begins a model call ("思考。 2/8"): its line stands without a dot. */
+function isStep(event: AgentEvent): boolean {
+  return event.type === 'status' && event.phase === 'step';
 }
 
 /**
  * One line for an event of the agent log, or null for unknown types and those drawn as rows of
- * their own ("user", "reasoning", "factCheck").
+ * their own ("user", "reasoning", "factCheck"). A tool shows its label from `labels`.
  */
-export function formatLogLine(event: AgentEvent): string | null {
+export function formatLogLine(event: AgentEvent, labels: ToolLabels): string | null {
   switch (event.type) {
     case 'status':
-      return event.message.startsWith(`${THINKING}。`) ? event.message : DOT + event.message;
+      return isStep(event) ? event.message : DOT + event.message;
     case 'tool':
-      return DOT + toolLabel(event.name);
+      return DOT + toolLabel(event.name, labels);
     case 'assistant':
       return event.message;
     case 'error':
@@ -60,13 +50,11 @@ export type FeedRow =
   | { kind: 'reasoning'; text: string }
   | { kind: 'factCheck'; text: string; claims: FactClaim[] };
 
-function progressText(line: string): string {
-  if (line.startsWith(THINKING)) return DOT + line;
-  return line.startsWith('·') ? line : DOT + line;
-}
-
-/** The feed's rows, in log order; events without a line have no row. */
-export function buildFeedRows(events: readonly AgentEvent[]): FeedRow[] {
+/**
+ * The feed's rows, in log order; events without a line have no row. Every progress row begins
+ * with a dot, a step's too.
+ */
+export function buildFeedRows(events: readonly AgentEvent[], labels: ToolLabels): FeedRow[] {
   const rows: FeedRow[] = [];
   for (const event of events) {
     if (event.type === 'user') {
@@ -80,12 +68,13 @@ export function buildFeedRows(events: readonly AgentEvent[]): FeedRow[] {
       const claims = Array.isArray(event.claims) ? event.claims : [];
       rows.push({ kind: 'factCheck', text: event.message, claims });
     } else {
-      const line = formatLogLine(event);
+      const line = formatLogLine(event, labels);
       if (line === null) continue;
+      const text = isStep(event) ? DOT + line : line;
       rows.push(
         event.type === 'error'
-          ? { kind: 'progress', text: progressText(line), failed: true }
-          : { kind: 'progress', text: progressText(line) },
+          ? { kind: 'progress', text, failed: true }
+          : { kind: 'progress', text },
       );
     }
   }

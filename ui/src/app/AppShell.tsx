@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from 'react';
+import { memo, useCallback, useEffect, useState } from 'react';
 import { NavLink, Route, Routes, useNavigate } from 'react-router-dom';
 
 import { useExportRequests } from '../resume/useExportRequests';
@@ -12,6 +12,24 @@ import { HelpIcon, MoonIcon, SunIcon } from '../kit/icons';
 import { useDesktopOpenRequests } from '../state/openFileRequests';
 import { ArchivePageView, ResumePageView } from './pageBoundaries';
 import { applyThemeMode } from '../state/themeMode';
+
+/**
+ * The links to the two pages. Drawn again only when the address changes, not with every change
+ * of the core's state: the router looks up the document's <base> for each link it draws, a
+ * search through the whole page that grows with a long archive's fields.
+ */
+const PageLinks = memo(function PageLinks() {
+  return (
+    <>
+      <NavLink to="/" end className="nav-link">
+        档案
+      </NavLink>
+      <NavLink to="/generate" className="nav-link">
+        简历
+      </NavLink>
+    </>
+  );
+});
 
 /** The frame around both pages: navigation bar, page area and the help dialog. */
 export function AppShell() {
@@ -46,12 +64,7 @@ export function AppShell() {
           <img src="/brand.svg" alt="" width={22} height={22} />
           <span className="brand-name">Kestrova</span>
         </span>
-        <NavLink to="/" end className="nav-link">
-          档案
-        </NavLink>
-        <NavLink to="/generate" className="nav-link">
-          简历
-        </NavLink>
+        <PageLinks />
         <span className="nav-gap" />
         <button
           type="button"

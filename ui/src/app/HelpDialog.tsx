@@ -1,7 +1,6 @@
 import { useState } from 'react';
 
-import { hostApi } from '../bridge';
-import { useAppState } from '../state/AppState';
+import { agentApi, hostApi, resumeApi } from '../bridge';
 import { useCatalog } from '../state/catalog';
 import { Dialog } from '../kit/Dialog';
 import { HELP_CONTENT, MAKER_NAME, PROJECT_PAGE } from './helpContent';
@@ -28,10 +27,9 @@ const ignoreFailure = () => undefined;
 /** The user guide and settings panel, opened from the navigation bar's help button. */
 export function HelpDialog({ onClose }: { onClose: () => void }) {
   const { expanded, toggle } = useExpandedSections();
-  const { clearAgentLog, clearVersionCache } = useAppState();
   // Empties the agent log and then the resume versions; reports nothing either way.
   const clearCaches = () => {
-    clearAgentLog().catch(ignoreFailure).then(clearVersionCache).catch(ignoreFailure);
+    agentApi.clearLog().catch(ignoreFailure).then(resumeApi.clearVersions).catch(ignoreFailure);
   };
 
   return (

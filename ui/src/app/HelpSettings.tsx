@@ -62,7 +62,7 @@ function keyPlaceholder(hasApiKey: boolean, storage: ApiKeyStorage): string | un
  * key typed here (an emptied field included) is sent.
  */
 export function LlmSettingsCard() {
-  const { llm, setLlm } = useAppState();
+  const { llm } = useAppState();
   // Null until the key field is typed in: the stored key is then kept as it is.
   const [apiKey, setApiKey] = useState<string | null>(null);
   const [saveProblem, setSaveProblem] = useState('');
@@ -74,7 +74,7 @@ export function LlmSettingsCard() {
 
   const send = (change: Partial<LlmInput>) => {
     const typedKey = apiKey === null ? {} : { apiKey };
-    return setLlm({ baseUrl: llm.baseUrl, model: llm.model, ...typedKey, ...change });
+    return settingsApi.setLlm({ baseUrl: llm.baseUrl, model: llm.model, ...typedKey, ...change });
   };
 
   const typeApiKey = (text: string) => {

@@ -3,6 +3,7 @@ import { HashRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { PREVIEW_FAILED } from '../resume/ResumePage';
+import { host } from '../bridge';
 import { testCatalog } from '../testCatalog';
 import { AppShell } from './AppShell';
 import { AppStateProvider } from '../state/AppState';
@@ -58,7 +59,7 @@ const malformed: [string, unknown][] = [
 function fakeCore(resume: unknown, fileX: unknown = null) {
   const handlers: Handler[] = [];
   const calls: [string, Record<string, unknown>][] = [];
-  const host = {
+  const core = {
     on: (_type: string, handler: Handler) => {
       handlers.push(handler);
       return () => undefined;
@@ -67,11 +68,13 @@ function fakeCore(resume: unknown, fileX: unknown = null) {
       calls.push([method, args]);
       if (method === 'app.state') return Promise.resolve({ resume, fileX, canUndo: true });
       if (method === 'app.catalog') return Promise.resolve(testCatalog);
+      if (method === 'host.takeOpenRequests') return Promise.resolve([]);
       return Promise.resolve(null);
     },
   };
   return {
-    host: host as never,
+    host: core as never,
+    call: core.call as never,
     calledWith: (method: string) => calls.filter(([name]) => name === method).map(([, a]) => a),
     emit: (changes: Record<string, unknown>) => act(() => handlers.forEach((h) => h(changes))),
   };
@@ -79,6 +82,8 @@ function fakeCore(resume: unknown, fileX: unknown = null) {
 
 function renderAt(hash: string, core: ReturnType<typeof fakeCore>) {
   window.location.hash = hash;
+  // The pages' own calls go through the bridge's client, to the same fake core.
+  vi.spyOn(host, 'call').mockImplementation(core.call);
   return render(
     <HashRouter>
       <AppStateProvider host={core.host}>

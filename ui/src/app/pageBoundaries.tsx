@@ -2,7 +2,7 @@ import { useState } from 'react';
 import type { ComponentProps, ReactNode } from 'react';
 
 import { ArchivePage } from '../archive/ArchivePage';
-import { messageOf } from '../bridge';
+import { messageOf, resumeApi } from '../bridge';
 import { JsonEditorCard } from '../resume/JsonEditorCard';
 import { useAppState } from '../state/AppState';
 import { ViewBoundary } from '../kit/ViewBoundary';
@@ -24,11 +24,11 @@ export function ArchivePageView(props: ComponentProps<typeof ArchivePage>) {
 
 /** Undo as the agent panel offers it, and its failure, should it fail. */
 export function UndoButton() {
-  const { canUndo, undoResume } = useAppState();
+  const { canUndo } = useAppState();
   const [problem, setProblem] = useState('');
   const undo = () => {
     setProblem('');
-    undoResume().catch((error: unknown) => setProblem(messageOf(error, '撤销失败')));
+    resumeApi.undo().catch((error: unknown) => setProblem(messageOf(error, '撤销失败')));
   };
   return (
     <>
@@ -45,7 +45,7 @@ export function UndoButton() {
  * resume can be set right; every new version draws the page again.
  */
 export function ResumePageView({ children }: { children: ReactNode }) {
-  const { resume, replaceResumeDocument } = useAppState();
+  const { resume } = useAppState();
   return (
     <ViewBoundary
       message={RESUME_PAGE_FAILED}
@@ -55,7 +55,7 @@ export function ResumePageView({ children }: { children: ReactNode }) {
         resume !== null && (
           <JsonEditorCard
             resume={resume}
-            onReplace={(document) => void replaceResumeDocument(document)}
+            onReplace={(document) => void resumeApi.replaceDocument(document)}
           />
         )
       }

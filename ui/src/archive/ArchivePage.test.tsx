@@ -145,6 +145,19 @@ describe('ArchivePage with unsaved edits', () => {
       'archive.makeCurrent': () => ({ message: '已打开：乙' }),
       'archive.save': () => ({ ok: true, kind: 'done', message: '已保存：示例档案' }),
       'archive.undo': () => ({ ok: true, kind: 'done', message: '已撤销移动「教育经历」' }),
+      'archive.leaveQuestion': () => ({
+        title: '未保存的更改',
+        text: '档案「示例档案」有未保存的更改。继续之前要保存吗？',
+        choices: [
+          { answer: 'save', label: '保存' },
+          { answer: 'discard', label: '不保存' },
+          { answer: 'cancel', label: '取消' },
+        ],
+      }),
+      'archive.answerLeave': ({ answer }) =>
+        answer === 'cancel'
+          ? { next: 'stay', message: '' }
+          : { next: 'leave', message: answer === 'save' ? '已保存：示例档案' : '' },
     });
     render(
       <AppStateProvider>
@@ -183,17 +196,19 @@ describe('ArchivePage with unsaved edits', () => {
     await toastSays('已保存：示例档案');
   });
 
-  it('asks before another archive replaces the edits: 取消 keeps them, 保存 saves and goes on', async () => {
+  it("asks the core's question before another archive replaces the edits: 取消 keeps them, 保存 goes on", async () => {
     const core = renderDirty();
     const question = await openOtherArchive();
-    expect(question.textContent).toContain('档案「示例档案」有未保存的更改。');
+    expect(question.textContent).toContain('档案「示例档案」有未保存的更改。继续之前要保存吗？');
+    expect(core.argsOf('archive.leaveQuestion')).toEqual([{ occasion: 'goingOn' }]);
     fireEvent.click(within(question).getByRole('button', { name: '取消' }));
     await waitFor(() => expect(screen.queryByRole('dialog', { name: '未保存的更改' })).toBeNull());
     expect(core.argsOf('archive.open')).toHaveLength(0);
 
     fireEvent.click(within(await openOtherArchive()).getByRole('button', { name: '保存' }));
     await waitFor(() => expect(core.argsOf('archive.makeCurrent')).toHaveLength(1));
-    expect(core.argsOf('archive.save')).toHaveLength(1);
+    expect(core.argsOf('archive.answerLeave')).toEqual([{ answer: 'cancel' }, { answer: 'save' }]);
+    await toastSays('已打开：乙');
   });
 
   it('sends Ctrl+Z to the core outside text fields and tells what was taken back', async () => {
@@ -215,7 +230,6 @@ describe('ArchivePage with unsaved edits', () => {
 });
 
 describe('ArchivePage import', () => {
-  const imported = { ...archiveWith([]), profile: { ...profile, name: ' 林晓雯 ' } };
   const picked = { path: '/home/u/cv.resumex', name: 'cv.resumex', kind: 'resumex' };
   const entry = (id: string, title: string) => ({ id, field: '', title, detail: '' });
   const itemsGroup = (newSectionId: string, ...entries: ReturnType<typeof entry>[]) => ({
@@ -231,29 +245,46 @@ describe('ArchivePage import', () => {
     notImported: [{ field: 'name', current: '林晓雯', imported: 'Lin' }],
   };
 
+  // The steps as the core names them; the import waits under the id "7".
+  const choose = (choices: string[], message = '') => ({
+    kind: 'choose',
+    id: '7',
+    message,
+    archiveLabel: '示例档案',
+    choices,
+  });
+  const review = (mode: 'merge' | 'new', back: 'choice' | 'cancel') => ({
+    kind: 'review',
+    id: '7',
+    message: '',
+    mode,
+    back,
+    review: mode === 'merge' ? mergeReview : summary,
+  });
+  const ended = (kind: string, message: string) => ({ kind, id: '', message });
+  const savedChoices = ['new', 'merge', 'cancel'];
+  const failing = (message: string) => () => {
+    throw new Error(message);
+  };
+
   /**
-   * Draws the page over a core whose state starts as given and changes when a handler calls
-   * `emit`, as the host's state events change it.
+   * Draws the page over a core with a named archive open, whose import starts with `first`
+   * and answers each answer with the next step of `next`. `emit` changes the state as the
+   * host's state events do.
    */
   function renderImport(
-    state: { fileX: FileX | null; fileXPath: string | null; dirty?: boolean },
-    handlers: Record<string, FakeHandler>,
+    first: unknown,
+    next: unknown[] = [],
+    handlers: Record<string, FakeHandler> = {},
   ) {
-    const listeners: ((changes: Record<string, unknown>) => void)[] = [];
-    const emit = (changes: Record<string, unknown>) =>
-      listeners.forEach((listen) => listen(changes));
     const core = fakeHost({
-      'app.state': () => state,
+      'app.state': () => ({ fileX: archiveWith([]), fileXPath: '示例档案', dirty: true }),
       'import.pickFile': () => picked,
-      'import.load': () => imported,
-      'import.openAsNew': ({ archive }) => {
-        emit({ fileX: archive, fileXPath: null });
-        return { pendingName: '林晓雯' };
-      },
-      'import.summarize': () => summary,
-      'import.reviewMerge': () => mergeReview,
+      'import.start': () => first,
+      'import.answer': () => next.shift(),
       ...handlers,
     });
+    const listeners: ((changes: Record<string, unknown>) => void)[] = [];
     vi.spyOn(host, 'on').mockImplementation((type, listener) => {
       if (type === 'state') listeners.push(listener);
       return () => undefined;
@@ -263,20 +294,27 @@ describe('ArchivePage import', () => {
         <ArchivePage />
       </AppStateProvider>,
     );
-    return core;
+    return {
+      ...core,
+      answers: () => core.argsOf('import.answer'),
+      emit: (changes: Record<string, unknown>) => listeners.forEach((listen) => listen(changes)),
+    };
   }
 
   const banner = () => screen.queryByRole('status')?.textContent ?? '';
   const startImport = async () =>
     fireEvent.click(await screen.findByRole('button', { name: '导入' }));
-  const choose = async (label: string) =>
+  const click = async (label: string) =>
     fireEvent.click(within(await screen.findByRole('dialog')).getByRole('button', { name: label }));
-  const named = { fileX: archiveWith([]), fileXPath: '示例档案', dirty: true };
+  const buttonsOf = (dialog: HTMLElement) =>
+    within(dialog)
+      .getAllByRole('button')
+      .map((button) => button.textContent);
 
   // The button once said "导入中…" with "停止" beside it while the file dialog was still open.
   it('clears the banner and shows nothing when no file is picked; the button waits meanwhile', async () => {
     const pick = deferred<null>();
-    renderImport(named, {
+    const core = renderImport(null, [], {
       'import.pickFile': () => pick.promise,
       'archive.save': () => ({ message: '已保存：示例档案', openLibrary: false }),
     });
@@ -293,216 +331,174 @@ describe('ArchivePage import', () => {
     await screen.findByRole('button', { name: '导入' });
     expect(banner()).toBe('');
     expect(screen.queryByRole('dialog')).toBeNull();
+    expect(core.argsOf('import.start')).toEqual([]);
   });
 
-  it.each([
-    [
-      'rejects as stopped',
-      (load: ReturnType<typeof deferred<FileX>>) => load.reject(new Error('已停止导入。')),
-    ],
-    ['answers anyway', (load: ReturnType<typeof deferred<FileX>>) => load.resolve(imported)],
-  ])('停止 beside 导入中… ends the import quietly when the load %s', async (_, settle) => {
-    const load = deferred<FileX>();
-    const core = renderImport(named, {
-      'import.load': () => load.promise,
+  it('停止 beside 导入中… asks the core to stop and shows how the import ended', async () => {
+    const start = deferred<unknown>();
+    const core = renderImport(null, [], {
+      'import.start': () => start.promise,
       'import.stop': () => null,
     });
     await startImport();
     fireEvent.click(await screen.findByRole('button', { name: '停止' }));
     expect(core.argsOf('import.stop')).toHaveLength(1);
-    settle(load);
+    expect(core.argsOf('import.start')).toEqual([{ path: picked.path, kind: 'resumex' }]);
+    start.resolve(ended('failed', '已停止导入。'));
 
     await screen.findByRole('button', { name: '导入' });
     expect(banner()).toBe('已停止导入。');
     expect(screen.queryByRole('button', { name: '停止' })).toBeNull();
     expect(screen.queryByRole('dialog')).toBeNull();
-    expect(core.argsOf('import.openAsNew')).toEqual([]);
-  });
-
-  it('with no archive open shows what the import holds, then imports it as new: unnamed, the name offered', async () => {
-    const core = renderImport({ fileX: null, fileXPath: null }, {});
-    await startImport();
-
-    const review = await screen.findByRole('dialog', { name: '导入内容预览' });
-    expect(core.argsOf('import.summarize')).toEqual([{ imported }]);
-    expect(within(review).getByText('字节')).toBeTruthy();
-    expect(core.argsOf('import.openAsNew')).toEqual([]);
-    await choose('新建档案');
-
-    expect(await screen.findByPlaceholderText('档案名称')).toHaveProperty('value', '林晓雯');
-    expect(banner()).toBe('已根据导入简历新建档案（请命名后保存）。');
-    expect(core.argsOf('import.load')).toEqual([{ path: picked.path, kind: 'resumex' }]);
-    expect(core.argsOf('import.openAsNew')).toEqual([{ archive: imported }]);
-    expect(screen.queryByRole('dialog')).toBeNull();
-  });
-
-  it('取消导入 in the summary ends the import with nothing opened', async () => {
-    const core = renderImport({ fileX: null, fileXPath: null }, {});
-    await startImport();
-    await choose('取消导入');
-
-    await waitFor(() => expect(banner()).toBe('已取消导入。'));
-    expect(screen.queryByRole('dialog')).toBeNull();
-    expect(core.argsOf('import.openAsNew')).toEqual([]);
   });
 
   it.each([
-    ['import.load', '需配置 llm 才能继续。'],
-    ['import.pickFile', '导入失败，请导入有效简历。'],
-  ])('shows a failure of %s as the core words it', async (method, text) => {
-    const core = renderImport(named, {
-      [method]: () => {
-        throw new Error(text);
-      },
-    });
+    [
+      'a failed start',
+      { 'import.start': () => ended('failed', '需配置 llm 才能继续。') },
+      '需配置 llm 才能继续。',
+    ],
+    [
+      'a rejected pick',
+      { 'import.pickFile': failing('导入失败，请导入有效简历。') },
+      '导入失败，请导入有效简历。',
+    ],
+    // A rejection without text takes the import's own failure text from the catalogue.
+    ['a rejection without text', { 'import.start': failing('') }, '导入失败，请导入有效简历。'],
+  ])('shows %s in the banner and lets the user import again', async (_, handlers, text) => {
+    renderImport(null, [], handlers);
     await startImport();
     await waitFor(() => expect(banner()).toBe(text));
     expect(screen.getByRole('button', { name: '导入' })).toHaveProperty('disabled', false);
-    expect(core.argsOf('import.openAsNew')).toEqual([]);
-  });
-
-  it('asks what to do while an archive is open; the backdrop does not close it and 取消导入 cancels', async () => {
-    const core = renderImport(named, {});
-    await startImport();
-    const dialog = await screen.findByRole('dialog', { name: '导入简历' });
-    expect(
-      within(dialog).getByText('当前已打开档案「示例档案」。请选择如何处理导入内容：'),
-    ).toBeTruthy();
-    expect(
-      within(dialog)
-        .getAllByRole('button')
-        .map((button) => button.textContent),
-    ).toEqual(['×', '新建并保存当前档案', '新建并不保存当前档案', '合并入当前档案', '取消导入']);
-
-    fireEvent.click(document.querySelector('.dialog-backdrop')!);
-    expect(screen.getByRole('dialog')).toBeTruthy();
-
-    await choose('取消导入');
-    expect(screen.queryByRole('dialog')).toBeNull();
-    expect(banner()).toBe('已取消导入。');
-    expect(core.calls.map(([method]) => method)).not.toContain('import.openAsNew');
-  });
-
-  // An archive without unsaved changes was once offered to be saved (or not) first.
-  it('asks nothing about saving an archive without unsaved changes and opens the import as new', async () => {
-    const core = renderImport({ ...named, dirty: false }, {});
-    await startImport();
-    const dialog = await screen.findByRole('dialog', { name: '导入简历' });
-    expect(
-      within(dialog)
-        .getAllByRole('button')
-        .map((button) => button.textContent),
-    ).toEqual(['×', '新建档案', '合并入当前档案', '取消导入']);
-
-    await choose('新建档案');
-    await screen.findByRole('dialog', { name: '导入内容预览' });
-    await choose('新建档案');
-    await waitFor(() => expect(banner()).toBe('已根据导入简历新建档案（请命名后保存）。'));
-    expect(core.argsOf('import.openAsNew')).toEqual([{ archive: imported }]);
-    expect(core.argsOf('archive.save')).toEqual([]);
-  });
-
-  it('save_then_new on an unnamed archive says why and asks again with the same import', async () => {
-    const core = renderImport({ fileX: archiveWith([]), fileXPath: null, dirty: true }, {});
-    await startImport();
-    expect(within(await screen.findByRole('dialog')).getByText(/「未命名」/)).toBeTruthy();
-
-    await choose('新建并保存当前档案');
-    await waitFor(() =>
-      expect(banner()).toBe('当前档案尚未命名，无法先保存；请先命名保存或选择「新建并不保存」。'),
-    );
-    await choose('新建并不保存当前档案');
-    await choose('新建档案');
-
-    await waitFor(() => expect(banner()).toBe('已根据导入简历新建档案（请命名后保存）。'));
-    expect(core.argsOf('import.openAsNew')).toEqual([{ archive: imported }]);
-    expect(core.argsOf('archive.save')).toEqual([]);
-  });
-
-  it('save_then_new on a named archive saves it first, and stops when saving fails', async () => {
-    let saved = { ok: true, kind: 'done', message: '已保存：示例档案' };
-    // The archive stays the named one: this core does not announce the imported archive.
-    const core = renderImport(named, {
-      'archive.save': () => ({ ...saved, openLibrary: false }),
-      'import.openAsNew': () => ({ pendingName: '' }),
-    });
-    await startImport();
-    await choose('新建并保存当前档案');
-    // Nothing is written while the user looks at what the import holds.
-    await screen.findByRole('dialog', { name: '导入内容预览' });
-    expect(core.argsOf('archive.save')).toEqual([]);
-    await choose('新建档案');
-    await waitFor(() => expect(banner()).toBe('已根据导入简历新建档案（请命名后保存）。'));
-    expect(core.calls.map(([method]) => method).slice(-2)).toEqual([
-      'archive.save',
-      'import.openAsNew',
-    ]);
-
-    saved = { ok: false, kind: 'failed', message: '保存失败' };
-    await startImport();
-    await choose('新建并保存当前档案');
-    await choose('新建档案');
-    await waitFor(() => expect(banner()).toBe('保存失败。'));
-    expect(core.argsOf('import.openAsNew')).toHaveLength(1);
-  });
-
-  it('merges into the open archive only what the user left checked, keeping its name', async () => {
-    const core = renderImport(named, { 'import.applyMerge': () => null });
-    await startImport();
-    await choose('合并入当前档案');
-
-    const review = await screen.findByRole('dialog', { name: '合并导入内容' });
-    expect(core.argsOf('import.reviewMerge')).toEqual([{ imported }]);
-    expect(review.querySelector('.import-review-kept')?.textContent).toBe(
-      '未导入：姓名（档案中已有「林晓雯」）',
-    );
-    fireEvent.click(within(review).getByRole('checkbox', { name: '阿里' }));
-    await choose('合并选中内容');
-
-    await waitFor(() => expect(banner()).toBe('已将导入内容合并入当前档案。'));
-    expect(core.argsOf('import.applyMerge')).toEqual([{ imported, accepted: ['item:0:0'] }]);
     expect(screen.queryByRole('dialog')).toBeNull();
   });
-
-  it('返回 in the merge review goes back to the choice with the same import, merging nothing', async () => {
-    const core = renderImport(named, { 'import.applyMerge': () => null });
-    await startImport();
-    await choose('合并入当前档案');
-    await choose('返回');
-
-    expect(await screen.findByRole('dialog', { name: '导入简历' })).toBeTruthy();
-    await choose('合并入当前档案');
-    await screen.findByRole('dialog', { name: '合并导入内容' });
-    fireEvent.keyDown(window, { key: 'Escape' });
-    await choose('取消导入');
-
-    await waitFor(() => expect(banner()).toBe('已取消导入。'));
-    expect(core.argsOf('import.reviewMerge')).toEqual([{ imported }, { imported }]);
-    expect(core.argsOf('import.applyMerge')).toEqual([]);
-  });
-
-  const failing = (message: string) => () => {
-    throw new Error(message);
-  };
 
   it.each([
-    ['import.applyMerge', '合并失败。', '合并失败。'],
-    ['import.applyMerge', '档案名无效', '档案名无效。'],
-    ['import.applyMerge', '', '导入处理失败。'],
-    ['import.reviewMerge', '当前没有打开的档案，无法合并。', '当前没有打开的档案，无法合并。'],
-  ])('shows a failure of %s "%s" as "%s"', async (method, message, expected) => {
-    renderImport(named, { 'import.applyMerge': () => null, [method]: failing(message) });
+    [
+      'with unsaved changes',
+      ['save_then_new', 'discard_then_new', 'merge', 'cancel'],
+      ['×', '新建并保存当前档案', '新建并不保存当前档案', '合并入当前档案', '取消导入'],
+    ],
+    ['without', savedChoices, ['×', '新建档案', '合并入当前档案', '取消导入']],
+  ])(
+    'draws the choices the core offers %s; the backdrop does not close them',
+    async (_, choices, labels) => {
+      const core = renderImport(choose(choices), [ended('cancelled', '已取消导入。')]);
+      await startImport();
+      const dialog = await screen.findByRole('dialog', { name: '导入简历' });
+      expect(
+        within(dialog).getByText('当前已打开档案「示例档案」。请选择如何处理导入内容：'),
+      ).toBeTruthy();
+      expect(buttonsOf(dialog)).toEqual(labels);
+      expect(dialog.querySelector('.button-primary')?.textContent).toBe(labels[1]);
+
+      fireEvent.click(document.querySelector('.dialog-backdrop')!);
+      expect(screen.getByRole('dialog')).toBeTruthy();
+      fireEvent.keyDown(window, { key: 'Escape' });
+
+      await waitFor(() => expect(banner()).toBe('已取消导入。'));
+      expect(screen.queryByRole('dialog')).toBeNull();
+      expect(core.answers()).toEqual([{ id: '7', answer: { kind: 'choose', choice: 'cancel' } }]);
+    },
+  );
+
+  it('draws the choice again with the reason the core gives', async () => {
+    const reason = '当前档案尚未命名，无法先保存；请先命名保存或选择「新建并不保存」。';
+    renderImport(choose(['save_then_new', 'discard_then_new', 'merge', 'cancel']), [
+      choose(['save_then_new', 'discard_then_new', 'merge', 'cancel'], reason),
+    ]);
     await startImport();
-    await choose('合并入当前档案');
-    if (method === 'import.applyMerge') await choose('合并选中内容');
-    await waitFor(() => expect(banner()).toBe(expected));
+    await click('新建并保存当前档案');
+
+    await waitFor(() => expect(banner()).toBe(reason));
+    expect(await screen.findByRole('dialog', { name: '导入简历' })).toBeTruthy();
+  });
+
+  it('sends the boxes left checked in the merge review and shows the merge', async () => {
+    const core = renderImport(choose(savedChoices), [
+      review('merge', 'choice'),
+      ended('merged', '已将导入内容合并入当前档案。'),
+    ]);
+    await startImport();
+    await click('合并入当前档案');
+
+    const dialog = await screen.findByRole('dialog', { name: '合并导入内容' });
+    expect(dialog.querySelector('.import-review-kept')?.textContent).toBe(
+      '未导入：姓名（档案中已有「林晓雯」）',
+    );
+    expect(buttonsOf(dialog).slice(-2)).toEqual(['返回', '合并选中内容']);
+    fireEvent.click(within(dialog).getByRole('checkbox', { name: '阿里' }));
+    await click('合并选中内容');
+
+    await waitFor(() => expect(banner()).toBe('已将导入内容合并入当前档案。'));
+    expect(core.answers()).toEqual([
+      { id: '7', answer: { kind: 'choose', choice: 'merge' } },
+      { id: '7', answer: { kind: 'confirm', accepted: ['item:0:0'] } },
+    ]);
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  it('返回 in a review sends the way back and draws the step the core names next', async () => {
+    const core = renderImport(choose(savedChoices), [
+      review('merge', 'choice'),
+      choose(savedChoices),
+    ]);
+    await startImport();
+    await click('合并入当前档案');
+    await screen.findByRole('dialog', { name: '合并导入内容' });
+    await click('返回');
+
+    expect(await screen.findByRole('dialog', { name: '导入简历' })).toBeTruthy();
+    expect(core.answers()[1]).toEqual({ id: '7', answer: { kind: 'back' } });
+  });
+
+  it('a summary without a choice before it offers 取消导入, and 新建档案 offers the name to save under', async () => {
+    const opened = ended('openedAsNew', '已根据导入简历新建档案（请命名后保存）。');
+    const core = renderImport(review('new', 'cancel'), [], {
+      // The core makes the import the current, unnamed archive before it answers.
+      'import.answer': () => {
+        core.emit({ fileX: archiveWith([]), fileXPath: null, seq: 1 });
+        return { ...opened, pendingName: '林晓雯' };
+      },
+    });
+    await startImport();
+    const dialog = await screen.findByRole('dialog', { name: '导入内容预览' });
+    expect(within(dialog).getByText('字节')).toBeTruthy();
+    expect(buttonsOf(dialog).slice(-2)).toEqual(['取消导入', '新建档案']);
+    await click('新建档案');
+
+    expect(await screen.findByPlaceholderText('档案名称')).toHaveProperty('value', '林晓雯');
+    expect(banner()).toBe('已根据导入简历新建档案（请命名后保存）。');
+    expect(core.answers()).toEqual([
+      { id: '7', answer: { kind: 'confirm', accepted: ['item:0:0', 'section:0'] } },
+    ]);
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  it.each([
+    ['a failed answer', ended('failed', '保存失败。'), '保存失败。'],
+    [
+      'an import that has ended',
+      ended('failed', '该导入已结束，请重新导入。'),
+      '该导入已结束，请重新导入。',
+    ],
+  ])('ends the dialogs on %s and says why', async (_, answer, text) => {
+    renderImport(choose(savedChoices), [review('new', 'choice'), answer]);
+    await startImport();
+    await click('新建档案');
+    await screen.findByRole('dialog', { name: '导入内容预览' });
+    await click('新建档案');
+
+    await waitFor(() => expect(banner()).toBe(text));
+    expect(screen.queryByRole('dialog')).toBeNull();
   });
 
   it('导出 JSON Resume writes the open archive and names the file; a cancelled dialog says nothing', async () => {
     const answers: unknown[] = [null, { path: '/home/me/示例档案.json' }];
     const core = fakeHost({
       'app.state': () => ({ fileX: archiveWith([]), fileXPath: '示例档案' }),
-      'resume.exportJsonResume': () => answers.shift(),
+      'resume.prepareExport': () => ({ ok: true, kind: 'done', message: '', fileName: '示例档案' }),
+      'resume.export': () => answers.shift(),
     });
     render(
       <AppStateProvider>
@@ -513,7 +509,9 @@ describe('ArchivePage import', () => {
     await waitFor(() => expect((exportButton as HTMLButtonElement).disabled).toBe(false));
     fireEvent.click(exportButton);
     await waitFor(() =>
-      expect(core.argsOf('resume.exportJsonResume')).toEqual([{ source: 'archive' }]),
+      expect(core.argsOf('resume.export')).toEqual([
+        { format: 'jsonResume', source: 'archive', pages: [] },
+      ]),
     );
     expect(screen.getByRole('status').textContent).toBe('');
     fireEvent.click(exportButton);

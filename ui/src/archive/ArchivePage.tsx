@@ -1,31 +1,23 @@
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import type { ReactNode } from 'react';
 
 import { useAppState } from '../state/AppState';
-import { useCatalog } from '../state/catalog';
 import { useOpenFileRequests } from '../state/openFileRequests';
-import { archiveApi, importApi, messageOf, resumeApi } from '../bridge';
-import type {
-  ArchiveEdit,
-  FileX,
-  ImportReview,
-  OpenFileRequest,
-  PickedImportFile,
-} from '../bridge';
+import { archiveApi, importApi, messageOf } from '../bridge';
+import type { ArchiveEdit, ArchiveSection, FileX, OpenFileRequest } from '../bridge';
 import { BusyIndicator } from '../kit/BusyIndicator';
+import { runExport } from '../kit/exportFlow';
 import { useToast } from '../kit/Toast';
 import { AddSectionBar } from './AddSectionBar';
 import type { ArchiveEditor } from './archiveEditor';
 import { ArchiveLibraryDialog } from '../kit/ArchiveLibraryDialog';
-import { ImportChoiceDialog } from './ImportChoiceDialog';
-import type { ImportChoice } from './ImportChoiceDialog';
-import { ImportReviewDialog } from './ImportReviewDialog';
-import type { ImportReviewMode } from './ImportReviewDialog';
 import { NamingCard } from './NamingCard';
 import { ProfileCard } from './ProfileCard';
 import { ReorderList } from './ReorderList';
 import { SectionCard } from './SectionCard';
 import { useUnsavedGuard } from '../kit/unsavedGuard';
 import { useDeletionToast } from './undoToast';
+import { useImportFlow } from './useImportFlow';
 import './archive.css';
 
 /** Ctrl+S (⌘S on macOS), the desktop's key for saving. */
@@ -52,28 +44,6 @@ const NAME_FIRST = '当前档案尚未命名，请先命名并保存。';
 
 const SAMPLE_ARCHIVE_NAME = '示例档案';
 
-/** A failed import choice: its message ending in exactly one "。". */
-function choiceFailureText(error: unknown): string {
-  const message = messageOf(error, '');
-  return message === '' ? '导入处理失败。' : `${message.replace(/。$/, '')}。`;
-}
-
-/** How the import dialog names the open archive: its name, else the person's name. */
-function archiveLabelOf(fileX: FileX | null, fileXPath: string | null): string {
-  if (fileXPath !== null && fileXPath !== '') return fileXPath;
-  const name = fileX?.profile.name;
-  return typeof name === 'string' ? name : '';
-}
-
-/** An imported archive shown to the user before it is taken in. */
-interface PendingReview {
-  imported: FileX;
-  review: ImportReview;
-  mode: ImportReviewMode;
-  /** The choice that led here; null when no archive was open, so there was none to make. */
-  choice: ImportChoice | null;
-}
-
 interface ArchivePageProps {
   /** The window's close asked for a name: the user chose "保存" for an archive without one. */
   nameRequested?: boolean;
@@ -88,8 +58,6 @@ interface ArchivePageProps {
  */
 export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: ArchivePageProps) {
   const { fileX, fileXPath, dirty, archiveUndo } = useAppState();
-  // The import's own texts, for a failure without text and a load the user stopped.
-  const importTexts = useCatalog()?.messages;
   // Every outcome line of the page is its toast; an empty text takes the toast away.
   const toast = useToast();
   const setMessage = toast.show;
@@ -97,12 +65,6 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
   const [libraryOpen, setLibraryOpen] = useState(false);
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(new Set());
   const [pendingName, setPendingName] = useState('');
-  const [importRunning, setImportRunning] = useState(false);
-  // The file dialog of "导入" is open: the button waits, without saying that an import runs.
-  const [pickingFile, setPickingFile] = useState(false);
-  const [choiceOpen, setChoiceOpen] = useState(false);
-  const [pendingImport, setPendingImport] = useState<FileX | null>(null);
-  const [pendingReview, setPendingReview] = useState<PendingReview | null>(null);
   // Raised each time the naming card should take the keyboard.
   const [nameRequest, setNameRequest] = useState(0);
   const askForName = () => {
@@ -118,13 +80,14 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
   useEffect(() => {
     if (nameRequested) onNameRequestAnswered?.();
   }, [nameRequested, onNameRequestAnswered]);
-  // An import ends after awaits: it asks this, not its render's `fileX`, whether an archive is open.
-  const openArchiveNow = useRef(fileX);
-  // Set by "停止": whatever the import yields afterwards is dropped.
-  const importStopped = useRef(false);
-  useEffect(() => {
-    openArchiveNow.current = fileX;
-  }, [fileX]);
+  // An import taken in shows its sections open; one opened as new offers its name.
+  const importFlow = useImportFlow({
+    onMessage: setMessage,
+    onTakenIn: (offeredName) => {
+      setCollapsed(new Set());
+      if (offeredName !== null) setPendingName(offeredName);
+    },
+  });
 
   const editor = useMemo<ArchiveEditor>(() => {
     const report = (error: unknown) => setMessage(messageOf(error, '编辑失败'));
@@ -206,64 +169,12 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
     );
   };
 
-  const exportJsonResume = () => {
-    resumeApi.exportJsonResume('archive').then(
-      (file) => {
-        if (file !== null) setMessage(`已导出：${file.path}`);
-      },
-      (error: unknown) => setMessage(messageOf(error, '导出失败')),
+  const exportJsonResume = () =>
+    void runExport(
+      'jsonResume',
+      { report: setMessage, onWritten: (path) => setMessage(`已导出：${path}`) },
+      'archive',
     );
-  };
-
-  const importAsNew = async (archive: FileX) => {
-    const { pendingName: offeredName } = await importApi.openAsNew(archive);
-    setCollapsed(new Set());
-    setPendingName(offeredName);
-    setMessage('已根据导入简历新建档案（请命名后保存）。');
-  };
-
-  // Importing as new shows what the archive holds before it replaces the open one.
-  const showSummary = async (imported: FileX, choice: ImportChoice | null) => {
-    const review = await importApi.summarize(imported);
-    setPendingReview({ imported, review, mode: 'new', choice });
-  };
-
-  // "导入", with the file the user picks, or one the desktop asked to open.
-  const runImport = async (chooseFile: () => Promise<PickedImportFile | null>) => {
-    setPickingFile(true);
-    setMessage('');
-    importStopped.current = false;
-    try {
-      const file = await chooseFile();
-      setPickingFile(false);
-      if (file === null) return;
-      // "导入中…" and "停止" only from here: while the file dialog is open there is nothing to stop.
-      setImportRunning(true);
-      const archive = await importApi.load(file);
-      if (importStopped.current) {
-        setMessage(importTexts?.importStopped ?? '');
-      } else if (openArchiveNow.current === null) {
-        await showSummary(archive, null);
-      } else {
-        setPendingImport(archive);
-        setChoiceOpen(true);
-      }
-    } catch (error) {
-      setMessage(
-        importStopped.current
-          ? (importTexts?.importStopped ?? '')
-          : messageOf(error, importTexts?.importFailed ?? ''),
-      );
-    } finally {
-      setPickingFile(false);
-      setImportRunning(false);
-    }
-  };
-
-  const stopImport = () => {
-    importStopped.current = true;
-    void importApi.stop().catch(() => undefined);
-  };
 
   // An archive of the library opens as "打开" in the library dialog does; any other file is
   // imported, so nothing is written into the archives folder until the user saves.
@@ -276,87 +187,34 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
       return;
     }
     const { path, name, kind } = request;
-    void runImport(() =>
+    void importFlow.start(() =>
       kind === null ? Promise.reject(new Error('')) : Promise.resolve({ path, name, kind }),
     );
   });
 
-  // Writes the open, named archive as "保存" does, without a message of its own.
-  const saveBeforeImport = async () => {
-    const outcome = await archiveApi.save();
-    if (!outcome.ok) throw new Error(outcome.message);
-  };
+  const toggleCollapsed = useCallback(
+    (sectionId: string) =>
+      setCollapsed((current) => {
+        const next = new Set(current);
+        if (!next.delete(sectionId)) next.add(sectionId);
+        return next;
+      }),
+    [],
+  );
 
-  const applyImportChoice = async (choice: ImportChoice, imported: FileX) => {
-    if (choice === 'merge' && fileX !== null) {
-      const review = await importApi.reviewMerge(imported);
-      setPendingReview({ imported, review, mode: 'merge', choice });
-      return;
-    }
-    if (choice === 'save_then_new' && fileX !== null && fileXPath === null) {
-      setMessage('当前档案尚未命名，无法先保存；请先命名保存或选择「新建并不保存」。');
-      setPendingImport(imported);
-      setChoiceOpen(true);
-      return;
-    }
-    await showSummary(imported, choice);
-  };
-
-  // The user confirmed the review: the checked entries are merged, or the archive opens as new.
-  const takeReviewedImport = async (
-    { imported, mode, choice }: PendingReview,
-    accepted: string[],
-  ) => {
-    if (mode === 'merge') {
-      await importApi.applyMerge(imported, accepted);
-      setCollapsed(new Set());
-      setMessage('已将导入内容合并入当前档案。');
-      return;
-    }
-    if (choice === 'save_then_new' && fileX !== null) await saveBeforeImport();
-    await importAsNew(imported);
-  };
-
-  const confirmReview = (accepted: string[]) => {
-    const pending = pendingReview;
-    setPendingReview(null);
-    if (pending === null) return;
-    takeReviewedImport(pending, accepted).catch((error: unknown) =>
-      setMessage(choiceFailureText(error)),
-    );
-  };
-
-  // Back from the review: to the choice it came from, or, without one, the import ends.
-  const leaveReview = () => {
-    const pending = pendingReview;
-    setPendingReview(null);
-    if (pending === null || pending.choice === null) {
-      setMessage('已取消导入。');
-      return;
-    }
-    setPendingImport(pending.imported);
-    setChoiceOpen(true);
-  };
-
-  const chooseImport = (choice: ImportChoice) => {
-    setChoiceOpen(false);
-    const imported = pendingImport;
-    setPendingImport(null);
-    if (imported === null || choice === 'cancel') {
-      setMessage(choice === 'cancel' ? '已取消导入。' : '');
-      return;
-    }
-    applyImportChoice(choice, imported).catch((error: unknown) =>
-      setMessage(choiceFailureText(error)),
-    );
-  };
-
-  const toggleCollapsed = (sectionId: string) =>
-    setCollapsed((current) => {
-      const next = new Set(current);
-      if (!next.delete(sectionId)) next.add(sectionId);
-      return next;
-    });
+  // Stable while the user types, so only the card of the edited section is drawn again.
+  const renderSection = useCallback(
+    (section: ArchiveSection, _: number, handle: ReactNode) => (
+      <SectionCard
+        section={section}
+        handle={handle}
+        collapsed={collapsed.has(section.id)}
+        onToggleCollapsed={toggleCollapsed}
+        editor={editor}
+      />
+    ),
+    [collapsed, toggleCollapsed, editor],
+  );
 
   return (
     <section className="archive-page">
@@ -377,13 +235,13 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
           </button>
           <button
             type="button"
-            disabled={importRunning || pickingFile}
-            onClick={() => void runImport(importApi.pickFile)}
+            disabled={importFlow.loading || importFlow.picking}
+            onClick={() => void importFlow.start(importApi.pickFile)}
           >
-            {importRunning ? <BusyIndicator>导入中…</BusyIndicator> : '导入'}
+            {importFlow.loading ? <BusyIndicator>导入中…</BusyIndicator> : '导入'}
           </button>
-          {importRunning && (
-            <button type="button" onClick={stopImport}>
+          {importFlow.loading && (
+            <button type="button" onClick={importFlow.stop}>
               停止
             </button>
           )}
@@ -413,8 +271,8 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
             </button>
             <button
               type="button"
-              disabled={importRunning}
-              onClick={() => void runImport(importApi.pickFile)}
+              disabled={importFlow.loading}
+              onClick={() => void importFlow.start(importApi.pickFile)}
             >
               导入简历
             </button>
@@ -439,15 +297,7 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
             items={fileX.sections}
             getKey={(section) => section.id}
             onReorder={(from, to) => editor.apply({ kind: 'moveSection', from, to })}
-            renderItem={(section, _, handle) => (
-              <SectionCard
-                section={section}
-                handle={handle}
-                collapsed={collapsed.has(section.id)}
-                onToggleCollapsed={() => toggleCollapsed(section.id)}
-                editor={editor}
-              />
-            )}
+            renderItem={renderSection}
           />
           <AddSectionBar
             kind={newSectionKind}
@@ -464,21 +314,7 @@ export function ArchivePage({ nameRequested = false, onNameRequestAnswered }: Ar
       />
       {guard.dialog}
       {toast.element}
-      <ImportChoiceDialog
-        open={choiceOpen}
-        archiveLabel={archiveLabelOf(fileX, fileXPath)}
-        dirty={dirty}
-        onChoose={chooseImport}
-      />
-      {pendingReview !== null && (
-        <ImportReviewDialog
-          review={pendingReview.review}
-          mode={pendingReview.mode}
-          backLabel={pendingReview.choice === null ? '取消导入' : '返回'}
-          onConfirm={confirmReview}
-          onBack={leaveReview}
-        />
-      )}
+      {importFlow.dialog}
     </section>
   );
 }

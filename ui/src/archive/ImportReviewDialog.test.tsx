@@ -1,7 +1,8 @@
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 
 import type { ImportReview } from '../bridge';
+import { renderWithCatalog } from '../testCatalog';
 import { ImportReviewDialog } from './ImportReviewDialog';
 
 const entry = (id: string, title: string, detail = '', field = '') => ({
@@ -70,7 +71,8 @@ const everyId = [
 function renderDialog(mode: 'merge' | 'new', backLabel = '返回') {
   const onConfirm = vi.fn<(accepted: string[]) => void>();
   const onBack = vi.fn();
-  render(
+  // The profile fields' labels come from the core's catalogue.
+  renderWithCatalog(
     <ImportReviewDialog
       review={review}
       mode={mode}

@@ -3,7 +3,7 @@ import { Fragment, useState } from 'react';
 import { Dialog } from '../kit/Dialog';
 import type { ImportReview, ImportReviewEntry, ImportReviewGroup } from '../bridge';
 import { acceptedIds, groupCount, reviewBoxes, toggleBox, toggleGroup } from './importReview';
-import { profileFieldLabel } from './ProfileCard';
+import { useProfileFieldLabel } from './ProfileCard';
 
 /** "merge": the user picks what goes into the open archive; "new": a read-only summary. */
 export type ImportReviewMode = 'merge' | 'new';
@@ -25,6 +25,7 @@ function groupTitle(group: ImportReviewGroup): string {
 }
 
 function EntryText({ group, entry }: { group: ImportReviewGroup; entry: ImportReviewEntry }) {
+  const profileFieldLabel = useProfileFieldLabel();
   return (
     <span className="import-review-entry-text">
       {group.kind === 'profile' && (
@@ -41,6 +42,7 @@ function EntryText({ group, entry }: { group: ImportReviewGroup; entry: ImportRe
  * part names the import's own value on hover.
  */
 function NotImportedLine({ review }: { review: ImportReview }) {
+  const profileFieldLabel = useProfileFieldLabel();
   if (review.notImported.length === 0) return null;
   return (
     <p className="import-review-kept">

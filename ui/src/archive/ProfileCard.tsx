@@ -1,22 +1,23 @@
+import { memo } from 'react';
+
 import { SyncedInput } from '../kit/SyncedField';
-import type { Profile, ProfileField } from '../bridge';
+import type { Profile, ProfileFieldInfo } from '../bridge';
+import { useCatalog } from '../state/catalog';
 import type { ArchiveEditor } from './archiveEditor';
 import { textOf } from './fieldText';
 import { LinkRows } from './LinkRows';
 
-const PROFILE_FIELDS: readonly { field: ProfileField; label: string }[] = [
-  { field: 'name', label: '姓名' },
-  { field: 'gender', label: '性别' },
-  { field: 'birthday', label: '生日' },
-  { field: 'phone', label: '电话' },
-  { field: 'email', label: '邮箱' },
-  { field: 'city', label: '城市' },
-  { field: 'politicalStatus', label: '政治面貌' },
-];
+const NO_FIELDS: readonly ProfileFieldInfo[] = [];
+
+/** The profile's text fields with their labels, as the core's catalogue lists them. */
+function useProfileFields(): readonly ProfileFieldInfo[] {
+  return useCatalog()?.profileFields ?? NO_FIELDS;
+}
 
 /** The label of a profile field; a field the card does not show goes by its own name. */
-export function profileFieldLabel(field: string): string {
-  return PROFILE_FIELDS.find((entry) => entry.field === field)?.label ?? field;
+export function useProfileFieldLabel(): (field: string) => string {
+  const fields = useProfileFields();
+  return (field) => fields.find((entry) => entry.field === field)?.label ?? field;
 }
 
 interface ProfileCardProps {
@@ -24,13 +25,14 @@ interface ProfileCardProps {
   editor: ArchiveEditor;
 }
 
-/** The person: seven text fields and the links. */
-export function ProfileCard({ profile, editor }: ProfileCardProps) {
+/** The person: the text fields and the links; drawn again only when the profile changes. */
+export const ProfileCard = memo(function ProfileCard({ profile, editor }: ProfileCardProps) {
+  const fields = useProfileFields();
   return (
     <section className="card profile-card">
       <h2 className="card-title">基本信息</h2>
       <div className="profile-fields">
-        {PROFILE_FIELDS.map(({ field, label }) => (
+        {fields.map(({ field, label }) => (
           <label key={field} className="field">
             <span className="field-label">{label}</span>
             <SyncedInput
@@ -45,4 +47,4 @@ export function ProfileCard({ profile, editor }: ProfileCardProps) {
       <LinkRows links={profile.links} editor={editor} />
     </section>
   );
-}
+});

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useRef, useState } from 'react';
 import type {
   KeyboardEvent as ReactKeyboardEvent,
   PointerEvent as ReactPointerEvent,
@@ -35,6 +35,53 @@ interface ReorderListProps<T> {
   /** How long the handle must be held before the row follows the pointer. */
   longPressMs?: number;
 }
+
+/** What a row does with its handle and its element; the same functions for the list's life. */
+interface RowActions {
+  startPress: (index: number, event: ReactPointerEvent<HTMLElement>) => void;
+  moveByKey: (index: number, event: ReactKeyboardEvent<HTMLElement>) => void;
+  placeRow: (index: number, row: HTMLDivElement | null) => void;
+  placeHandle: (index: number, handle: HTMLSpanElement | null) => void;
+}
+
+interface RowProps<T> {
+  item: T;
+  index: number;
+  dragged: boolean;
+  renderItem: ReorderListProps<T>['renderItem'];
+  actions: RowActions;
+}
+
+/**
+ * One row with its handle. Drawn again only when its item, place, drag mark or drawing
+ * changes: typing into one row of a long list leaves the others alone.
+ */
+function Row<T>({ item, index, dragged, renderItem, actions }: RowProps<T>) {
+  const handle = (
+    <span
+      ref={(element) => actions.placeHandle(index, element)}
+      className="drag-handle"
+      role="button"
+      tabIndex={0}
+      title="长按拖动"
+      aria-keyshortcuts="Alt+ArrowUp Alt+ArrowDown"
+      onPointerDown={(event) => actions.startPress(index, event)}
+      onKeyDown={(event) => actions.moveByKey(index, event)}
+    >
+      ⋮⋮
+    </span>
+  );
+  return (
+    <div
+      ref={(row) => actions.placeRow(index, row)}
+      className={dragged ? 'reorder-row dragging' : 'reorder-row'}
+    >
+      {renderItem(item, index, handle, dragged)}
+    </div>
+  );
+}
+
+const MemoRow = memo(Row) as typeof Row;
 
 /**
  * A list whose rows are reordered by holding a row's handle and dragging it (the window
@@ -153,38 +200,34 @@ export function ReorderList<T>({
     press.current = current;
   };
 
+  // The rows reach the handlers of this drawing through a ref, so theirs never change.
+  const handlers = useRef({ startPress, moveByKey });
+  useEffect(() => {
+    handlers.current = { startPress, moveByKey };
+  });
+  const [actions] = useState<RowActions>(() => ({
+    startPress: (index, event) => handlers.current.startPress(index, event),
+    moveByKey: (index, event) => handlers.current.moveByKey(index, event),
+    placeRow: (index, row) => {
+      rows.current[index] = row;
+    },
+    placeHandle: (index, handle) => {
+      handles.current[index] = handle;
+    },
+  }));
+
   return (
     <div className="reorder-list">
-      {items.map((item, index) => {
-        const handle = (
-          <span
-            ref={(element) => {
-              handles.current[index] = element;
-            }}
-            className="drag-handle"
-            role="button"
-            tabIndex={0}
-            title="长按拖动"
-            aria-keyshortcuts="Alt+ArrowUp Alt+ArrowDown"
-            onPointerDown={(event) => startPress(index, event)}
-            onKeyDown={(event) => moveByKey(index, event)}
-          >
-            ⋮⋮
-          </span>
-        );
-        const isDragged = index === markedIndex;
-        return (
-          <div
-            key={getKey(item, index)}
-            ref={(row) => {
-              rows.current[index] = row;
-            }}
-            className={isDragged ? 'reorder-row dragging' : 'reorder-row'}
-          >
-            {renderItem(item, index, handle, isDragged)}
-          </div>
-        );
-      })}
+      {items.map((item, index) => (
+        <MemoRow
+          key={getKey(item, index)}
+          item={item}
+          index={index}
+          dragged={index === markedIndex}
+          renderItem={renderItem}
+          actions={actions}
+        />
+      ))}
     </div>
   );
 }

@@ -1,4 +1,4 @@
-import type { AgentEvent } from './types/agent';
+import type { FeedLine } from './types/agent';
 import type { Host } from './client';
 import { host } from './connection';
 
@@ -29,7 +29,7 @@ export function agentMethods(client: Host) {
     answerExport: (id: number, answer: ExportAnswer) =>
       client.call<null>('agent.answerExport', { id, ...answer }),
     /** Adds a line of the page's own to the agent log. */
-    pushEvent: (event: AgentEvent) => client.call<null>('agent.pushEvent', { event }),
+    pushEvent: (event: FeedLine) => client.call<null>('agent.pushEvent', { event }),
     clearLog: () => client.call<null>('agent.clearLog'),
   };
 }

@@ -1,5 +1,6 @@
 import type { CoreMirror } from './types/state';
 import type { Theme } from './types/resume';
+import type { ProfileField } from './archive';
 import type { Host } from './client';
 import { host } from './connection';
 
@@ -27,6 +28,12 @@ export interface StandInFace {
   label: string;
 }
 
+/** A text field of the profile with the label its card gives it. */
+export interface ProfileFieldInfo {
+  field: ProfileField;
+  label: string;
+}
+
 /** One field of an item editor: a single line, a paragraph, or a list typed one entry a line. */
 export type ItemField =
   | { kind: 'line'; label: string; field: string }
@@ -50,12 +57,18 @@ export interface Catalog {
   /** By the generic family (`serif`, `sans-serif`) a font list ends in. */
   standInFaces: Record<string, StandInFace>;
   defaultTheme: Theme;
+  /** The profile's text fields in the profile card's order. */
+  profileFields: ProfileFieldInfo[];
+  /** The profile fields the resume's contact line shows, in its order. */
+  contactLine: ProfileField[];
   /** In the add-section selector's order. */
   sectionKinds: SectionKind[];
   /** The kinds the side column of "sidebar" and "twoColumn" holds. */
   compactSectionTypes: string[];
+  /** The agent feed's line for each call of a tool, by the tool's name. */
+  toolLabels: Record<string, string>;
   /** The import's texts the page shows on its own, and the Word export's layout note. */
-  messages: { importFailed: string; importStopped: string; wordExportNote: string };
+  messages: { importFailed: string; wordExportNote: string };
 }
 
 /** The core's state as a whole, and its catalogue. */

@@ -47,6 +47,27 @@ export interface NameAndSaveOutcome extends FlowOutcome {
   clearPendingName: boolean;
 }
 
+/** Why the open archive would be left: the window closes, or the page goes on to another. */
+export type LeaveOccasion = 'closing' | 'goingOn';
+/** The answers to the question before unsaved archive edits would be dropped. */
+export type LeaveAnswer = 'save' | 'discard' | 'cancel';
+
+/** The core's question before unsaved archive edits would be dropped: draw it as it is. */
+export interface LeaveQuestion {
+  title: string;
+  text: string;
+  choices: { answer: LeaveAnswer; label: string }[];
+}
+
+/**
+ * Where an answer leads: leave (after a save, whose line is `message`), stay, stay while the
+ * archive is named first, or stay after a failed save (`message` says why).
+ */
+export interface LeaveStep {
+  next: 'leave' | 'stay' | 'nameFirst' | 'saveFailed';
+  message: string;
+}
+
 /** An archive read or made by the library dialog, with the name it is stored under. */
 export interface OpenedArchive {
   archive: FileX;
@@ -56,16 +77,17 @@ export interface OpenedArchive {
 /** The open archive and the archive library. */
 export function archiveMethods(client: Host) {
   return {
-    /** `name` absent keeps `fileXPath`; a name or null replaces it. */
-    set: (archive: FileX | null, name?: string | null) =>
-      client.call<null>('archive.set', name === undefined ? { archive } : { archive, name }),
-
     // The archive page's flows; the core edits and saves, the page shows the outcome.
     /** Resolves once applied; rejects with the refusal to show. */
     edit: (edit: ArchiveEdit) => client.call<null>('archive.edit', { edit }),
     makeCurrent: (archive: FileX, name: string) =>
       client.call<{ message: string }>('archive.makeCurrent', { archive, name }),
     save: () => client.call<SaveOutcome>('archive.save'),
+    /** What to ask before the open archive is left; null when it has no unsaved edits. */
+    leaveQuestion: (occasion: LeaveOccasion) =>
+      client.call<LeaveQuestion | null>('archive.leaveQuestion', { occasion }),
+    /** Carries out the answer to the leave question (saving, when chosen). */
+    answerLeave: (answer: LeaveAnswer) => client.call<LeaveStep>('archive.answerLeave', { answer }),
     /** Takes back the newest deletion, move or merge; the message says which ("已撤销…"). */
     undo: () => client.call<FlowOutcome>('archive.undo'),
     /** Null when no archive is open. */

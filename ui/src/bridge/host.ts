@@ -55,9 +55,6 @@ export function hostMethods(client: Host) {
     duotone: (source: string, highlight: string, shadow: string) =>
       client.call<string>('host.duotone', { source, highlight, shadow }),
 
-    /** Hands the core the text of each preview page before printing; resolves with the export's id. */
-    expectPdfExport: (pages: string[]) =>
-      client.call<{ id: number }>('host.expectPdfExport', { pages }),
     /** Opens the folder of a finished export in the system's file manager. */
     openExportFolder: (id: number) => client.call<null>('host.openExportFolder', { id }),
     /** Requests that came before the page was ready; later ones arrive as "openFile" events. */

@@ -1,4 +1,3 @@
-import type { FileX } from './types/archive';
 import type { Host } from './client';
 import { host } from './connection';
 
@@ -50,29 +49,65 @@ export interface ImportReview {
   notImported: ImportKeptField[];
 }
 
+/** What becomes of the open archive when an import arrives ("new": it has nothing unsaved). */
+export type ImportChoice = 'save_then_new' | 'discard_then_new' | 'new' | 'merge' | 'cancel';
+
 /**
- * Importing an outside file into the archive page. Each call rejects with the exact message the
- * page shows.
+ * The step of an import the core names; the page draws it and answers with its `id`. Only
+ * "choose" and "review" wait for an answer; every other kind ends the import, with `message`
+ * for the page's outcome line ("superseded": a later import took its place, nothing to show).
+ */
+export type ImportStep =
+  | {
+      kind: 'choose';
+      id: string;
+      /** Why the choice is asked again; "" the first time. */
+      message: string;
+      /** The open archive as the question names it. */
+      archiveLabel: string;
+      /** The choices offered, in the order shown. */
+      choices: ImportChoice[];
+    }
+  | {
+      kind: 'review';
+      id: string;
+      message: string;
+      /** "merge": boxes for what goes in; "new": a summary of the archive opened as new. */
+      mode: 'merge' | 'new';
+      /** Where the way back leads: to the choice, or out of the import. */
+      back: 'choice' | 'cancel';
+      review: ImportReview;
+    }
+  | {
+      kind: 'openedAsNew';
+      id: string;
+      message: string;
+      /** The name offered. */ pendingName: string;
+    }
+  | { kind: 'merged' | 'cancelled' | 'failed' | 'superseded'; id: string; message: string };
+
+/** The user's answer to the step an import waits at. */
+export type ImportAnswer =
+  | { kind: 'choose'; choice: ImportChoice }
+  | { kind: 'confirm'; accepted: string[] }
+  | { kind: 'back' };
+
+/**
+ * Importing an outside file into the archive page. The import is held in the core under an id
+ * while the user answers its steps; each call rejects with the exact message the page shows.
  */
 export function importMethods(client: Host) {
   return {
     /** Asks the user for a file; null when none was chosen. Rejects an unknown kind. */
     pickFile: () => client.call<PickedImportFile | null>('import.pickFile'),
-    /** The file as an archive: read directly (.resumex) or converted by the model. */
-    load: (file: PickedImportFile) =>
-      client.call<FileX>('import.load', { path: file.path, kind: file.kind }),
-    /** Stops the import under way: its `load` rejects with "已停止导入。". */
+    /** Reads and converts the file (the model for Word and PDF) and names the first step. */
+    start: (file: PickedImportFile) =>
+      client.call<ImportStep>('import.start', { path: file.path, kind: file.kind }),
+    /** The user's answer to the step the import `id` waits at; names the next step. */
+    answer: (id: string, answer: ImportAnswer) =>
+      client.call<ImportStep>('import.answer', { id, answer }),
+    /** "停止": the import under way answers "已停止导入。", one waiting for an answer is dropped. */
     stop: () => client.call<null>('import.stop'),
-    /** Makes the imported archive the current one, without a name; gives the name to offer. */
-    openAsNew: (archive: FileX) =>
-      client.call<{ pendingName: string }>('import.openAsNew', { archive }),
-    /** What merging into the open archive would add; changes nothing. */
-    reviewMerge: (imported: FileX) => client.call<ImportReview>('import.reviewMerge', { imported }),
-    /** The imported archive as it would open as new; changes nothing. */
-    summarize: (imported: FileX) => client.call<ImportReview>('import.summarize', { imported }),
-    /** Merges only the entries with the `accepted` ids into the open archive, in one edit. */
-    applyMerge: (imported: FileX, accepted: readonly string[]) =>
-      client.call<null>('import.applyMerge', { imported, accepted }),
   };
 }
 

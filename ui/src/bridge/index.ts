@@ -7,11 +7,23 @@ export type * from './types/state';
 export type { Host, HostEvents, HostEventType, HostListener } from './client';
 export { host } from './connection';
 export { messageOf } from './messageOf';
-export type { Catalog, FontOption, ItemField, SectionKind, StandInFace, TemplateInfo } from './app';
+export type {
+  Catalog,
+  FontOption,
+  ItemField,
+  ProfileFieldInfo,
+  SectionKind,
+  StandInFace,
+  TemplateInfo,
+} from './app';
 export { appApi, appMethods } from './app';
 export type {
   ArchiveEdit,
   FlowOutcome,
+  LeaveAnswer,
+  LeaveOccasion,
+  LeaveQuestion,
+  LeaveStep,
   NameAndSaveOutcome,
   OpenedArchive,
   ProfileField,
@@ -21,11 +33,15 @@ export { archiveApi, archiveMethods } from './archive';
 export type {
   ChangeBase,
   ChangeBaseId,
+  EditTarget,
   ExportCheck,
-  ExportedFile,
+  ExportFormat,
+  ExportSource,
+  ExportWritten,
   FitMeasurement,
   FitStep,
   PresetsOutcome,
+  ResumeEdit,
   ResumeListing,
   StoredResumeRow,
   ThemePreset,
@@ -34,10 +50,13 @@ export { resumeApi, resumeMethods } from './resume';
 export type { ExportAnswer, SendOutcome } from './agent';
 export { agentApi, agentMethods } from './agent';
 export type {
+  ImportAnswer,
+  ImportChoice,
   ImportKind,
   ImportReview,
   ImportReviewEntry,
   ImportReviewGroup,
+  ImportStep,
   PickedImportFile,
 } from './import';
 export { importApi, importMethods } from './import';

@@ -1,9 +1,37 @@
 import type { FileX } from './types/archive';
 import type { ResumeDiff } from './types/marks';
-import type { ResumeDocument, ResumePatch, Theme } from './types/resume';
+import type { Theme } from './types/resume';
 import type { FlowOutcome } from './archive';
 import type { Host } from './client';
 import { host } from './connection';
+
+/** Where a text on the preview comes from in the resume; positions count from 0. */
+export type EditTarget =
+  | { kind: 'profile'; field: string }
+  | { kind: 'link'; index: number; part: 'label' | 'url' }
+  | { kind: 'sectionTitle'; sectionId: string }
+  | { kind: 'itemField'; sectionId: string; item: number; field: string }
+  /** One bullet of a list field; `insert` is a new bullet to be put at position `bullet`. */
+  | {
+      kind: 'bullet';
+      sectionId: string;
+      item: number;
+      field: string;
+      bullet: number;
+      insert?: boolean;
+    };
+
+/**
+ * One change the resume page makes, each one version to go back to. The core turns it into
+ * the patch of the resume as it is when the change arrives; an emptied bullet goes away.
+ */
+export type ResumeEdit =
+  | { kind: 'text'; target: EditTarget; text: string }
+  /** Theme members set; the others stay. */
+  | { kind: 'theme'; theme: Theme }
+  /** Without a resume, the first one is built from the open archive in this template. */
+  | { kind: 'template'; templateId: string }
+  | { kind: 'sectionVisible'; sectionId: string; visible: boolean };
 
 /** One stored resume as the library lists it. */
 export interface StoredResumeRow {
@@ -35,12 +63,19 @@ export interface PresetsOutcome extends FlowOutcome {
   presets: ThemePreset[];
 }
 
+/** An export format of the core's registry, by its id. */
+export type ExportFormat = 'pdf' | 'word' | 'jsonResume' | 'text' | 'markdown';
+/** What an export writes out: the current resume, or the open archive (JSON Resume only). */
+export type ExportSource = 'resume' | 'archive';
+
 /**
- * The check before an export: on "done", the name to offer, any warnings in one line and,
+ * The check before an export, as the core's policy for the format has it: on "done", the file
+ * name it proposes, whether the page prints the preview (PDF), any warnings in one line and,
  * while the resume says what its archive does not hold, their count and the question to ask.
  */
 export interface ExportCheck extends FlowOutcome {
-  name?: string;
+  fileName?: string;
+  printed?: boolean;
   notice?: string;
   unverified?: number;
   /** "有 N 处内容在档案中找不到，仍要导出？" */
@@ -67,9 +102,16 @@ export interface ChangeBase {
   updatedAt: string;
 }
 
-/** A file an export wrote. */
-export interface ExportedFile {
-  path: string;
+/**
+ * What an export's writer did: wrote a file (`path`), copied to the clipboard (`message` to
+ * show), or made ready a print the page starts now (`id` of the export, `title` of the print).
+ */
+export interface ExportWritten {
+  path?: string;
+  message?: string;
+  characters?: number;
+  id?: number;
+  title?: string;
 }
 
 /** The current resume, the resumes kept by the core, the themes file and the open formats. */
@@ -78,14 +120,8 @@ export function resumeMethods(client: Host) {
     setJd: (text: string) => client.call<null>('resume.setJd', { text }),
     setTargetCompany: (text: string) => client.call<null>('resume.setTargetCompany', { text }),
     setTargetRole: (text: string) => client.call<null>('resume.setTargetRole', { text }),
-    set: (document: ResumeDocument | null) => client.call<null>('resume.set', { document }),
-    patch: (patch: ResumePatch) => client.call<null>('resume.patch', { patch }),
-    /** A new resume from `archive` with the editor theme; changes no state. */
-    buildFromArchive: (archive: FileX, templateId?: string) =>
-      client.call<ResumeDocument>(
-        'resume.buildFromArchive',
-        templateId === undefined ? { archive } : { archive, templateId },
-      ),
+    /** One edit of the resume page; the core makes it on the resume as it is now. */
+    edit: (edit: ResumeEdit) => client.call<null>('resume.edit', { edit }),
     /** The JSON editor's document replaces the resume; missing parts come from the current one. */
     replaceDocument: (document: Record<string, unknown>) =>
       client.call<null>('resume.replaceDocument', { document }),
@@ -128,11 +164,6 @@ export function resumeMethods(client: Host) {
     deleteThemePreset: (presets: ThemePreset[], name: string) =>
       client.call<PresetsOutcome>('resume.deleteThemePreset', { presets, name }),
 
-    /**
-     * The check before "导出 PDF", on the current resume: refused without one or while it has
-     * errors; else the file name to offer and, when it warns, the notice "导出提示：…".
-     */
-    checkExport: () => client.call<ExportCheck>('resume.checkExport'),
     /** The next step of the search for a theme that fits `theme`'s resume onto one page. */
     fitOnePage: (theme: Theme, measured: FitMeasurement[]) =>
       client.call<FitStep>('resume.fitOnePage', { theme, measured }),
@@ -145,17 +176,17 @@ export function resumeMethods(client: Host) {
     changes: (since: ChangeBaseId | null) =>
       client.call<{ since: ChangeBaseId; diff: ResumeDiff } | null>('resume.changes', { since }),
 
-    // The open formats: each export asks where to save through a native dialog and resolves with
-    // the written file, or null when the user cancelled; it rejects with the message to show.
-    /** The open archive, or the current resume as it shows, as a JSON Resume file. */
-    exportJsonResume: (source: 'archive' | 'resume') =>
-      client.call<ExportedFile | null>('resume.exportJsonResume', { source }),
-    /** The current resume as a Word (.docx) file, in one column. */
-    exportWord: () => client.call<ExportedFile | null>('resume.exportWord'),
-    /** Puts the current resume on the clipboard as Markdown, in reading order. */
-    copyMarkdown: () => client.call<{ characters: number }>('resume.copyMarkdown'),
-    /** The resume on the clipboard as plain text, for forms that show Markdown as it is. */
-    copyPlainText: () => client.call<{ characters: number }>('resume.copyPlainText'),
+    // Every export, named by its format: the core checks, names and writes it, through the
+    // host's dialogs, clipboard or printing.
+    /** The check before an export of `format`, refused when there is nothing to export. */
+    prepareExport: (format: ExportFormat, source: ExportSource = 'resume') =>
+      client.call<ExportCheck>('resume.prepareExport', { format, source }),
+    /**
+     * Writes the export; null when the user cancelled its dialog. `pages` is the text of each
+     * preview page, which a printed PDF is checked against. Rejects with the message to show.
+     */
+    export: (format: ExportFormat, source: ExportSource = 'resume', pages: string[] = []) =>
+      client.call<ExportWritten | null>('resume.export', { format, source, pages }),
   };
 }
 

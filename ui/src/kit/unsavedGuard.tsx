@@ -1,39 +1,29 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ReactNode } from 'react';
 
-import { useAppState } from '../state/AppState';
 import { ChoiceButtons } from './ChoiceButtons';
 import type { Choice } from './ChoiceButtons';
 import { Dialog } from './Dialog';
 import { archiveApi } from '../bridge';
-
-/** What the user wants done with unsaved archive edits before going on. */
-export type UnsavedChoice = 'save' | 'discard' | 'cancel';
-
-const CHOICES: Choice<UnsavedChoice>[] = [
-  { choice: 'save', label: '保存', primary: true },
-  { choice: 'discard', label: '不保存' },
-  { choice: 'cancel', label: '取消' },
-];
-
-/** The question a page asks before unsaved archive edits would be dropped. */
-export function unsavedQuestion(name: string | null): string {
-  return name === null
-    ? '当前档案尚未保存。继续之前要保存吗？'
-    : `档案「${name}」有未保存的更改。继续之前要保存吗？`;
-}
+import type { LeaveAnswer, LeaveQuestion } from '../bridge';
 
 interface UnsavedChangesDialogProps {
-  name: string | null;
-  onChoose: (choice: UnsavedChoice) => void;
+  question: LeaveQuestion;
+  onChoose: (answer: LeaveAnswer) => void;
 }
 
-/** The modal "未保存的更改"; closing it, by its × or Escape, cancels. */
-export function UnsavedChangesDialog({ name, onChoose }: UnsavedChangesDialogProps) {
+/** The core's question "未保存的更改", drawn as it is; closing it, by its × or Escape, cancels. */
+export function UnsavedChangesDialog({ question, onChoose }: UnsavedChangesDialogProps) {
+  // The first choice is the one the core proposes.
+  const choices: Choice<LeaveAnswer>[] = question.choices.map(({ answer, label }, index) => ({
+    choice: answer,
+    label,
+    primary: index === 0,
+  }));
   return (
-    <Dialog title="未保存的更改" onClose={() => onChoose('cancel')}>
-      <p className="unsaved-text">{unsavedQuestion(name)}</p>
-      <ChoiceButtons choices={CHOICES} onChoose={onChoose} />
+    <Dialog title={question.title} onClose={() => onChoose('cancel')}>
+      <p className="unsaved-text">{question.text}</p>
+      <ChoiceButtons choices={choices} onChoose={onChoose} />
     </Dialog>
   );
 }
@@ -56,29 +46,35 @@ export interface UnsavedGuard {
   dialog: ReactNode;
 }
 
-/** Asks before unsaved archive edits would be dropped: save and go on, go on, or stay. */
+interface Asked {
+  question: LeaveQuestion;
+  answer: (answer: LeaveAnswer) => void;
+}
+
+/**
+ * Asks the core's "leave this archive?" question before unsaved archive edits would be dropped,
+ * and carries out the answer through the core: save and go on, go on, or stay.
+ */
 export function useUnsavedGuard({ onMessage, onNeedName }: UnsavedGuardOptions): UnsavedGuard {
-  const { dirty, fileXPath } = useAppState();
-  const [answer, setAnswer] = useState<((choice: UnsavedChoice) => void) | null>(null);
-  // Read when asked, after awaits: the newest values, not those of an older render.
-  const latest = useRef({ dirty, fileXPath, onMessage, onNeedName });
+  const [asked, setAsked] = useState<Asked | null>(null);
+  // Read when answered, after awaits: the newest handlers, not those of an older render.
+  const latest = useRef({ onMessage, onNeedName });
   useEffect(() => {
-    latest.current = { dirty, fileXPath, onMessage, onNeedName };
+    latest.current = { onMessage, onNeedName };
   });
 
   const confirmLeave = useCallback(async () => {
-    if (!latest.current.dirty) return true;
-    const choice = await new Promise<UnsavedChoice>((resolve) => setAnswer(() => resolve));
-    setAnswer(null);
-    if (choice !== 'save') return choice === 'discard';
-    if (latest.current.fileXPath === null) {
-      latest.current.onNeedName();
-      return false;
-    }
+    const question = await archiveApi.leaveQuestion('goingOn');
+    if (question === null) return true;
+    const answer = await new Promise<LeaveAnswer>((resolve) =>
+      setAsked({ question, answer: resolve }),
+    );
+    setAsked(null);
     try {
-      const outcome = await archiveApi.save();
-      latest.current.onMessage(outcome.message);
-      return outcome.ok;
+      const step = await archiveApi.answerLeave(answer);
+      if (step.next === 'nameFirst') latest.current.onNeedName();
+      else if (step.message !== '') latest.current.onMessage(step.message);
+      return step.next === 'leave';
     } catch {
       latest.current.onMessage('保存失败');
       return false;
@@ -86,6 +82,8 @@ export function useUnsavedGuard({ onMessage, onNeedName }: UnsavedGuardOptions):
   }, []);
 
   const dialog =
-    answer === null ? null : <UnsavedChangesDialog name={fileXPath} onChoose={answer} />;
+    asked === null ? null : (
+      <UnsavedChangesDialog question={asked.question} onChoose={asked.answer} />
+    );
   return { confirmLeave, dialog };
 }

@@ -2,7 +2,7 @@ import { createContext, useContext, useLayoutEffect, useRef } from 'react';
 import type { KeyboardEvent, MouseEvent, ReactNode } from 'react';
 
 import { editKey } from './editing';
-import type { EditTarget } from './editing';
+import type { EditTarget } from '../bridge';
 import { useMarkedText } from './PreviewMarks';
 
 /** Editing on one preview page; absent in the measuring area and in print. */

@@ -1,8 +1,10 @@
+import { memo } from 'react';
 import type { ReactNode } from 'react';
 
 import { EditableText, usePageEditing } from './EditableText';
 import { bulletTexts, editKey } from './editing';
-import type { EditTarget, ItemAt } from './editing';
+import type { ItemAt } from './editing';
+import type { EditTarget } from '../bridge';
 import { renderInline } from './inline';
 import { normalizeCustomItem, textOf } from './model';
 
@@ -312,7 +314,15 @@ interface ItemViewProps {
  * One item drawn by its section type. Items come in their `rv-entry` wrapper, except the list
  * items of "language" and "interest", which their section lists directly.
  */
-export function ItemView({ type, item, at }: ItemViewProps) {
-  const draw = Object.hasOwn(ITEM_DRAWERS, type) ? ITEM_DRAWERS[type] : undefined;
-  return draw !== undefined ? draw({ item, at }) : <CustomItem item={item} at={at} />;
-}
+export const ItemView = memo(
+  function ItemView({ type, item, at }: ItemViewProps) {
+    const draw = Object.hasOwn(ITEM_DRAWERS, type) ? ITEM_DRAWERS[type] : undefined;
+    return draw !== undefined ? draw({ item, at }) : <CustomItem item={item} at={at} />;
+  },
+  // The core's mirror keeps an unchanged item the same object: only a changed one draws again.
+  (before, after) =>
+    before.type === after.type &&
+    before.item === after.item &&
+    before.at.sectionId === after.at.sectionId &&
+    before.at.item === after.at.item,
+);

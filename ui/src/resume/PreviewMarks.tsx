@@ -1,7 +1,7 @@
 import { createContext, useContext } from 'react';
 import type { ReactNode } from 'react';
 
-import type { EditTarget } from './editing';
+import type { EditTarget } from '../bridge';
 import { markKey, markedRuns } from './marks';
 import type { MarkLookup, MarkedRun } from './marks';
 

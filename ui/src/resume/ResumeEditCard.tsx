@@ -1,10 +1,12 @@
 import { useAppState } from '../state/AppState';
 import { useCatalog } from '../state/catalog';
-import { messageOf, resumeApi } from '../bridge';
+import { agentApi, resumeApi } from '../bridge';
+import { runExport } from '../kit/exportFlow';
+import type { ExportHandlers } from '../kit/exportFlow';
 import { AvatarRow } from './AvatarRow';
 import type { ShownExport } from './ExportBanner';
 import { useExportQuestion } from './ExportQuestion';
-import { exportFromResumePage } from './resumeExport';
+import { exportCheckedPdf } from './checkedExport';
 import { TemplateButtons, ThemeRows } from './ThemeControls';
 import type { PatchTheme } from './ThemeControls';
 
@@ -30,57 +32,46 @@ export function ResumeEditCard({
   onExported,
   onReviewClaims,
 }: ResumeEditCardProps) {
-  const state = useAppState();
-  const { resume, fileX } = state;
+  const { resume } = useAppState();
   const wordExportNote = useCatalog()?.messages.wordExportNote;
 
   const patchTheme: PatchTheme = (key, value) =>
-    void state.patchResume({ op: 'set_theme', theme: { [key]: value } });
+    void resumeApi.edit({ kind: 'theme', theme: { [key]: value } });
 
   // The core sets it on the resume as it is now (without one, the picture is dropped: the
   // avatar belongs to a resume only), so an agent's edit made meanwhile stays.
-  const changeAvatar = (value: string | null) => void state.setResumeAvatar(value);
+  const changeAvatar = (value: string | null) => void resumeApi.setAvatar(value);
 
-  const chooseTemplate = async (templateId: string) => {
-    if (resume !== null) await state.patchResume({ op: 'set_template', templateId });
-    else if (fileX !== null)
-      await state.setResume(await state.buildResumeFromFileX(fileX, templateId));
-  };
+  // Without a resume the core builds the first one from the open archive in this template.
+  const chooseTemplate = (templateId: string) =>
+    void resumeApi.edit({ kind: 'template', templateId });
 
-  const report = (message: string) => state.pushAgentEvent({ type: 'assistant', message });
-  const showSaved = (file: { path: string } | null) => {
-    if (file !== null) onExported({ file: file.path });
-  };
+  const report = (message: string) => agentApi.pushEvent({ type: 'assistant', message });
   const question = useExportQuestion();
   const confirm = async (text: string) => {
     const answer = await question.ask(text);
     if (answer === 'review') onReviewClaims();
     return answer === 'export';
   };
-  const exportPdf = () => exportFromResumePage(report, confirm);
-  const exportWord = () =>
-    exportFromResumePage(report, confirm, async () => showSaved(await resumeApi.exportWord()));
-  const exportJsonResume = () =>
-    resumeApi
-      .exportJsonResume('resume')
-      .then(showSaved, (error: unknown) => report(messageOf(error, '导出失败')));
+  // Every button names a format of the core's registry; the core checks, names and writes it.
+  const handlers: ExportHandlers = {
+    report,
+    confirm,
+    onWritten: (path) => onExported({ file: path }),
+    print: exportCheckedPdf,
+  };
+  const exportPdf = () => runExport('pdf', handlers);
+  const exportWord = () => runExport('word', handlers);
+  const exportJsonResume = () => runExport('jsonResume', handlers);
   // Plain text for the many forms that show Markdown as it is; Markdown for those that render it.
-  const copy = (copied: Promise<unknown>, done: string) =>
-    copied.then(
-      () => report(done),
-      (error: unknown) => report(messageOf(error, '复制失败')),
-    );
-  const copyAsText = () => copy(resumeApi.copyPlainText(), '已复制为文本');
-  const copyAsMarkdown = () => copy(resumeApi.copyMarkdown(), '已复制为文本（Markdown）');
+  const copyAsText = () => runExport('text', handlers);
+  const copyAsMarkdown = () => runExport('markdown', handlers);
 
   return (
     <div className="card theme-panel no-print">
       <h2 className="theme-panel-title">简历编辑</h2>
       <AvatarRow resume={resume} onAvatarChange={changeAvatar} patchTheme={patchTheme} />
-      <TemplateButtons
-        currentId={resume?.layout.templateId ?? null}
-        onChoose={(id) => void chooseTemplate(id)}
-      />
+      <TemplateButtons currentId={resume?.layout.templateId ?? null} onChoose={chooseTemplate} />
       {resume !== null && (
         <>
           <ThemeRows theme={resume.theme} patchTheme={patchTheme} />
@@ -95,8 +86,8 @@ export function ResumeEditCard({
                   className={`button-small${visible ? ' active' : ''}`}
                   aria-pressed={visible}
                   onClick={() =>
-                    void state.patchResume({
-                      op: 'toggle_section',
+                    void resumeApi.edit({
+                      kind: 'sectionVisible',
                       sectionId: section.id,
                       visible: !visible,
                     })
@@ -111,7 +102,7 @@ export function ResumeEditCard({
             <button
               type="button"
               className="button-small"
-              onClick={() => void state.resetEditorTheme()}
+              onClick={() => void resumeApi.resetEditorTheme()}
             >
               重置主题
             </button>

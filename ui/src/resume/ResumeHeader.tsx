@@ -1,14 +1,13 @@
-import { Fragment } from 'react';
+import { Fragment, memo } from 'react';
 
 import { AvatarImage } from './AvatarImage';
 import { EditableText } from './EditableText';
 import { ExternalLink } from './inline';
 import { textOf } from './model';
 import type { ResumeDocument } from '../bridge';
+import { useCatalog } from '../state/catalog';
 
 export type AvatarPosition = 'left' | 'right' | 'top';
-
-const CONTACT_FIELDS = ['phone', 'email', 'city', 'gender', 'birthday', 'politicalStatus'];
 
 /** A profile link's target: web addresses as they are, anything else gets https:// in front. */
 export function profileLinkTarget(url: string): string {
@@ -18,9 +17,12 @@ export function profileLinkTarget(url: string): string {
 // A wrapped contact line breaks after a dot, never before one: no line starts with "·".
 const CONTACT_SEPARATOR = '\u00a0· ';
 
-/** The non-empty contact fields in their fixed order, joined by middle dots, each editable. */
+/**
+ * The non-empty contact fields in the catalogue's order, joined by middle dots, each editable.
+ */
 function ContactLine({ profile }: { profile: Record<string, unknown> }) {
-  const shown = CONTACT_FIELDS.filter((field) => textOf(profile[field]) !== '');
+  const contactLine = useCatalog()?.contactLine ?? [];
+  const shown = contactLine.filter((field) => textOf(profile[field]) !== '');
   return (
     <div className="rv-contact">
       {shown.map((field, index) => (
@@ -62,8 +64,25 @@ interface ResumeHeaderProps {
   measuring?: boolean;
 }
 
-/** Name, contact line, links and avatar of a resume. */
-export function ResumeHeader({ document, avatarPosition, measuring = false }: ResumeHeaderProps) {
+function sameHeader(before: ResumeHeaderProps, after: ResumeHeaderProps): boolean {
+  return (
+    before.avatarPosition === after.avatarPosition &&
+    before.measuring === after.measuring &&
+    before.document.content?.profile === after.document.content?.profile &&
+    before.document.avatarDataUrl === after.document.avatarDataUrl &&
+    before.document.theme === after.document.theme
+  );
+}
+
+/**
+ * Name, contact line, links and avatar of a resume. Drawn again only when what it shows
+ * changes: the profile, the picture or the theme.
+ */
+export const ResumeHeader = memo(function ResumeHeader({
+  document,
+  avatarPosition,
+  measuring = false,
+}: ResumeHeaderProps) {
   const profile = document.content?.profile ?? {};
   const name = textOf(profile['name']);
   const avatarTheme = measuring ? { ...document.theme, avatarDuotone: false } : document.theme;
@@ -84,4 +103,4 @@ export function ResumeHeader({ document, avatarPosition, measuring = false }: Re
       {avatarPosition === 'right' && avatar}
     </header>
   );
-}
+}, sameHeader);

@@ -50,13 +50,11 @@ function renderPage(
     'app.state': () => ({ resume, fileX }),
     'archive.list': () => [{ id: '甲', name: '甲', updatedAt: '' }],
     'archive.open': ({ name }) => ({ archive, name }),
-    'archive.set': () => null,
-    'resume.buildFromArchive': () => built,
-    'resume.set': () => null,
     'resume.openArchive': () => null,
     'resume.setAvatar': () => null,
-    'resume.checkExport': () => ({ ok: true, kind: 'done', message: '', name: '张三' }),
-    'resume.patch': () => null,
+    'resume.prepareExport': ({ format }) => checked(format),
+    'archive.leaveQuestion': () => null,
+    'resume.edit': () => null,
     'agent.pushEvent': () => null,
     'resume.replaceDocument': () => null,
     'resume.applyThemePreset': () => null,
@@ -74,7 +72,18 @@ function renderPage(
 }
 
 const refused = (message: string) => ({ ok: false, kind: 'refused', message });
-const done = { ok: true, kind: 'done', message: '', name: '张三' };
+const done = { ok: true, kind: 'done', message: '', fileName: '张三' };
+/** The core's check of an export: the PDF is the one format the page prints. */
+const checked = (format: unknown, extra: object = {}) => ({
+  ...done,
+  printed: format === 'pdf',
+  ...extra,
+});
+/** The arguments of every export the core was asked to write in `format`. */
+const exportsOf = (
+  core: { argsOf: (method: string) => Record<string, unknown>[] },
+  format: string,
+) => core.argsOf('resume.export').filter((args) => args['format'] === format);
 /** The banner's text without its buttons. */
 const banner = () =>
   [...document.querySelectorAll('.export-banner-file, .export-check')]
@@ -94,8 +103,8 @@ async function heardExportFinished() {
 }
 
 const button = (name: string) => screen.getByRole('button', { name });
-const patches = (core: ReturnType<typeof fakeHost>) =>
-  core.argsOf('resume.patch').map(({ patch }) => patch);
+const edits = (core: ReturnType<typeof fakeHost>) =>
+  core.argsOf('resume.edit').map(({ edit }) => edit);
 
 async function openArchiveThroughPlus() {
   fireEvent.click(screen.getByRole('button', { name: '打开档案' }));
@@ -109,7 +118,7 @@ afterEach(() => {
 
 describe('ResumePage', () => {
   it('without an archive shows 未加载, the empty preview, and only avatar and templates', async () => {
-    const core = renderPage(null);
+    renderPage(null);
     expect(await screen.findByText('未加载')).toBeTruthy();
     expect(screen.getByText('打开档案并生成后，预览将显示在此')).toBeTruthy();
     expect(document.querySelector('#resume-print-root')).toBeNull();
@@ -118,12 +127,6 @@ describe('ResumePage', () => {
       expect(screen.queryByRole('button', { name: absent })).toBeNull();
     }
     expect(screen.queryByRole('combobox', { name: '字体' })).toBeNull();
-    fireEvent.click(button('左轨'));
-    await new Promise((resolve) => setTimeout(resolve, 0));
-    const stateCalls = core.calls.filter(([method]) =>
-      /^(archive|resume|settings)\.(set|patch|build)/.test(method),
-    );
-    expect(stateCalls).toEqual([]);
   });
 
   it('opening an archive hands it to the core in one call, which rebuilds and logs', async () => {
@@ -132,7 +135,7 @@ describe('ResumePage', () => {
     await waitFor(() =>
       expect(core.argsOf('resume.openArchive')).toEqual([{ archive, name: '甲' }]),
     );
-    const setters = /^(archive\.set|resume\.set|settings\.setLlm)/;
+    const setters = /^(resume\.edit|settings\.setLlm)/;
     expect(core.calls.map(([method]) => method).filter((m) => setters.test(m))).toEqual([]);
   });
 
@@ -156,12 +159,13 @@ describe('ResumePage', () => {
     expect(document.querySelectorAll('#resume-print-root > .rv-template-sidebar')).toHaveLength(1);
   });
 
-  it('with an archive but no resume, a template button builds the first resume in it', async () => {
+  it('without a resume, a template button asks the core for that template, which builds one', async () => {
     const core = renderPage(null, archive);
     await screen.findByText('(未命名)');
     fireEvent.click(button('双栏'));
-    await waitFor(() => expect(core.argsOf('resume.set')).toEqual([{ document: built }]));
-    expect(core.argsOf('resume.buildFromArchive')).toEqual([{ archive, templateId: 'twoColumn' }]);
+    await waitFor(() =>
+      expect(edits(core)).toEqual([{ kind: 'template', templateId: 'twoColumn' }]),
+    );
   });
 
   it('binds the job inputs to the app state', async () => {
@@ -181,7 +185,7 @@ describe('ResumePage', () => {
 });
 
 describe('the editing card with a resume', () => {
-  it('turns templates, section switches, fonts and sizes into one patch each', async () => {
+  it('turns templates, section switches, fonts and sizes into one named edit each', async () => {
     const core = renderPage(current, archive);
     await screen.findByRole('button', { name: '教育经历' });
     expect(button('左轨').getAttribute('aria-pressed')).toBe('true');
@@ -196,14 +200,14 @@ describe('the editing card with a resume', () => {
     fireEvent.change(screen.getByRole('spinbutton', { name: '姓名' }), { target: { value: '30' } });
     fireEvent.click(button('双色调'));
 
-    await waitFor(() => expect(patches(core)).toHaveLength(6));
-    expect(patches(core)).toEqual([
-      { op: 'set_template', templateId: 'banner' },
-      { op: 'toggle_section', sectionId: 's1', visible: false },
-      { op: 'toggle_section', sectionId: 's2', visible: true },
-      { op: 'set_theme', theme: { fontFamily: '"C24X CN", "粗柳仿新24X", serif' } },
-      { op: 'set_theme', theme: { nameSize: 30 } },
-      { op: 'set_theme', theme: { avatarDuotone: true } },
+    await waitFor(() => expect(edits(core)).toHaveLength(6));
+    expect(edits(core)).toEqual([
+      { kind: 'template', templateId: 'banner' },
+      { kind: 'sectionVisible', sectionId: 's1', visible: false },
+      { kind: 'sectionVisible', sectionId: 's2', visible: true },
+      { kind: 'theme', theme: { fontFamily: '"C24X CN", "粗柳仿新24X", serif' } },
+      { kind: 'theme', theme: { nameSize: 30 } },
+      { kind: 'theme', theme: { avatarDuotone: true } },
     ]);
   });
 
@@ -247,12 +251,12 @@ describe('the editing card with a resume', () => {
     const core = renderPage(current);
     fireEvent.click(await screen.findByRole('button', { name: '清除头像' }));
     await waitFor(() => expect(core.argsOf('resume.setAvatar')).toEqual([{ dataUrl: null }]));
-    expect(core.argsOf('resume.set')).toEqual([]);
+    expect(core.argsOf('resume.edit')).toEqual([]);
   });
 
   it('refuses an export while the check finds errors, in the agent log', async () => {
     const core = renderPage(current, null, {
-      'resume.checkExport': () => refused('校验失败：姓名为空；没有可见板块'),
+      'resume.prepareExport': () => refused('校验失败：姓名为空；没有可见板块'),
     });
     fireEvent.click(await screen.findByRole('button', { name: '导出 PDF' }));
     await waitFor(() =>
@@ -264,7 +268,7 @@ describe('the editing card with a resume', () => {
 
   it('导出 Word is refused while the check finds errors, as 导出 PDF is', async () => {
     const core = renderPage(current, null, {
-      'resume.checkExport': () => refused('校验失败：姓名为空'),
+      'resume.prepareExport': () => refused('校验失败：姓名为空'),
     });
     fireEvent.click(await screen.findByRole('button', { name: '导出 Word' }));
     await waitFor(() =>
@@ -272,25 +276,25 @@ describe('the editing card with a resume', () => {
         { event: { type: 'assistant', message: '校验失败：姓名为空' } },
       ]),
     );
-    expect(core.argsOf('resume.exportWord')).toEqual([]);
+    expect(core.argsOf('resume.export')).toEqual([]);
   });
 
   it('the open formats show the written file in the banner, nothing when cancelled, failures in the log', async () => {
     const written = [{ path: '/tmp/甲.docx' }, null];
     const core = renderPage(current, null, {
-      'resume.exportWord': () => written.shift(),
-      'resume.exportJsonResume': () => {
-        throw new Error('导出失败：无法写入 /x.json');
+      'resume.export': ({ format }) => {
+        if (format === 'jsonResume') throw new Error('导出失败：无法写入 /x.json');
+        if (format === 'text') return { message: '已复制为文本', characters: 100 };
+        if (format === 'markdown') return { message: '已复制为文本（Markdown）', characters: 120 };
+        return written.shift();
       },
-      'resume.copyMarkdown': () => ({ characters: 120 }),
-      'resume.copyPlainText': () => ({ characters: 100 }),
     });
     const word = await screen.findByRole('button', { name: '导出 Word' });
     expect(word.getAttribute('title')).toBe('Word 文件为单栏排版，便于在 Word 中修改');
     fireEvent.click(word);
     await waitFor(() => expect(banner()).toBe('已导出：甲.docx'));
     fireEvent.click(word);
-    await waitFor(() => expect(core.argsOf('resume.exportWord')).toHaveLength(2));
+    await waitFor(() => expect(exportsOf(core, 'word')).toHaveLength(2));
     expect(banner()).toBe('已导出：甲.docx');
     fireEvent.click(button('导出 JSON Resume'));
     await waitFor(() => expect(core.argsOf('agent.pushEvent')).toHaveLength(1));
@@ -304,13 +308,15 @@ describe('the editing card with a resume', () => {
         { type: 'assistant', message: '已复制为文本（Markdown）' },
       ]),
     );
-    expect(core.argsOf('resume.copyPlainText')).toHaveLength(1);
-    expect(core.argsOf('resume.copyMarkdown')).toHaveLength(1);
-    expect(core.argsOf('resume.exportJsonResume')).toEqual([{ source: 'resume' }]);
+    expect(exportsOf(core, 'text')).toHaveLength(1);
+    expect(exportsOf(core, 'markdown')).toHaveLength(1);
+    expect(exportsOf(core, 'jsonResume')).toEqual([
+      { format: 'jsonResume', source: 'resume', pages: [] },
+    ]);
   });
 
   it('one banner describes the newest export: a Word file replaces a checked PDF', async () => {
-    renderPage(current, null, { 'resume.exportWord': () => ({ path: '/tmp/乙.docx' }) });
+    renderPage(current, null, { 'resume.export': () => ({ path: '/tmp/乙.docx' }) });
     const exportFinished = await heardExportFinished();
     act(() =>
       exportFinished({
@@ -334,9 +340,8 @@ describe('the editing card with a resume', () => {
   ])('%s asks the core\'s question first; "%s" answers it', async (action, answer) => {
     const question = '有 2 处内容在档案中找不到，仍要导出？';
     const core = renderPage(current, null, {
-      'resume.checkExport': () => ({ ...done, unverified: 2, question }),
-      'resume.exportWord': () => null,
-      'host.expectPdfExport': () => ({ id: 1 }),
+      'resume.prepareExport': ({ format }) => checked(format, { unverified: 2, question }),
+      'resume.export': ({ format }) => (format === 'pdf' ? { id: 1, title: '张三' } : null),
     });
     const claimsSwitch = await screen.findByRole('button', { name: /标出待核实内容/ });
     fireEvent.click(button(action));
@@ -345,8 +350,7 @@ describe('the editing card with a resume', () => {
     fireEvent.click(within(dialog).getByRole('button', { name: answer }));
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
 
-    const exported = () =>
-      core.argsOf('resume.exportWord').length + core.argsOf('host.expectPdfExport').length;
+    const exported = () => core.argsOf('resume.export').length;
     if (answer === '导出') {
       await waitFor(() => expect(exported()).toBe(1));
       expect(claimsSwitch.getAttribute('aria-pressed')).toBe('false');
@@ -397,7 +401,6 @@ describe('the JSON editor', () => {
     fireEvent.blur(field);
     await new Promise((resolve) => setTimeout(resolve, 0));
     expect(core.argsOf('resume.replaceDocument')).toEqual([]);
-    expect(core.argsOf('resume.set')).toEqual([]);
   });
 
   it('hands an object with a content to replaceResumeDocument', async () => {

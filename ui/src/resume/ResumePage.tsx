@@ -9,7 +9,7 @@ import type { FileX, StoredResumeRow } from '../bridge';
 import { ExportBanner, useExportOutcome } from './ExportBanner';
 import { FitToOnePage } from './FitToOnePage';
 import { useUnsavedGuard } from '../kit/unsavedGuard';
-import { messageOf } from '../bridge';
+import { agentApi, messageOf, resumeApi } from '../bridge';
 import { JsonEditorCard } from './JsonEditorCard';
 import { ResumeEditCard } from './ResumeEditCard';
 import { ResumeLibraryDialog } from './ResumeLibraryDialog';
@@ -54,9 +54,9 @@ export function ResumePage({ agentPanel }: ResumePageProps) {
   // Unsaved archive edits are asked about before another archive replaces them; an unnamed
   // archive is named on the archive page.
   const guard = useUnsavedGuard({
-    onMessage: (message) => void state.pushAgentEvent({ type: 'status', message }),
+    onMessage: (message) => void agentApi.pushEvent({ type: 'status', message }),
     onNeedName: () =>
-      void state.pushAgentEvent({
+      void agentApi.pushEvent({
         type: 'status',
         message: '当前档案尚未命名，请先在档案页命名并保存。',
       }),
@@ -69,9 +69,9 @@ export function ResumePage({ agentPanel }: ResumePageProps) {
   // The archive becomes current on both pages; the resume is rebuilt in the template in use.
   const openArchive = async (archive: FileX, name: string) => {
     try {
-      await state.openArchiveForResume(archive, name);
+      await resumeApi.openArchive(archive, name);
     } catch (error) {
-      await state.pushAgentEvent({ type: 'error', message: messageOf(error, String(error)) });
+      await agentApi.pushEvent({ type: 'error', message: messageOf(error, String(error)) });
     }
   };
 
@@ -102,15 +102,15 @@ export function ResumePage({ agentPanel }: ResumePageProps) {
           <div className="job-inputs">
             <label className="field">
               <span className="field-label">目标公司</span>
-              <SyncedInput value={state.targetCompany} onCommit={state.setTargetCompany} />
+              <SyncedInput value={state.targetCompany} onCommit={resumeApi.setTargetCompany} />
             </label>
             <label className="field">
               <span className="field-label">目标岗位</span>
-              <SyncedInput value={state.targetRole} onCommit={state.setTargetRole} />
+              <SyncedInput value={state.targetRole} onCommit={resumeApi.setTargetRole} />
             </label>
             <label className="field job-description">
               <span className="field-label">岗位描述</span>
-              <SyncedTextArea rows={7} value={state.jd} onCommit={state.setJd} />
+              <SyncedTextArea rows={7} value={state.jd} onCommit={resumeApi.setJd} />
             </label>
           </div>
           {agentPanel}
@@ -127,7 +127,7 @@ export function ResumePage({ agentPanel }: ResumePageProps) {
           {jsonOpen && resume !== null && (
             <JsonEditorCard
               resume={resume}
-              onReplace={(document) => void state.replaceResumeDocument(document)}
+              onReplace={(document) => void resumeApi.replaceDocument(document)}
             />
           )}
           {resume !== null && (
@@ -135,7 +135,7 @@ export function ResumePage({ agentPanel }: ResumePageProps) {
               resume={resume}
               blankItems={state.blankItems}
               pages={pageCount}
-              onApply={(theme) => state.patchResume({ op: 'set_theme', theme })}
+              onApply={(theme) => resumeApi.edit({ kind: 'theme', theme })}
             />
           )}
           {review.bar}
@@ -145,7 +145,7 @@ export function ResumePage({ agentPanel }: ResumePageProps) {
                 <ResumePreview
                   document={resume}
                   blankItems={state.blankItems}
-                  onPatch={(patch) => void state.patchResume(patch)}
+                  onEdit={(target, text) => void resumeApi.edit({ kind: 'text', target, text })}
                   onPagesChange={setPageCount}
                   marks={review.marks}
                 />
@@ -173,7 +173,7 @@ export function ResumePage({ agentPanel }: ResumePageProps) {
           open={presetsOpen}
           onClose={() => setPresetsOpen(false)}
           theme={resume.theme}
-          onApply={(theme) => void state.applyThemePreset(theme)}
+          onApply={(theme) => void resumeApi.applyThemePreset(theme)}
         />
       )}
     </section>

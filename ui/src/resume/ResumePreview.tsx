@@ -1,9 +1,10 @@
-import { useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import type { RefObject } from 'react';
 
 import { useCatalog } from '../state/catalog';
 import { EditingContext } from './EditableText';
 import type { PageEditing } from './EditableText';
-import { editKey, patchForEdit } from './editing';
+import { editKey } from './editing';
 import type { MarkLookup } from './marks';
 import { PreviewMarksContext } from './PreviewMarks';
 
@@ -16,10 +17,19 @@ import {
   splitIntoBlocks,
 } from './pagination';
 import type { Block, Measurement, PagePlan } from './pagination';
+import {
+  keptMeasurement,
+  measuringKeysOf,
+  NOTHING_MEASURED,
+  unmeasuredBlocks,
+  withMeasured,
+} from './measuredHeights';
+import type { MeasuredHeights } from './measuredHeights';
 import { ResumeHeader } from './ResumeHeader';
 import { avatarPositionOf, hasSideColumn, PageElement, ResumeSheet } from './ResumeSheet';
 import { SectionView } from './SectionView';
-import type { BlankItemPlaces, ResumeDocument, ResumePatch, ResumeSection } from '../bridge';
+import { layoutKeyOf } from './themeVariables';
+import type { BlankItemPlaces, EditTarget, ResumeDocument, ResumeSection } from '../bridge';
 import './resume.css';
 
 // 297 mm at 96 px per inch, in whole pixels; used when the engine reports no height.
@@ -55,12 +65,18 @@ function blockListsOf(
 const NO_KINDS: readonly string[] = [];
 const NO_PLACES: readonly BlankItemPlaces[] = [];
 
-/** Reads capacity, header and block heights from the drawn measuring page. */
-function measure(root: HTMLElement): Measurement {
+/**
+ * Reads capacity, header and block heights from the drawn measuring page: every block's, or
+ * only those of the blocks `wanted` names.
+ */
+function measure(root: HTMLElement, wanted?: ReadonlySet<string>): Measurement {
   const page = root.querySelector<HTMLElement>('.rv-page');
   const blockHeights = new Map<string, number>();
   root.querySelectorAll<HTMLElement>('[data-pack-block]').forEach((wrapper) => {
-    blockHeights.set(wrapper.dataset['packBlock'] ?? '', wrapper.getBoundingClientRect().height);
+    const key = wrapper.dataset['packBlock'] ?? '';
+    if (wanted === undefined || wanted.has(key)) {
+      blockHeights.set(key, wrapper.getBoundingClientRect().height);
+    }
   });
   const header = root.querySelector<HTMLElement>('[data-pack-header]');
   let capacity = A4_HEIGHT_PX;
@@ -123,29 +139,94 @@ function MeasuringArea({ document, blocks }: { document: ResumeDocument; blocks:
 
 /**
  * Editing in place on the preview pages: which text is open (on which page, since the side
- * column repeats on every page), and each finished edit turned into one patch.
+ * column repeats on every page), and each finished edit handed on as the text written at its
+ * place. Each page's editing stays the same object while the document changes, so the texts on
+ * the pages are not drawn again for it.
  */
 function usePreviewEditing(
-  document: ResumeDocument,
-  onPatch: ((patch: ResumePatch) => void) | undefined,
-): (page: number) => PageEditing | null {
+  onEdit: TextEdit | undefined,
+  pageCount: number,
+): readonly (PageEditing | null)[] {
   const [open, setOpen] = useState<{ page: number; key: string } | null>(null);
-  return (page) => {
-    if (onPatch === undefined) return null;
-    return {
-      editingKey: open?.page === page ? open.key : null,
-      start: (target) => setOpen({ page, key: editKey(target) }),
-      finish: (target, text, next) => {
-        const patch = text === null ? null : patchForEdit(document, target, text);
-        if (patch !== null) onPatch(patch);
-        // Enter in a bullet with text opens a new bullet after it.
-        if (next && target.kind === 'bullet' && text !== null && text.trim() !== '') {
-          const after = { ...target, bullet: target.bullet + 1, insert: true };
-          setOpen({ page, key: editKey(after) });
-        } else setOpen(null);
-      },
-    };
-  };
+  const latest = useRef(onEdit);
+  useLayoutEffect(() => {
+    latest.current = onEdit;
+  });
+  const editable = onEdit !== undefined;
+  return useMemo(
+    () =>
+      Array.from({ length: pageCount }, (_, page): PageEditing | null =>
+        editable
+          ? {
+              editingKey: open?.page === page ? open.key : null,
+              start: (target) => setOpen({ page, key: editKey(target) }),
+              finish: (target, text, next) => {
+                if (text !== null) latest.current?.(target, text);
+                // Enter in a bullet with text opens a new bullet after it.
+                if (next && target.kind === 'bullet' && text !== null && text.trim() !== '') {
+                  const after = { ...target, bullet: target.bullet + 1, insert: true };
+                  setOpen({ page, key: editKey(after) });
+                } else setOpen(null);
+              },
+            }
+          : null,
+      ),
+    [open, editable, pageCount],
+  );
+}
+
+/** Font faces that finish loading change text widths: a count of them, to measure again. */
+function useFontLoads(): number {
+  const [loads, setLoads] = useState(0);
+  useEffect(() => {
+    const fonts = window.document.fonts as FontFaceSet | undefined;
+    if (fonts === undefined) return;
+    const loaded = () => setLoads((count) => count + 1);
+    fonts.addEventListener('loadingdone', loaded);
+    return () => fonts.removeEventListener('loadingdone', loaded);
+  }, []);
+  return loads;
+}
+
+/**
+ * The page plan of a document, measuring only what has not been measured under the same
+ * content and layout: the layout effect reads the new blocks from the measuring area before
+ * paint and the plan is made again. When everything is known, the plan comes in the render
+ * itself and nothing is read from the page.
+ */
+function usePagePlan(
+  document: ResumeDocument,
+  blocks: BlockLists,
+): { plan: PagePlan; whole: boolean; measuringRoot: RefObject<HTMLDivElement | null> } {
+  const measuringRoot = useRef<HTMLDivElement>(null);
+  const catalog = useCatalog();
+  const fontLoads = useFontLoads();
+  const sideColumn = hasSideColumn(document.layout.templateId);
+  const packed = sideColumn ? blocks.main : blocks.all;
+  const [measured, setMeasured] = useState<MeasuredHeights>(NOTHING_MEASURED);
+  const keys = useMemo(() => {
+    const layout =
+      catalog === null
+        ? ''
+        : layoutKeyOf(document.layout.templateId, document.theme ?? {}, catalog);
+    return measuringKeysOf(`${fontLoads} ${layout}`, document, packed);
+  }, [document, packed, catalog, fontLoads]);
+  const { measurement, whole } = useMemo(
+    () => keptMeasurement(measured, keys, packed),
+    [measured, keys, packed],
+  );
+  const plan = useMemo(
+    () => planPages(sideColumn, blocks.all, blocks.main, measurement),
+    [sideColumn, blocks, measurement],
+  );
+
+  useLayoutEffect(() => {
+    if (whole || measuringRoot.current === null) return;
+    const fresh = measure(measuringRoot.current, unmeasuredBlocks(measured, keys, packed));
+    setMeasured(withMeasured(measured, keys, packed, fresh));
+  }, [whole, measured, keys, packed]);
+
+  return { plan, whole, measuringRoot };
 }
 
 /**
@@ -184,12 +265,15 @@ export function MeasuringProbe({
   );
 }
 
+/** A text written where the preview shows `target`; the core makes it a patch. */
+type TextEdit = (target: EditTarget, text: string) => void;
+
 interface ResumePreviewProps {
   document: ResumeDocument;
   /** The core's places of the document's blank items, which are not drawn. */
   blankItems?: readonly BlankItemPlaces[];
-  /** Given, the texts on the pages can be edited in place, each edit one patch. */
-  onPatch?: (patch: ResumePatch) => void;
+  /** Given, the texts on the pages can be edited in place; each finished edit comes here. */
+  onEdit?: TextEdit;
   /** Hears the page count after every packing. */
   onPagesChange?: (pages: number) => void;
   /**
@@ -206,26 +290,22 @@ interface ResumePreviewProps {
 export function ResumePreview({
   document,
   blankItems = NO_PLACES,
-  onPatch,
+  onEdit,
   onPagesChange,
   marks = null,
 }: ResumePreviewProps) {
-  const editingOn = usePreviewEditing(document, onPatch);
   const compactTypes = useCatalog()?.compactSectionTypes ?? NO_KINDS;
   const blocks = useMemo(
     () => blockListsOf(document, compactTypes, blankItems),
     [document, compactTypes, blankItems],
   );
-  const [plan, setPlan] = useState<PagePlan>([[]]);
-  const measuringRoot = useRef<HTMLDivElement>(null);
+  const { plan, whole, measuringRoot } = usePagePlan(document, blocks);
+  const pageEditing = usePreviewEditing(onEdit, plan.length);
   const sideColumn = hasSideColumn(document.layout.templateId);
 
   useLayoutEffect(() => {
-    if (measuringRoot.current === null) return;
-    const next = planPages(sideColumn, blocks.all, blocks.main, measure(measuringRoot.current));
-    setPlan(next);
-    onPagesChange?.(next.length);
-  }, [blocks, sideColumn, onPagesChange]);
+    if (whole) onPagesChange?.(plan.length);
+  }, [whole, plan, onPagesChange]);
 
   const pageBlocks = sideColumn ? blocks.main : blocks.all;
   const sideGroups = mergeBlocksIntoGroups(blocks.side);
@@ -242,7 +322,7 @@ export function ResumePreview({
         {plan.map((indices, pageIndex) => {
           const onPage = indices.flatMap((index) => pageBlocks[index] ?? []);
           return (
-            <EditingContext.Provider key={pageIndex} value={editingOn(pageIndex)}>
+            <EditingContext.Provider key={pageIndex} value={pageEditing[pageIndex] ?? null}>
               <ResumeSheet
                 document={document}
                 pageIndex={pageIndex}

@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import type { ReactNode } from 'react';
 
 import { EditableText } from './EditableText';
@@ -13,15 +14,21 @@ export interface SectionGroup {
 function ItemsOf({ group }: { group: SectionGroup }): ReactNode {
   const { type } = group.section;
   const { id, items: sectionItems = [] } = group.section;
-  // Items keep their place in the whole section, so an edit finds them on any page.
-  const items = group.items.map((item, index) => (
-    <ItemView
-      key={index}
-      type={type}
-      item={item}
-      at={{ sectionId: id, item: sectionItems.indexOf(item) }}
-    />
-  ));
+  // Items keep their place in the whole section, so an edit finds them on any page; keyed by
+  // it, an item that stays on its page when others move across a page break is kept.
+  const places = group.items.map((item) => sectionItems.indexOf(item));
+  const items = group.items.map((item, index) => {
+    const place = places[index] ?? -1;
+    const unique = places.indexOf(place) === index;
+    return (
+      <ItemView
+        key={unique ? place : `${place}-${index}`}
+        type={type}
+        item={item}
+        at={{ sectionId: id, item: place }}
+      />
+    );
+  });
   if (type === 'summary') return <div className="rv-summary">{items}</div>;
   if (type === 'skill') return <div className="rv-skills">{items}</div>;
   if (type === 'language' || type === 'interest')
@@ -29,20 +36,35 @@ function ItemsOf({ group }: { group: SectionGroup }): ReactNode {
   return items;
 }
 
-/** One section group: its title, then its items wrapped by section type. */
-export function SectionView({ group }: { group: SectionGroup }) {
+/** Whether two groups draw the same: the same section, and the same items in the same order. */
+function sameGroup(before: SectionGroup, after: SectionGroup): boolean {
   return (
-    <section className="rv-section" data-type={group.section.type}>
-      <h2 className="rv-section-title">
-        <EditableText
-          target={{ kind: 'sectionTitle', sectionId: group.section.id }}
-          text={group.section.title}
-        />
-      </h2>
-      <ItemsOf group={group} />
-    </section>
+    before.section === after.section &&
+    before.items.length === after.items.length &&
+    before.items.every((item, index) => item === after.items[index])
   );
 }
+
+/**
+ * One section group: its title, then its items wrapped by section type. Pagination makes new
+ * groups with every change; a group of the same section and items is not drawn again.
+ */
+export const SectionView = memo(
+  function SectionView({ group }: { group: SectionGroup }) {
+    return (
+      <section className="rv-section" data-type={group.section.type}>
+        <h2 className="rv-section-title">
+          <EditableText
+            target={{ kind: 'sectionTitle', sectionId: group.section.id }}
+            text={group.section.title}
+          />
+        </h2>
+        <ItemsOf group={group} />
+      </section>
+    );
+  },
+  (before, after) => sameGroup(before.group, after.group),
+);
 
 /** Section groups one after another, keyed by section id. */
 export function SectionGroups({ groups }: { groups: SectionGroup[] }) {

@@ -1,4 +1,4 @@
-import { host, hostApi } from '../bridge';
+import { host, resumeApi } from '../bridge';
 import type { ExportOutcome } from '../bridge';
 import { exportResumePdf, previewPageTexts } from './exportPdf';
 import type { ExportResult } from './exportPdf';
@@ -23,16 +23,17 @@ function awaitOutcome(id: number) {
 }
 
 /**
- * Exports the preview to PDF and waits for the core's check of the written file: the core
- * gets the text of every page first, so it can tell what a reader of the file would lose.
- * Rejects with "未找到简历预览" when no preview is on screen.
+ * Exports the preview to PDF (the core's "pdf" format, which the page prints) and waits for the
+ * core's check of the written file: the core gets the text of every page first, so it can tell
+ * what a reader of the file would lose. Rejects with "未找到简历预览" when no preview is on screen.
  */
-export async function exportCheckedPdf(name: string): Promise<CheckedExport> {
+export async function exportCheckedPdf(): Promise<CheckedExport> {
   const pages = previewPageTexts();
-  const { id } = await hostApi.expectPdfExport(pages);
+  const print = await resumeApi.export('pdf', 'resume', pages);
+  const id = print?.id ?? -1;
   const finished = awaitOutcome(id);
   try {
-    const result = await exportResumePdf(name);
+    const result = await exportResumePdf(print?.title ?? '');
     return { result, outcome: await finished.outcome };
   } catch (error) {
     finished.stop();

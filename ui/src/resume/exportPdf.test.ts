@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-import { exportResumePdf, sanitizePdfFileName } from './exportPdf';
+import { exportResumePdf } from './exportPdf';
 
 afterEach(() => {
   vi.restoreAllMocks();
@@ -8,28 +8,6 @@ afterEach(() => {
   document.head.innerHTML = '';
   document.body.innerHTML = '';
   document.title = '';
-});
-
-describe('sanitizePdfFileName', () => {
-  it.each([
-    ['spaces only', '   ', '简历'],
-    ['empty', '', '简历'],
-    ['only forbidden characters', '<>:"/\\|?*', '简历'],
-    ['slash, colon and tab vanish without spaces', '张/三:李\t四', '张三李四'],
-    ['line breaks vanish too', '张\r\n三', '张三'],
-    ['every forbidden character', 'a<b>c:d"e/f\\g|h?i*j', 'abcdefghij'],
-    ['two ideographic spaces become one space', '张\u3000\u3000三', '张 三'],
-    ['mixed white space runs become one space', '张 \u00a0 三', '张 三'],
-    ['surrounding white space is trimmed', ' \u3000张三\u3000 ', '张三'],
-    [
-      '100 characters keep the first 80',
-      'a'.repeat(60) + 'b'.repeat(40),
-      'a'.repeat(60) + 'b'.repeat(20),
-    ],
-    ['an astral character counts two units', '😀'.repeat(50), '😀'.repeat(40)],
-  ])('%s', (_, name, title) => {
-    expect(sanitizePdfFileName(name)).toBe(title);
-  });
 });
 
 /** A preview of two pages with its measuring area, and the app's two kinds of style sheet. */
@@ -82,7 +60,7 @@ describe('exportResumePdf', () => {
     const { printWindow, written, calls } = fakePrintWindow();
     const open = vi.spyOn(window, 'open').mockReturnValue(printWindow);
 
-    const exported = exportResumePdf('张三 &amp; 李四/简历');
+    const exported = exportResumePdf('张三 &amp; 李四 简历');
     await vi.runAllTimersAsync();
     await expect(exported).resolves.toBe('print-window');
 
@@ -94,7 +72,7 @@ describe('exportResumePdf', () => {
     expect(markup.startsWith('<!DOCTYPE html>')).toBe(true);
 
     const printed = new DOMParser().parseFromString(markup, 'text/html');
-    expect(printed.title).toBe('张三 &amp; 李四简历');
+    expect(printed.title).toBe('张三 &amp; 李四 简历');
     expect(printed.querySelector('meta[charset="utf-8"]')).not.toBeNull();
 
     const head = [...printed.head.querySelectorAll('link, style')];
@@ -133,7 +111,7 @@ describe('exportResumePdf', () => {
     const titlesWhilePrinting: string[] = [];
     vi.spyOn(window, 'print').mockImplementation(() => titlesWhilePrinting.push(document.title));
 
-    await expect(exportResumePdf('')).resolves.toBe('print-dialog-fallback');
+    await expect(exportResumePdf('简历')).resolves.toBe('print-dialog-fallback');
     expect(titlesWhilePrinting).toEqual(['简历']);
     expect(document.title).toBe('Kestrova');
   });

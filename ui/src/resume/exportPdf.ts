@@ -5,25 +5,9 @@ export type ExportResult = 'print-window' | 'print-dialog-fallback';
 
 const PREVIEW_ID = 'resume-print-root';
 const NO_PREVIEW = '未找到简历预览';
-const DEFAULT_TITLE = '简历';
-const TITLE_LENGTH = 80;
 // Lets style sheets and fonts of the written document load before printing.
 const SETTLE_MS = 500;
 const CLOSE_AFTER_PRINT_MS = 1000;
-
-// Characters that file names cannot hold, and every control character up to U+001F.
-// eslint-disable-next-line no-control-regex
-const FORBIDDEN_IN_FILE_NAMES = /[<>:"/\\|?*\u0000-\u001f]/g;
-
-/** The document title and proposed file name for a candidate's name. */
-export function sanitizePdfFileName(name: string): string {
-  const cleaned = name
-    .trim()
-    .replace(FORBIDDEN_IN_FILE_NAMES, '')
-    .replace(/\s+/g, ' ')
-    .slice(0, TITLE_LENGTH);
-  return cleaned === '' ? DEFAULT_TITLE : cleaned;
-}
 
 /**
  * The print document's own rules: every page element is exactly one A4 sheet without printer
@@ -172,12 +156,12 @@ export function previewPageTexts(): string[] {
 
 /**
  * Prints the resume preview on screen to PDF through the platform's print dialog, from a window
- * of its own or, when no window can be opened, from the main view. Rejects with "未找到简历预览"
- * when no preview is on screen.
+ * of its own or, when no window can be opened, from the main view. `title` is the print's
+ * document title, which the save dialog proposes as the file name (the core's, already clean).
+ * Rejects with "未找到简历预览" when no preview is on screen.
  */
-export async function exportResumePdf(name: string): Promise<ExportResult> {
+export async function exportResumePdf(title: string): Promise<ExportResult> {
   const preview = previewElement();
-  const title = sanitizePdfFileName(name === '' ? DEFAULT_TITLE : name);
   const markup = buildPrintDocument(document, preview, title);
   const printWindow = window.open('', '_blank', 'width=900,height=1000');
   if (printWindow === null) return printMainView(title);

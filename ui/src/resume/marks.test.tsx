@@ -151,7 +151,7 @@ describe('review marks on the preview', () => {
       changedText('name', [{ change: 'inserted', text: '王小明' }], { sectionId: '', item: -1 }),
     ]);
     const { container } = renderWithCatalog(
-      <ResumePreview document={resume()} onPatch={() => {}} marks={buildMarks([CLAIM], diff)} />,
+      <ResumePreview document={resume()} onEdit={() => {}} marks={buildMarks([CLAIM], diff)} />,
     );
     expect(pageText(container, 'mark.rv-claim')).toEqual(['45%']);
     expect(pageText(container, 'ins.rv-inserted')).toEqual(['王小明', '示例']);
@@ -173,7 +173,7 @@ describe('review marks on the preview', () => {
       ),
     ]);
     const { container } = renderWithCatalog(
-      <ResumePreview document={resume()} onPatch={() => {}} marks={buildMarks([], diff)} />,
+      <ResumePreview document={resume()} onEdit={() => {}} marks={buildMarks([], diff)} />,
     );
     const bullet = container.querySelector('.rv-page .rv-editable:has(del)');
     expect([...(bullet?.children ?? [])].map((node) => [node.tagName, node.textContent])).toEqual([
@@ -189,7 +189,7 @@ describe('review marks on the preview', () => {
 
   it('draws nothing extra without marks', () => {
     const { container } = renderWithCatalog(
-      <ResumePreview document={resume()} onPatch={() => {}} />,
+      <ResumePreview document={resume()} onEdit={() => {}} />,
     );
     expect(container.querySelector('mark, ins, del')).toBeNull();
     expect(container.querySelector('.rv-pages')?.hasAttribute('data-review-marks')).toBe(false);

@@ -1,5 +1,4 @@
-import type { DiffSpan, FactClaim, ResumeDiff } from '../bridge';
-import type { EditTarget } from './editing';
+import type { DiffSpan, EditTarget, FactClaim, ResumeDiff } from '../bridge';
 
 /** What the preview marks in one text: the diff's runs, the claims, or both. */
 export interface TextMarks {

@@ -223,7 +223,7 @@ describe('ResumePreview', () => {
       visible: true,
       items: [{ language: '\u3000', level: ' ' }],
     };
-    const onPatch = vi.fn();
+    const onEdit = vi.fn();
     const { container } = renderWithCatalog(
       <ResumePreview
         document={resume('classic', [work, languages])}
@@ -231,7 +231,7 @@ describe('ResumePreview', () => {
           { sectionId: 'exp', items: [1] },
           { sectionId: 'lang', items: [0] },
         ]}
-        onPatch={onPatch}
+        onEdit={onEdit}
       />,
     );
     const page = container.querySelector('#resume-print-root > .rv-page')!;
@@ -253,9 +253,9 @@ describe('ResumePreview', () => {
     const editor = page.querySelector<HTMLElement>('.rv-editing')!;
     editor.textContent = '丙';
     fireEvent.keyDown(editor, { key: 'Enter' });
-    const patch = onPatch.mock.calls[0]?.[0] as { items: Record<string, unknown>[] };
-    expect(patch.items[1]).toEqual(blank);
-    expect(patch.items[2]).toMatchObject({ company: '丙' });
+    expect(onEdit.mock.calls).toEqual([
+      [{ kind: 'itemField', sectionId: work.id, item: 2, field: 'company' }, '丙'],
+    ]);
   });
 
   it('shows one page with the header alone when no section is visible', () => {

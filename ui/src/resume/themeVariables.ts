@@ -52,3 +52,31 @@ export function themeVariables(
   };
   return variables;
 }
+
+// The variables that only colour a page. Colours reach CSS only when valid, so a border
+// drawn in one keeps its width: none of these can move a line.
+const COLOUR_VARIABLES: ReadonlySet<string> = new Set([
+  '--rv-text',
+  '--rv-heading',
+  '--rv-accent',
+  '--rv-block',
+  '--rv-bg',
+  '--rv-accent-mix-30',
+  '--rv-accent-mix-35',
+]);
+
+/**
+ * A text that changes exactly when the page's layout may: the template and every variable
+ * but the colours (sizes, spacing, margins, the font). Measurements are kept under it, so
+ * a new colour measures nothing again.
+ */
+export function layoutKeyOf(
+  templateId: string,
+  theme: Theme,
+  catalog: Pick<Catalog, 'defaultTheme' | 'standInFaces'>,
+): string {
+  const sizes = Object.entries(themeVariables(theme, catalog)).filter(
+    ([name]) => !COLOUR_VARIABLES.has(name),
+  );
+  return JSON.stringify([templateId, sizes]);
+}

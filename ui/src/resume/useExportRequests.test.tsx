@@ -20,7 +20,7 @@ function Responder() {
 function mountResponder() {
   const core = fakeHost({
     'agent.answerExport': () => null,
-    'host.expectPdfExport': () => ({ id: 3 }),
+    'resume.export': () => ({ id: 3, title: '张三' }),
   });
   const unsubscribe = vi.fn();
   let listener: HostListener<'exportRequest'> | undefined;
@@ -71,7 +71,10 @@ describe('useExportRequests', () => {
     const print = vi.spyOn(window, 'print').mockImplementation(() => undefined);
     await request({ id: 8, name: '张三' });
     expect(print).toHaveBeenCalledTimes(1);
-    expect(core.argsOf('host.expectPdfExport')).toEqual([{ pages: ['张三'] }]);
+    expect(core.argsOf('resume.export')).toEqual([
+      { format: 'pdf', source: 'resume', pages: ['张三'] },
+    ]);
+    expect(core.argsOf('resume.prepareExport')).toEqual([]);
     expect(core.argsOf('agent.answerExport')).toEqual([]);
 
     await act(async () => {

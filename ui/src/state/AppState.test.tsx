@@ -103,7 +103,7 @@ describe('core mirror', () => {
   });
 
   it('appends log entries, takes a cleared log whole, and never lays an older change over a newer', () => {
-    const first = { type: 'status' as const, message: '一' };
+    const first = { type: 'status' as const, phase: 'note' as const, message: '一' };
     const second = { type: 'assistant' as const, message: '二' };
     let mirror = applyStateChanges(EMPTY_CORE_MIRROR, { seq: 1, agentLogAppended: [first] });
     mirror = applyStateChanges(mirror, { seq: 2, agentLogAppended: [second], jd: '新' });
@@ -132,7 +132,7 @@ describe('core mirror', () => {
     const emit = (changes: Record<string, unknown>) =>
       act(() => listeners.forEach((listener) => listener(changes)));
     emit({ seq: 4, jd: '第四版' }); // older than the snapshot
-    emit({ seq: 6, agentLogAppended: [{ type: 'status', message: '之后' }] });
+    emit({ seq: 6, agentLogAppended: [{ type: 'status', phase: 'note', message: '之后' }] });
     expect(result.current.jd).toBe('');
 
     answerSnapshot({ seq: 5, jd: '第五版', agentLog: [{ type: 'user', message: '之前' }] });
@@ -140,16 +140,5 @@ describe('core mirror', () => {
     expect(result.current.jd).toBe('第五版');
     expect(result.current.agentLog.map((event) => event.type)).toEqual(['user', 'status']);
     expect(result.current.seq).toBe(6);
-  });
-
-  it('sends setFileX without a name when none is given, and with null when null is given', async () => {
-    const fake = fakeHost();
-    const { result } = renderAppState(fake.events);
-    await act(() => result.current.setFileX(null));
-    await act(() => result.current.setFileX(null, null));
-    expect(fake.calls.filter(([method]) => method === 'archive.set')).toEqual([
-      ['archive.set', { archive: null }],
-      ['archive.set', { archive: null, name: null }],
-    ]);
   });
 });

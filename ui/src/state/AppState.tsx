@@ -1,61 +1,12 @@
 import { createContext, useContext, useEffect, useMemo, useState } from 'react';
 import type { ReactNode } from 'react';
 
-import type {
-  AgentEvent,
-  CoreMirror,
-  FileX,
-  Host,
-  LlmInput,
-  ResumeDocument,
-  ResumePatch,
-  StateChanges,
-  Theme,
-} from '../bridge';
-import {
-  agentMethods,
-  appMethods,
-  archiveMethods,
-  host as defaultHost,
-  resumeMethods,
-  settingsMethods,
-} from '../bridge';
+import type { CoreMirror, Host, StateChanges } from '../bridge';
+import { appMethods, host as defaultHost } from '../bridge';
 import { CatalogProvider } from './catalog';
 import { EMPTY_CORE_MIRROR, applySnapshot, applyStateChanges } from './coreMirror';
 import { applyThemeMode, readThemeMode, storeThemeMode } from './themeMode';
 import type { ThemeMode } from './themeMode';
-
-/** The operations on the core's state; each resolves once the core has taken it. */
-interface CoreOperations {
-  /** `name` absent keeps `fileXPath`; a name or null replaces it. */
-  setFileX: (archive: FileX | null, name?: string | null) => Promise<void>;
-  setLlm: (config: LlmInput) => Promise<void>;
-  setJd: (text: string) => Promise<void>;
-  setTargetCompany: (text: string) => Promise<void>;
-  setTargetRole: (text: string) => Promise<void>;
-  setResume: (document: ResumeDocument | null) => Promise<void>;
-  patchResume: (patch: ResumePatch) => Promise<void>;
-  /** The picture of the resume as the core holds it now (null removes it). */
-  setResumeAvatar: (dataUrl: string | null) => Promise<void>;
-  /** The resume page's "打开": the archive becomes current and the resume is rebuilt from it. */
-  openArchiveForResume: (archive: FileX, name: string) => Promise<void>;
-  /**
-   * A new resume from `archive` with the editor theme; changes no state. Without a template,
-   * the core's default template.
-   */
-  buildResumeFromFileX: (archive: FileX, templateId?: string) => Promise<ResumeDocument>;
-  pushAgentEvent: (event: AgentEvent) => Promise<void>;
-  clearAgentLog: () => Promise<void>;
-  resetEditorTheme: () => Promise<void>;
-  undoResume: () => Promise<void>;
-  /** "撤销本次生成": the resume as before the latest agent run, in one step. */
-  undoAgentRun: () => Promise<void>;
-  clearVersionCache: () => Promise<void>;
-  /** A saved theme completed over the default theme, made the editor theme and applied. */
-  applyThemePreset: (theme: Theme) => Promise<void>;
-  /** The JSON editor's document replaces the resume; missing parts come from the current one. */
-  replaceResumeDocument: (document: Record<string, unknown>) => Promise<void>;
-}
 
 /** Members the page keeps itself, next to the mirror of the core's state. */
 interface ViewState {
@@ -63,7 +14,12 @@ interface ViewState {
   setThemeMode: (mode: ThemeMode) => void;
 }
 
-export type AppState = CoreMirror & CoreOperations & ViewState;
+/**
+ * The mirror of the core's state with the page's own view state. Changes go to the core
+ * through the bridge's own methods (`resumeApi.edit`, `agentApi.pushEvent`, …), and come back
+ * as state events.
+ */
+export type AppState = CoreMirror & ViewState;
 
 const AppStateContext = createContext<AppState | null>(null);
 
@@ -96,41 +52,9 @@ export function AppStateProvider({ children, host = defaultHost }: AppStateProvi
     return unsubscribe;
   }, [host]);
 
-  const operations = useMemo<CoreOperations>(() => {
-    const archive = archiveMethods(host);
-    const resume = resumeMethods(host);
-    const agent = agentMethods(host);
-    const settings = settingsMethods(host);
-    // The operations resolve with nothing once the core has taken the change.
-    const taken = async (reply: Promise<unknown>) => {
-      await reply;
-    };
-    return {
-      setFileX: (fileX, name) => taken(archive.set(fileX, name)),
-      setLlm: (config) => taken(settings.setLlm(config)),
-      setJd: (text) => taken(resume.setJd(text)),
-      setTargetCompany: (text) => taken(resume.setTargetCompany(text)),
-      setTargetRole: (text) => taken(resume.setTargetRole(text)),
-      setResume: (document) => taken(resume.set(document)),
-      patchResume: (patch) => taken(resume.patch(patch)),
-      setResumeAvatar: (dataUrl) => taken(resume.setAvatar(dataUrl)),
-      openArchiveForResume: (fileX, name) => taken(resume.openArchive(fileX, name)),
-      buildResumeFromFileX: (fileX, templateId) => resume.buildFromArchive(fileX, templateId),
-      pushAgentEvent: (event) => taken(agent.pushEvent(event)),
-      clearAgentLog: () => taken(agent.clearLog()),
-      resetEditorTheme: () => taken(resume.resetEditorTheme()),
-      undoResume: () => taken(resume.undo()),
-      undoAgentRun: () => taken(resume.undoRun()),
-      clearVersionCache: () => taken(resume.clearVersions()),
-      applyThemePreset: (theme) => taken(resume.applyThemePreset(theme)),
-      replaceResumeDocument: (document) => taken(resume.replaceDocument(document)),
-    };
-  }, [host]);
-
   const state = useMemo<AppState>(
     () => ({
       ...mirror,
-      ...operations,
       themeMode,
       setThemeMode(mode) {
         setThemeModeState(mode);
@@ -138,7 +62,7 @@ export function AppStateProvider({ children, host = defaultHost }: AppStateProvi
         applyThemeMode(mode);
       },
     }),
-    [mirror, operations, themeMode],
+    [mirror, themeMode],
   );
 
   // The catalogue is asked for beside the snapshot, in the same first effects.

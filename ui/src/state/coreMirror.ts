@@ -1,4 +1,5 @@
 import type { CoreMirror, StateChanges } from '../bridge';
+import { keepUnchanged } from './keepUnchanged';
 
 /** What the page shows until the core's snapshot arrives (a few milliseconds after start). */
 export const EMPTY_CORE_MIRROR: CoreMirror = {
@@ -21,12 +22,19 @@ export const EMPTY_CORE_MIRROR: CoreMirror = {
   seq: 0,
 };
 
-/** The mirror with `changes` laid over it; the same object when nothing changed. */
+/**
+ * The mirror with `changes` laid over it; the same object when nothing changed. Each member
+ * keeps the parts the mirror already holds unchanged (`keepUnchanged`), so the views of a
+ * section, an item or a card the change did not touch are not drawn again.
+ */
 export function mergeStateChanges<M extends object>(mirror: M, changes: Partial<M>): M {
-  const changed = (Object.keys(changes) as (keyof M)[]).some(
-    (member) => !Object.is(mirror[member], changes[member]),
-  );
-  return changed ? { ...mirror, ...changes } : mirror;
+  const kept: Partial<M> = {};
+  let changed = false;
+  for (const member of Object.keys(changes) as (keyof M)[]) {
+    kept[member] = keepUnchanged(mirror[member], changes[member]);
+    if (!Object.is(mirror[member], kept[member])) changed = true;
+  }
+  return changed ? { ...mirror, ...kept } : mirror;
 }
 
 /**

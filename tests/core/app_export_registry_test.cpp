@@ -1,0 +1,222 @@
+// The export registry: each format's check before export, proposed file name and writer, over
+// a fake of the host's dialogs, clipboard and printing.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/app_core.hpp"
+#include "app/archive_flows.hpp"
+#include "app/export_registry.hpp"
+#include "archive/file_x.hpp"
+#include "archive_library_fixture.hpp"
+#include "support/assertions.hpp"
+#include "support/fake_host_services.hpp"
+#include "support/temp_dir.hpp"
+#include "util/json.hpp"
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kArchive = R"json({
+  "schemaVersion": "1.0",
+  "meta": {"createdAt": "2026-01-01T00:00:00.000Z", "updatedAt": "2026-01-01T00:00:00.000Z"},
+  "profile": {"name": " 林晓雯/ \t 工作:室 "},
+  "sections": [{"id": "sum", "type": "summary", "title": "个人总结",
+                "items": [{"content": "十年经验"}]}]
+})json";
+
+// The host's side as a test sees it: the dialog answers with `savePath` (nothing: cancelled).
+class RecordingExportServices : public ExportServices {
+public:
+    std::optional<fs::path> savePath;
+    std::vector<SaveDialogRequest> dialogs;
+    std::vector<std::string> proposedStems;
+    std::vector<std::string> copied;
+    std::vector<std::vector<std::string>> printed;
+
+    std::optional<fs::path> askSavePath(const SaveDialogRequest& request,
+                                        const std::string& stem) override {
+        dialogs.push_back(request);
+        proposedStems.push_back(stem);
+        return savePath;
+    }
+    std::size_t copyText(const std::string& text) override {
+        copied.push_back(text);
+        return text.size();
+    }
+    int expectPdfPrint(std::vector<std::string> previewPages) override {
+        printed.push_back(std::move(previewPages));
+        return static_cast<int>(printed.size());
+    }
+};
+
+class ExportRegistryTest : public ::testing::Test {
+protected:
+    test::FakeHostServices host{"2026-07-21T08:30:00.000Z"};
+    AppCore core{host};
+    RecordingExportServices services;
+    test::TempDir folder;
+    const Json archive = validateFileX(parseJson(kArchive).value()).value();
+
+    void openTailoredResume() {
+        openArchiveOnPage(core, archive, "我的档案");
+        core.state().setResume(core.state().buildResumeFromFileX(archive, "sidebar"));
+    }
+
+    // A figure the archive does not hold: a warning and one unverified claim.
+    void addUnsupportedFigure() {
+        core.state().patchResume(Json{{"op", "set_section_items"},
+                                      {"sectionId", "sum"},
+                                      {"items", {{{"content", "十年经验，增长 45%"}}}}});
+    }
+
+    static ExportRequest request(std::string format, Json extra = Json::object()) {
+        extra["format"] = std::move(format);
+        return exportRequestFromJson(extra);
+    }
+};
+
+// One row per format: the check it gets, and what its writer hands the host.
+struct FormatCase {
+    std::string format;
+    bool checked;
+    std::string dialogTitle;  // empty: no save dialog
+    std::string suffix;
+    bool copies;
+    bool prints;
+};
+
+class EachExportFormat : public ExportRegistryTest,
+                         public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(EachExportFormat, RunsItsCheckProposesTheCleanedNameAndCallsItsWriter) {
+    const FormatCase& format = GetParam();
+    openTailoredResume();
+    addUnsupportedFigure();
+
+    const Json prepared = prepareExport(core, request(format.format));
+    EXPECT_EQ(prepared["kind"], "done") << prepared;
+    EXPECT_EQ(prepared["fileName"], "林晓雯 工作室") << "cleaned by the one rule of the core";
+    EXPECT_EQ(prepared["printed"], format.prints);
+    EXPECT_EQ(prepared.contains("question"), format.checked) << prepared;
+    EXPECT_EQ(prepared.contains("notice"), format.checked) << prepared;
+    if (format.checked) {
+        EXPECT_EQ(prepared["question"], "有 1 处内容在档案中找不到，仍要导出？");
+        EXPECT_EQ(prepared["unverified"], 1);
+    }
+
+    services.savePath = folder.path() / ("简历" + format.suffix);
+    const Json reply =
+        runExport(core, services, request(format.format, {{"pages", {"第一页", "第二页"}}}));
+    if (!format.dialogTitle.empty()) {
+        ASSERT_EQ(services.dialogs.size(), 1u);
+        EXPECT_EQ(services.dialogs[0].title, format.dialogTitle);
+        EXPECT_EQ(services.dialogs[0].suffix, format.suffix);
+        EXPECT_EQ(services.proposedStems[0], "林晓雯 工作室");
+        EXPECT_EQ(reply, (Json{{"path", services.savePath->string()}}));
+        EXPECT_FALSE(test::contentOf(*services.savePath).empty());
+    } else {
+        EXPECT_TRUE(services.dialogs.empty());
+    }
+    EXPECT_EQ(services.copied.size(), format.copies ? 1u : 0u);
+    if (format.copies) {
+        EXPECT_NE(services.copied[0].find("十年经验"), std::string::npos) << services.copied[0];
+        EXPECT_EQ(reply["characters"], services.copied[0].size());
+    }
+    EXPECT_EQ(services.printed.size(), format.prints ? 1u : 0u);
+    if (format.prints) {
+        EXPECT_EQ(services.printed[0], (std::vector<std::string>{"第一页", "第二页"}));
+        EXPECT_EQ(reply, (Json{{"id", 1}, {"title", "林晓雯 工作室"}}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, EachExportFormat,
+    ::testing::Values(FormatCase{"pdf", true, "", "", false, true},
+                      FormatCase{"word", true, "导出 Word", ".docx", false, false},
+                      FormatCase{"jsonResume", false, "导出 JSON Resume", ".json", false, false},
+                      FormatCase{"markdown", false, "", "", true, false},
+                      FormatCase{"text", false, "", "", true, false}),
+    [](const auto& info) { return info.param.format; });
+
+TEST_F(ExportRegistryTest, TheCheckedFormatsAreTheDocumentsAndEveryFormatIsFoundById) {
+    std::vector<std::string> checked;
+    for (const ExportFormat& format : exportFormats()) {
+        EXPECT_EQ(request(format.id).formatId, format.id);
+        if (isCheckedBeforeExport(format)) {
+            checked.push_back(format.id);
+        }
+    }
+    EXPECT_EQ(checked, (std::vector<std::string>{"pdf", "word"}));
+}
+
+TEST_F(ExportRegistryTest, TheCheckRefusesWithoutAResumeAndOnErrorsWarningsDoNotBlock) {
+    EXPECT_EQ(prepareExport(core, request("pdf")),
+              (Json{{"ok", false}, {"kind", "refused"}, {"message", "无简历可导出"}}));
+    EXPECT_USER_ERROR(runExport(core, services, request("markdown")), "无简历可导出");
+
+    openTailoredResume();
+    Json outcome = prepareExport(core, request("word"));
+    EXPECT_EQ(outcome["kind"], "done");
+    EXPECT_FALSE(outcome.contains("notice"));
+    EXPECT_FALSE(outcome.contains("question"));
+
+    addUnsupportedFigure();
+    outcome = prepareExport(core, request("word"));
+    EXPECT_EQ(outcome["notice"].get<std::string>().rfind("导出提示：待核实：「45%」", 0), 0u)
+        << outcome["notice"];
+
+    core.state().patchResume(Json{{"op", "set_profile"}, {"profile", {{"name", ""}}}});
+    EXPECT_EQ(prepareExport(core, request("pdf"))["message"], "校验失败：姓名为空");
+    core.state().patchResume(
+        Json{{"op", "toggle_section"}, {"sectionId", "sum"}, {"visible", false}});
+    EXPECT_EQ(prepareExport(core, request("word"))["message"], "校验失败：姓名为空；没有可见板块")
+        << "every error, in the order the check makes them";
+    EXPECT_EQ(prepareExport(core, request("jsonResume"))["kind"], "done")
+        << "data exports are not checked";
+}
+
+TEST_F(ExportRegistryTest, TheArchiveGoesOutUnderItsStoredNameOnlyAsJsonResume) {
+    EXPECT_EQ(prepareExport(core, request("jsonResume", {{"source", "archive"}}))["message"],
+              "没有可导出的档案");
+    openArchiveOnPage(core, archive, "我的:档案");
+    EXPECT_EQ(prepareExport(core, request("jsonResume", {{"source", "archive"}}))["fileName"],
+              "我的档案");
+    core.state().setFileX(archive, std::nullopt);
+    EXPECT_EQ(prepareExport(core, request("jsonResume", {{"source", "archive"}}))["fileName"],
+              "林晓雯 工作室")
+        << "the person's name while the archive has none";
+
+    services.savePath = folder.path() / "档案.json";
+    runExport(core, services, request("jsonResume", {{"source", "archive"}}));
+    const Json written = parseJson(test::contentOf(*services.savePath)).value();
+    // The archive's own content, uncleaned: only the file name follows the naming rule.
+    EXPECT_EQ(written["basics"]["name"], " 林晓雯/ \t 工作:室 ") << written;
+    EXPECT_TRUE(written["meta"]["x-kestrova"].contains("sections")) << written;
+}
+
+TEST_F(ExportRegistryTest, RequestsNamingNoFormatOrASourceItDoesNotTakeAreRefused) {
+    EXPECT_USER_ERROR(request("rtf"), "请求参数无效：format");
+    EXPECT_USER_ERROR(request("word", {{"source", "archive"}}), "请求参数无效：source");
+    EXPECT_USER_ERROR(request("pdf", {{"source", "elsewhere"}}), "请求参数无效：source");
+}
+
+TEST_F(ExportRegistryTest, ACancelledDialogWritesNothingAndAFailedWriteIsReported) {
+    openTailoredResume();
+    EXPECT_EQ(runExport(core, services, request("word")), Json(nullptr));
+
+    // A folder that cannot exist: its parent is a file.
+    test::writeFile(folder.path() / "文件", "x");
+    services.savePath = folder.path() / "文件" / "简历.docx";
+    EXPECT_USER_ERROR(runExport(core, services, request("word")),
+                      "导出失败：无法写入 " + services.savePath->string());
+}
+
+}  // namespace
+}  // namespace kestrova
