@@ -1,5 +1,6 @@
 #include "app/app_state.hpp"
 
+#include "archive/archive_edits.hpp"
 #include "archive/document_shape.hpp"
 #include "resume/diagnostics.hpp"
 #include "resume/fact_guard.hpp"
@@ -99,11 +100,7 @@ Json AppState::fileXPath() const {
 
 void AppState::setFileX(Json archive) {
     archive = renderSafeArchive(std::move(archive));
-    update([&](Json& changes) {
-        setDirtyLocked(archive.is_object(), changes);
-        setArchiveHistoryLocked({}, changes);
-        setMember(m_fileX, std::move(archive), changes, "fileX");
-    });
+    update([&](Json& changes) { replaceArchiveLocked(std::move(archive), changes); });
 }
 
 void AppState::setFileX(Json archive, std::optional<std::string> name) {
@@ -126,18 +123,64 @@ std::string AppState::windowTitle() const {
     return windowTitleFor(m_fileX, m_fileXPath, m_archiveDirty);
 }
 
+Result<void> AppState::changeArchive(const ArchiveChangeMaker& change) {
+    Result<void> outcome = Result<void>::success();
+    update([&](Json& changes) {
+        Result<ArchiveChange> made = change(m_fileX);
+        if (!made.ok()) {
+            outcome = Result<void>::failure(made.error());
+            return;
+        }
+        ArchiveChange& next = made.value();
+        if (next.partEdit.is_object()) {
+            applyArchivePartLocked(std::move(next.partEdit), changes);
+            return;
+        }
+        Json edited = renderSafeArchive(std::move(next.archive));
+        if (edited == m_fileX) {
+            return;
+        }
+        if (next.undoable) {
+            recordArchiveEditLocked(std::move(edited), std::move(*next.undoable), changes);
+        } else {
+            replaceArchiveLocked(std::move(edited), changes);
+        }
+    });
+    return outcome;
+}
+
 void AppState::recordArchiveEdit(Json edited, ArchiveEditKind kind, std::string title) {
     edited = renderSafeArchive(std::move(edited));
     update([&](Json& changes) {
-        std::vector<ArchiveHistoryEntry> history = m_archiveHistory;
-        if (history.size() == kMaxUndoableArchiveEdits) {
-            history.erase(history.begin());
-        }
-        history.push_back({m_fileX, {kind, std::move(title), ++m_archiveEditNumber}});
-        setArchiveHistoryLocked(std::move(history), changes);
-        setDirtyLocked(true, changes);
-        setMember(m_fileX, std::move(edited), changes, "fileX");
+        recordArchiveEditLocked(std::move(edited), {kind, std::move(title)}, changes);
     });
+}
+
+// An edit: unsaved, and no earlier edit can be taken back any more (that would lose this one).
+void AppState::replaceArchiveLocked(Json archive, Json& changes) {
+    setDirtyLocked(archive.is_object(), changes);
+    setArchiveHistoryLocked({}, changes);
+    setMember(m_fileX, std::move(archive), changes, "fileX");
+}
+
+void AppState::recordArchiveEditLocked(Json edited, UndoableArchiveEdit edit, Json& changes) {
+    std::vector<ArchiveHistoryEntry> history = m_archiveHistory;
+    if (history.size() == kMaxUndoableArchiveEdits) {
+        history.erase(history.begin());
+    }
+    history.push_back({m_fileX, {edit.kind, std::move(edit.title), ++m_archiveEditNumber}});
+    setArchiveHistoryLocked(std::move(history), changes);
+    setDirtyLocked(true, changes);
+    setMember(m_fileX, std::move(edited), changes, "fileX");
+}
+
+// A keystroke's edit: its cost is the part's, whatever the size of the archive.
+void AppState::applyArchivePartLocked(Json partEdit, Json& changes) {
+    partEdit = renderSafePartEdit(std::move(partEdit), m_fileX);
+    setDirtyLocked(true, changes);
+    setArchiveHistoryLocked({}, changes);
+    applyArchivePartEdit(m_fileX, partEdit);
+    changes["fileXChange"] = std::move(partEdit);
 }
 
 std::optional<ArchiveUndoStep> AppState::undoArchiveEdit() {
@@ -290,7 +333,8 @@ void AppState::update(const std::function<void(Json& changes)>& change) {
     const std::lock_guard lock(m_mutex);
     Json changes = Json::object();
     change(changes);
-    if (changes.contains("resume") || changes.contains("fileX")) {
+    if (changes.contains("resume") || changes.contains("fileX") ||
+        changes.contains("fileXChange")) {
         refreshFactCheckLocked(changes);
     }
     if (changes.contains("resume")) {

@@ -50,6 +50,26 @@ struct ArchiveUndoStep {
     std::uint64_t number = 0;
 };
 
+/// An archive edit that can be taken back: what it does, and the title of the part it touches
+/// ("" for a merge).
+struct UndoableArchiveEdit {
+    ArchiveEditKind kind = ArchiveEditKind::Deletion;
+    std::string title;
+};
+
+/// What an edit makes of the archive the state holds (see AppState::changeArchive).
+struct ArchiveChange {
+    /// The edit of one part (archivePartEditOf), applied in place; null for an edit of more.
+    Json partEdit = nullptr;
+    /// The whole edited archive, when `partEdit` is null.
+    Json archive = nullptr;
+    /// Set when the whole-archive edit can be taken back.
+    std::optional<UndoableArchiveEdit> undoable = std::nullopt;
+};
+
+/// Works out an edit from the archive as the state holds it (null while none is open).
+using ArchiveChangeMaker = std::function<Result<ArchiveChange>(const Json& archive)>;
+
 /// The application's shared state: what both pages and the agent work on, for as long as
 /// the window is open (a reload of the page loses nothing). Every member is replaced
 /// whole; the observer hears of each change with only the members that changed, as
@@ -61,9 +81,14 @@ struct ArchiveUndoStep {
 /// carries the number it is current with, so the page can tell an older state from a
 /// newer one.
 ///
+/// An archive edit of one part comes as "fileXChange": its part edit (archivePartEditOf,
+/// made render-safe), which the page lays over its copy; the whole "fileX" comes only when the
+/// whole archive changes (an open, an import, an undo, an edit of more than one part).
+///
 /// Thread safe: one lock guards the members. Every change of the resume — a page's edit, an
-/// agent tool's patch — reads, changes and writes it under that lock (changeResume), so
-/// changes made at the same time each leave their version and none is lost. The observer is called
+/// agent tool's patch — reads, changes and writes it under that lock (changeResume), and so
+/// does every edit of the archive (changeArchive), so changes made at the same time each
+/// leave their mark and none is lost. The observer is called
 /// on the thread that made the change, still under the lock, so changes are announced in the order
 /// of their numbers. The lock is recursive: the observer may read the state, but it must not wait
 /// for another thread that uses it.
@@ -111,6 +136,14 @@ public:
     bool archiveDirty() const;
     /// The window title for the archive as it stands (windowTitleFor).
     std::string windowTitle() const;
+    /// The one road of every edit of the open archive: under the lock, `change` works out the
+    /// edit from the archive as it is now. An edit of one part is applied in place, made
+    /// render-safe at the cost of that part; a whole edited archive becomes current as
+    /// setFileX or, when it can be taken back, recordArchiveEdit make it so, and one equal to
+    /// the current archive (a move onto its own place) changes nothing. Either way the archive
+    /// has unsaved changes afterwards. Refuses what `change` refuses (as a failure), changing
+    /// nothing. `change` must not call the state.
+    Result<void> changeArchive(const ArchiveChangeMaker& change);
     /// An edit that can be taken back (`kind`, touching the part named `title`): `fileX` =
     /// edited (made render-safe), unsaved, and the archive before it is kept, newest last, at
     /// most kMaxUndoableArchiveEdits (the oldest is forgotten first).
@@ -232,6 +265,9 @@ private:
     void setEditorThemeLocked(Theme theme, Json& changes);
     void setDirtyLocked(bool dirty, Json& changes);
     void setArchiveHistoryLocked(std::vector<ArchiveHistoryEntry> history, Json& changes);
+    void replaceArchiveLocked(Json archive, Json& changes);
+    void recordArchiveEditLocked(Json edited, UndoableArchiveEdit edit, Json& changes);
+    void applyArchivePartLocked(Json partEdit, Json& changes);
     Json archiveUndoForPage() const;
     void refreshFactCheckLocked(Json& changes);
     void recordRunStartLocked();

@@ -136,14 +136,9 @@ std::optional<std::string> linkTitleAt(const Json& archive, const Json& edit) {
     return linkTitle(links[static_cast<std::size_t>(*index)]);
 }
 
-struct UndoableEdit {
-    ArchiveEditKind kind;
-    std::string title;
-};
-
 // What `edit` of `archive` does that can be taken back, named by the part it touches
 // ("已删除「{title}」"), or nothing for an edit that is undone in its own field.
-std::optional<UndoableEdit> undoableEditOf(const Json& archive, const Json& edit) {
+std::optional<UndoableArchiveEdit> undoableEditOf(const Json& archive, const Json& edit) {
     const std::string kind = textMember(edit, "kind");
     std::optional<std::string> title;
     if (kind == "deleteSection") {
@@ -162,7 +157,7 @@ std::optional<UndoableEdit> undoableEditOf(const Json& archive, const Json& edit
     }
     const ArchiveEditKind edited =
         kind.rfind("move", 0) == 0 ? ArchiveEditKind::Move : ArchiveEditKind::Deletion;
-    return UndoableEdit{edited, std::move(*title)};
+    return UndoableArchiveEdit{edited, std::move(*title)};
 }
 
 // "已撤销删除「工作经历」", as the page announces a step taken back.
@@ -185,23 +180,23 @@ Json openedArchive(Json archive, std::string name) {
 }  // namespace
 
 Result<void> editCurrentArchive(AppCore& core, const Json& edit) {
-    // applyArchiveEdit refuses the null of "no archive open" with "没有打开的档案".
-    const Json archive = core.state().fileX();
-    Result<Json> edited = applyArchiveEdit(archive, edit, core.host().clock());
-    if (!edited.ok()) {
-        return Result<void>::failure(edited.error());
-    }
-    if (edited.value() == archive) {
-        // A move onto its own place: nothing changed, nothing to save or take back.
-        return Result<void>::success();
-    }
-    if (std::optional<UndoableEdit> undoable = undoableEditOf(archive, edit)) {
-        core.state().recordArchiveEdit(std::move(edited).value(), undoable->kind,
-                                       std::move(undoable->title));
-    } else {
-        core.state().setFileX(std::move(edited).value());
-    }
-    return Result<void>::success();
+    const Clock& clock = core.host().clock();
+    return core.state().changeArchive([&](const Json& archive) -> Result<ArchiveChange> {
+        // Both refuse the null of "no archive open" with "没有打开的档案".
+        Result<Json> partEdit = archivePartEditOf(archive, edit, clock);
+        if (!partEdit.ok()) {
+            return Result<ArchiveChange>::failure(partEdit.error());
+        }
+        if (!partEdit.value().is_null()) {
+            return Result<ArchiveChange>::success({.partEdit = std::move(partEdit).value()});
+        }
+        Result<Json> edited = applyArchiveEdit(archive, edit, clock);
+        if (!edited.ok()) {
+            return Result<ArchiveChange>::failure(edited.error());
+        }
+        return Result<ArchiveChange>::success(
+            {.archive = std::move(edited).value(), .undoable = undoableEditOf(archive, edit)});
+    });
 }
 
 Json undoArchiveEditFlow(AppCore& core) {

@@ -19,9 +19,9 @@ namespace kestrova {
 /// which becomes the edited, touched copy; its name stays and it has unsaved changes. A
 /// deletion (section, item, link) and a move (section, item) can be taken back with
 /// undoArchiveEditFlow; a move onto its own place changes nothing. Refuses
-/// with the edit's message, or "没有打开的档案" when no archive is open. Runs on the one
-/// thread that handles requests, so the read and the write of the archive cannot
-/// interleave with another edit.
+/// with the edit's message, or "没有打开的档案" when no archive is open. One change of the
+/// state (AppState::changeArchive), so an edit made meanwhile elsewhere is never lost; an
+/// edit typed key by key costs the part it edits, whatever the size of the archive.
 Result<void> editCurrentArchive(AppCore& core, const Json& edit);
 
 /// "撤销" beside "已删除「{title}」", and Ctrl+Z on the archive page: the newest deletion,

@@ -108,8 +108,7 @@ Json catalogJson() {
         {"compactSectionTypes", compactSectionTypesJson()},
         {"toolLabels", toolLabelsJson()},
         {"messages",
-         {{"importFailed", IMPORT_RESUME_MESSAGE},
-          {"wordExportNote", WORD_EXPORT_NOTE}}},
+         {{"importFailed", IMPORT_RESUME_MESSAGE}, {"wordExportNote", WORD_EXPORT_NOTE}}},
     };
 }
 

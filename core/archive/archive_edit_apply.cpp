@@ -51,28 +51,33 @@ using EditHandler = Result<Json> (*)(const Json& archive, const Json& edit, cons
 struct EditKind {
     std::string_view kind;
     EditHandler apply;
+    /// `apply` returns the edit of one part (archivePartEditOf), not an edited archive.
+    bool onePart = false;
 };
 
 // Each kind of edit with the reader of its arguments.
 constexpr std::array<EditKind, 12> kEditKinds = {{
     {"profileField",
      [](const Json& archive, const Json& edit, const Clock& clock) {
-         return setProfileField(archive, textArgument(edit, "field"), textArgument(edit, "value"),
-                                clock);
-     }},
+         return profileFieldEdit(archive, textArgument(edit, "field"), textArgument(edit, "value"),
+                                 clock);
+     },
+     true},
     {"links",
      [](const Json& archive, const Json& edit, const Clock& clock) {
-         return setProfileLinks(archive, anyArgument(edit, "links"), clock);
-     }},
+         return profileLinksEdit(archive, anyArgument(edit, "links"), clock);
+     },
+     true},
     {"deleteLink",
      [](const Json& archive, const Json& edit, const Clock& clock) {
          return deleteProfileLink(archive, positionArgument(edit, "index"), clock);
      }},
     {"sectionTitle",
      [](const Json& archive, const Json& edit, const Clock& clock) {
-         return setSectionTitle(archive, anyArgument(edit, "sectionId"),
-                                textArgument(edit, "title"), clock);
-     }},
+         return sectionTitleEdit(archive, anyArgument(edit, "sectionId"),
+                                 textArgument(edit, "title"), clock);
+     },
+     true},
     {"addSection",
      [](const Json& archive, const Json& edit, const Clock& clock) {
          return addArchiveSection(archive, textArgument(edit, "sectionType"), clock);
@@ -103,35 +108,67 @@ constexpr std::array<EditKind, 12> kEditKinds = {{
      }},
     {"itemField",
      [](const Json& archive, const Json& edit, const Clock& clock) {
-         return setItemField(archive, anyArgument(edit, "sectionId"),
-                             positionArgument(edit, "index"), textArgument(edit, "field"),
-                             textArgument(edit, "value"), clock);
-     }},
+         return itemFieldEdit(archive, anyArgument(edit, "sectionId"),
+                              positionArgument(edit, "index"), textArgument(edit, "field"),
+                              textArgument(edit, "value"), clock);
+     },
+     true},
     {"itemList",
      [](const Json& archive, const Json& edit, const Clock& clock) {
-         return setItemList(archive, anyArgument(edit, "sectionId"),
-                            positionArgument(edit, "index"), textArgument(edit, "field"),
-                            textArgument(edit, "text"), flagArgument(edit, "final"), clock);
-     }},
+         return itemListEdit(archive, anyArgument(edit, "sectionId"),
+                             positionArgument(edit, "index"), textArgument(edit, "field"),
+                             textArgument(edit, "text"), flagArgument(edit, "final"), clock);
+     },
+     true},
 }};
 
-}  // namespace
-
-Result<Json> applyArchiveEdit(const Json& archive, const Json& edit, const Clock& clock) {
+// The kind of `edit` on `archive`; refuses an archive that is no JSON object and an unknown kind.
+Result<const EditKind*> kindOf(const Json& archive, const Json& edit) {
     if (!archive.is_object()) {
-        return Result<Json>::failure("没有打开的档案");
+        return Result<const EditKind*>::failure("没有打开的档案");
     }
     const std::string kind = textMember(edit, "kind");
     const auto found = std::find_if(kEditKinds.begin(), kEditKinds.end(),
                                     [&](const EditKind& entry) { return entry.kind == kind; });
     if (found == kEditKinds.end()) {
-        return Result<Json>::failure(kInvalidEditMessage);
+        return Result<const EditKind*>::failure(kInvalidEditMessage);
     }
+    return Result<const EditKind*>::success(&*found);
+}
+
+Result<Json> run(const EditKind& kind, const Json& archive, const Json& edit, const Clock& clock) {
     try {
-        return found->apply(archive, edit, clock);
+        return kind.apply(archive, edit, clock);
     } catch (const MalformedEdit&) {
         return Result<Json>::failure(kInvalidEditMessage);
     }
+}
+
+}  // namespace
+
+Result<Json> applyArchiveEdit(const Json& archive, const Json& edit, const Clock& clock) {
+    const Result<const EditKind*> kind = kindOf(archive, edit);
+    if (!kind.ok()) {
+        return Result<Json>::failure(kind.error());
+    }
+    Result<Json> applied = run(*kind.value(), archive, edit, clock);
+    if (!applied.ok() || !kind.value()->onePart) {
+        return applied;
+    }
+    Json edited = archive;
+    applyArchivePartEdit(edited, applied.value());
+    return Result<Json>::success(std::move(edited));
+}
+
+Result<Json> archivePartEditOf(const Json& archive, const Json& edit, const Clock& clock) {
+    const Result<const EditKind*> kind = kindOf(archive, edit);
+    if (!kind.ok()) {
+        return Result<Json>::failure(kind.error());
+    }
+    if (!kind.value()->onePart) {
+        return Result<Json>::success(nullptr);
+    }
+    return run(*kind.value(), archive, edit, clock);
 }
 
 }  // namespace kestrova

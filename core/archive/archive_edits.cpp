@@ -35,15 +35,6 @@ Json& editableList(Json& object, const char* key) {
     return list;
 }
 
-// The member `key` of `object` as an object to edit; a missing or mistyped one becomes empty.
-Json& editableObject(Json& object, const char* key) {
-    Json& member = object[key];
-    if (!member.is_object()) {
-        member = Json::object();
-    }
-    return member;
-}
-
 std::optional<std::size_t> sectionPosition(const Json& archive, const Json& sectionId) {
     const Json& sections = listMember(archive, "sections");
     for (std::size_t position = 0; position < sections.size(); ++position) {
@@ -85,21 +76,54 @@ Result<Json> editSection(const Json& archive, const Json& sectionId, const Clock
     return touched(edited, clock);
 }
 
-// Runs `change` on the item at `index` of the section with that id; an item that is no
-// JSON object becomes an empty one first.
-Result<Json> editItem(const Json& archive, const Json& sectionId, std::int64_t index,
+// The members of a section that the title rule reads (checkSectionTitle).
+Json sectionHeadOf(const Json& section) {
+    Json head = Json::object();
+    for (const char* member : {"id", "type", "title"}) {
+        if (const Json* value = findMember(section, member)) {
+            head[member] = *value;
+        }
+    }
+    return head;
+}
+
+// `edit` of one part completed with the archive's meta touched.
+Result<Json> partEdit(Json edit, const Json& archive, const Clock& clock) {
+    edit["meta"] = touchedMeta(archive, clock);
+    return Result<Json>::success(std::move(edit));
+}
+
+// The edit of the profile that `change` makes of it; a profile that is no JSON object is an
+// empty one first.
+Result<Json> profileEdit(const Json& archive, const Clock& clock,
+                         const std::function<void(Json& profile)>& change) {
+    const Json* current = findMember(archive, "profile");
+    Json profile = current != nullptr && current->is_object() ? *current : Json::object();
+    change(profile);
+    return partEdit({{"part", "profile"}, {"profile", std::move(profile)}}, archive, clock);
+}
+
+// The edit of the item at `index` of the section with that id that `change` makes of it; an
+// item that is no JSON object is an empty one first.
+Result<Json> itemEdit(const Json& archive, const Json& sectionId, std::int64_t index,
                       const Clock& clock, const std::function<void(Json& item)>& change) {
-    return editSection(archive, sectionId, clock, [&](Json& section) -> std::optional<std::string> {
-        if (!isPositionIn(listMember(section, "items"), index)) {
-            return kUnknownItem;
-        }
-        Json& item = section["items"][static_cast<std::size_t>(index)];
-        if (!item.is_object()) {
-            item = Json::object();
-        }
-        change(item);
-        return std::nullopt;
-    });
+    const std::optional<std::size_t> position = sectionPosition(archive, sectionId);
+    if (!position) {
+        return refuse(kUnknownSection);
+    }
+    const Json& section = archive["sections"][*position];
+    const Json& items = listMember(section, "items");
+    if (!isPositionIn(items, index)) {
+        return refuse(kUnknownItem);
+    }
+    const Json& current = items[static_cast<std::size_t>(index)];
+    Json item = current.is_object() ? current : Json::object();
+    change(item);
+    return partEdit({{"part", "item"},
+                     {"sectionId", section["id"]},
+                     {"index", index},
+                     {"item", std::move(item)}},
+                    archive, clock);
 }
 
 // `text` without the Unicode white space at its end.
@@ -130,24 +154,21 @@ std::string customTypeIdNow(const Clock& clock) {
 
 }  // namespace
 
-Result<Json> setProfileField(const Json& archive, std::string_view field, std::string_view value,
-                             const Clock& clock) {
+Result<Json> profileFieldEdit(const Json& archive, std::string_view field, std::string_view value,
+                              const Clock& clock) {
     if (!isProfileField(field)) {
         return refuse(kInvalidEditMessage);
     }
-    Json edited = archive;
-    editableObject(edited, "profile")[std::string(field)] = std::string(value);
-    return touched(edited, clock);
+    return profileEdit(archive, clock,
+                       [&](Json& profile) { profile[std::string(field)] = std::string(value); });
 }
 
-Result<Json> setProfileLinks(const Json& archive, const Json& links, const Clock& clock) {
+Result<Json> profileLinksEdit(const Json& archive, const Json& links, const Clock& clock) {
     if (!links.is_array() || !std::all_of(links.begin(), links.end(),
                                           [](const Json& link) { return link.is_object(); })) {
         return refuse(kInvalidEditMessage);
     }
-    Json edited = archive;
-    editableObject(edited, "profile")["links"] = links;
-    return touched(edited, clock);
+    return profileEdit(archive, clock, [&](Json& profile) { profile["links"] = links; });
 }
 
 Result<Json> deleteProfileLink(const Json& archive, std::int64_t index, const Clock& clock) {
@@ -160,17 +181,24 @@ Result<Json> deleteProfileLink(const Json& archive, std::int64_t index, const Cl
     return touched(edited, clock);
 }
 
-Result<Json> setSectionTitle(const Json& archive, const Json& sectionId, std::string_view title,
-                             const Clock& clock) {
+Result<Json> sectionTitleEdit(const Json& archive, const Json& sectionId, std::string_view title,
+                              const Clock& clock) {
     const std::optional<std::size_t> position = sectionPosition(archive, sectionId);
     if (!position) {
         return refuse(kUnknownSection);
     }
     const Json& section = archive["sections"][*position];
     // The section itself is left out of the comparison by its position as well as by its
-    // id, so that a section whose id is no text is not compared with itself either.
-    Json others = archive["sections"];
-    others.erase(*position);
+    // id, so that a section whose id is no text is not compared with itself either. The
+    // others are compared by what the rule reads, without their items: a keystroke in a title
+    // costs the same however many items the archive holds.
+    Json others = Json::array();
+    const Json& sections = archive["sections"];
+    for (std::size_t other = 0; other < sections.size(); ++other) {
+        if (other != *position) {
+            others.push_back(sectionHeadOf(sections[other]));
+        }
+    }
     const Json* id = findMember(section, "id");
     const SectionCandidate candidate{
         id->is_string() ? std::optional<std::string>(id->get<std::string>()) : std::nullopt,
@@ -178,10 +206,8 @@ Result<Json> setSectionTitle(const Json& archive, const Json& sectionId, std::st
     if (std::optional<std::string> refusal = checkSectionTitle(others, candidate)) {
         return refuse(std::move(*refusal));
     }
-    return editSection(archive, sectionId, clock, [&](Json& edited) {
-        edited["title"] = std::string(title);
-        return std::optional<std::string>();
-    });
+    return partEdit({{"part", "sectionTitle"}, {"sectionId", *id}, {"title", std::string(title)}},
+                    archive, clock);
 }
 
 Result<Json> addArchiveSection(const Json& archive, std::string_view sectionType,
@@ -262,17 +288,33 @@ Result<Json> deleteSectionItem(const Json& archive, const Json& sectionId, std::
     });
 }
 
-Result<Json> setItemField(const Json& archive, const Json& sectionId, std::int64_t index,
-                          std::string_view field, std::string_view value, const Clock& clock) {
-    return editItem(archive, sectionId, index, clock,
+Result<Json> itemFieldEdit(const Json& archive, const Json& sectionId, std::int64_t index,
+                           std::string_view field, std::string_view value, const Clock& clock) {
+    return itemEdit(archive, sectionId, index, clock,
                     [&](Json& item) { item[std::string(field)] = std::string(value); });
 }
 
-Result<Json> setItemList(const Json& archive, const Json& sectionId, std::int64_t index,
-                         std::string_view field, std::string_view text, bool final,
-                         const Clock& clock) {
-    return editItem(archive, sectionId, index, clock,
+Result<Json> itemListEdit(const Json& archive, const Json& sectionId, std::int64_t index,
+                          std::string_view field, std::string_view text, bool final,
+                          const Clock& clock) {
+    return itemEdit(archive, sectionId, index, clock,
                     [&](Json& item) { item[std::string(field)] = listFieldEntries(text, final); });
+}
+
+void applyArchivePartEdit(Json& archive, const Json& partEdit) {
+    const std::string part = textMember(partEdit, "part");
+    if (part == "profile") {
+        archive["profile"] = partEdit["profile"];
+    } else {
+        Json& section =
+            archive["sections"][sectionPosition(archive, partEdit["sectionId"]).value()];
+        if (part == "sectionTitle") {
+            section["title"] = partEdit["title"];
+        } else {
+            section["items"][partEdit["index"].get<std::size_t>()] = partEdit["item"];
+        }
+    }
+    archive["meta"] = partEdit["meta"];
 }
 
 Json listFieldEntries(std::string_view text, bool final) {

@@ -1,5 +1,6 @@
 #include "archive/document_shape.hpp"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -73,11 +74,13 @@ Json shapedItem(const Json& item, const Json& form) {
     return shaped;
 }
 
+// The blank item whose members give the shape of the items of a section of `type`.
+Json blankItemShapeOf(std::string_view type) {
+    return createBlankItem(sectionTitleFor(type) ? type : kFallbackKind);
+}
+
 Json shapedItems(const Json& items, std::string_view type) {
-    Json form = createBlankItem(type);
-    if (!sectionTitleFor(type)) {
-        form = createBlankItem(kFallbackKind);
-    }
+    const Json form = blankItemShapeOf(type);
     Json list = Json::array();
     // A lone item (an object, or a text) where the list belongs is a list of one.
     const Json single = items.is_null() ? Json::array() : Json::array({items});
@@ -191,6 +194,25 @@ Json renderSafeSections(const Json& sections) {
         }
     }
     return shaped;
+}
+
+Json renderSafePartEdit(Json partEdit, const Json& archive) {
+    const std::string part = textMember(partEdit, "part");
+    if (part == "profile") {
+        partEdit["profile"] = renderSafeProfile(std::move(partEdit["profile"]));
+    } else if (part == "item") {
+        const Json& sectionId = partEdit["sectionId"];
+        const Json& sections = listMember(archive, "sections");
+        const auto section = std::find_if(sections.begin(), sections.end(), [&](const Json& one) {
+            const Json* id = findMember(one, "id");
+            return id != nullptr && *id == sectionId;
+        });
+        const std::string type = section == sections.end() ? "" : textMember(*section, "type");
+        partEdit["item"] = shapedItem(partEdit["item"], blankItemShapeOf(type));
+    } else {
+        shapeTextMember(partEdit, "title");
+    }
+    return partEdit;
 }
 
 Json renderSafeArchive(Json archive) {

@@ -40,4 +40,9 @@ Json renderSafeSections(const Json& sections);
 /// returned as it is.
 Json renderSafeArchive(Json archive);
 
+/// A part edit of the render-safe `archive` (archivePartEditOf) whose new part has the shape
+/// renderSafeArchive gives it there: a profile as above, an item as the items of its section's
+/// type, a title as text. Applied, it leaves the archive render-safe, at the cost of that part.
+Json renderSafePartEdit(Json partEdit, const Json& archive);
+
 }  // namespace kestrova

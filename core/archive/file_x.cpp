@@ -254,11 +254,14 @@ Json touchArchive(const Json& archive, const Clock& clock) {
         throw std::invalid_argument("touchArchive needs an archive object");
     }
     Json touched = archive;
-    Json& meta = touched["meta"];
-    if (!meta.is_object()) {
-        meta = Json::object();
-    }
-    meta["updatedAt"] = nowIso(clock);
+    touched["meta"] = touchedMeta(archive, clock);
+    return touched;
+}
+
+Json touchedMeta(const Json& archive, const Clock& clock) {
+    const Json* meta = findMember(archive, "meta");
+    Json touched = meta != nullptr && meta->is_object() ? *meta : Json::object();
+    touched["updatedAt"] = nowIso(clock);
     return touched;
 }
 

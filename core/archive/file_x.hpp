@@ -130,6 +130,9 @@ Result<Json> validateFileX(const Json& value);
 /// when `archive` is no JSON object.
 Json touchArchive(const Json& archive, const Clock& clock);
 
+/// The meta of touchArchive(archive), worked out without copying the archive.
+Json touchedMeta(const Json& archive, const Clock& clock);
+
 /// A section to be added (no id yet) or a changed section (its id), as checkSectionTitle
 /// sees it.
 struct SectionCandidate {

@@ -154,7 +154,9 @@ TEST_P(SectionTitleRule, IsCheckedBeforeTheTitleChanges) {
     archive["sections"].push_back(parse(R"({"id":"edu2","type":"education","title":"进修"})"));
     const TitleCase& c = GetParam();
 
-    const Result<Json> result = setSectionTitle(archive, c.sectionId, c.title, clock);
+    const Result<Json> result = applyArchiveEdit(
+        archive, Json{{"kind", "sectionTitle"}, {"sectionId", c.sectionId}, {"title", c.title}},
+        clock);
 
     if (c.refusal.empty()) {
         ASSERT_TRUE(result.ok()) << result.error();
@@ -309,9 +311,8 @@ TEST_F(ArchiveEditsTest, ItemFieldsAreStoredAsTypedInPlace) {
     // An item that is no object in the file becomes one.
     Json odd = archive;
     odd["sections"][0]["items"][0] = "总结";
-    EXPECT_EQ(
-        setItemField(odd, "sum", 0, "content", "新", clock).value()["sections"][0]["items"][0],
-        parse(R"({"content":"新"})"));
+    EXPECT_EQ(itemFieldEdit(odd, "sum", 0, "content", "新", clock).value()["item"],
+              parse(R"({"content":"新"})"));
     EXPECT_TRUE(failsWith(
         apply(parse(
             R"({"kind":"itemField","sectionId":"sum","index":-1,"field":"content","value":""})")),
@@ -387,10 +388,12 @@ TEST_F(ArchiveEditsTest, SectionsAreFoundByIdsThatAreNoTexts) {
     Json numbered = archive;
     numbered["sections"][0]["id"] = 7;
     EXPECT_EQ(addSectionItem(numbered, 7, clock).value()["sections"][0]["items"].size(), 2U);
-    const Result<Json> retitled = setSectionTitle(numbered, 7, "总结", clock);
+    const Result<Json> retitled = sectionTitleEdit(numbered, 7, "总结", clock);
     ASSERT_TRUE(retitled.ok()) << retitled.error();
-    EXPECT_EQ(retitled.value()["sections"][0]["title"], "总结");
-    EXPECT_TRUE(failsWith(setSectionTitle(numbered, 7, "作品", clock), "标题「作品」已存在"));
+    EXPECT_EQ(retitled.value(), parse(R"({"part":"sectionTitle","sectionId":7,"title":"总结",
+        "meta":{"createdAt":"2026-01-01T00:00:00.000Z","updatedAt":"2026-07-21T08:30:15.123Z",
+                "locale":"zh-CN","editor":"x"}})"));
+    EXPECT_TRUE(failsWith(sectionTitleEdit(numbered, 7, "作品", clock), "标题「作品」已存在"));
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/app_core.hpp"
+#include "archive/archive_edits.hpp"
 #include "archive/file_x.hpp"
 #include "archive_library_fixture.hpp"
 #include "import/import_flow.hpp"
@@ -476,6 +478,104 @@ TEST_F(ArchiveFlowsTest, OnlyTheNewestTwentyEditsCanBeTakenBack) {
     EXPECT_EQ(undoArchiveEditFlow(core)["kind"], "refused");
     // 21 swaps, 20 taken back: the first swap stays.
     EXPECT_EQ(core.state().fileX()["sections"][0]["id"], "sum");
+}
+
+// --- An edit's change ----------------------------------------------------------------
+
+struct PartCase {
+    const char* name;
+    const char* edit;
+    const char* partEdit;  // the event's "fileXChange" without its "meta"
+};
+
+class KeystrokeEditTest : public ArchiveFlowsTest,
+                          public ::testing::WithParamInterface<PartCase> {};
+
+TEST_P(KeystrokeEditTest, TheEventCarriesOnlyTheEditedPartMadeRenderSafe) {
+    openArchiveOnPage(core, parse(kRichArchive), "我的档案");
+    const Json before = core.state().fileX();
+    std::vector<Json> changes;
+    core.state().setObserver([&](const Json& change) { changes.push_back(change); });
+
+    ASSERT_TRUE(editCurrentArchive(core, parse(GetParam().edit)).ok());
+
+    ASSERT_EQ(changes.size(), 1U);
+    EXPECT_FALSE(changes[0].contains("fileX"));
+    Json expected = parse(GetParam().partEdit);
+    expected["meta"] = {{"createdAt", "2026-01-01T00:00:00.000Z"}, {"updatedAt", kNow}};
+    EXPECT_EQ(changes[0]["fileXChange"], expected);
+    // Laid over the archive as it was, the change gives the archive the state now holds.
+    Json after = before;
+    applyArchivePartEdit(after, changes[0]["fileXChange"]);
+    EXPECT_EQ(after, core.state().fileX());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EditKinds, KeystrokeEditTest,
+    ::testing::Values(
+        PartCase{"ProfileField", R"({"kind":"profileField","field":"city","value":"上海"})",
+                 R"({"part":"profile","profile":{"name":"林晓雯","links":[
+                     {"label":"主页","url":"https://example.com"},
+                     {"label":"","url":"https://b.example"}],"city":"上海"}})"},
+        // A number where the page reads text comes as text, as an opened archive would.
+        PartCase{"Links", R"({"kind":"links","links":[{"label":7,"url":"b"}]})",
+                 R"({"part":"profile","profile":{"name":"林晓雯","links":[
+                     {"label":"7","url":"b"}]}})"},
+        PartCase{"SectionTitle", R"({"kind":"sectionTitle","sectionId":"exp","title":"经历"})",
+                 R"({"part":"sectionTitle","sectionId":"exp","title":"经历"})"},
+        PartCase{"ItemField",
+                 R"({"kind":"itemField","sectionId":"exp","index":1,"field":"title","value":"x"})",
+                 R"({"part":"item","sectionId":"exp","index":1,
+                     "item":{"company":"乙","title":"x"}})"},
+        // A text typed where the item holds a list is read as its lines.
+        PartCase{"ItemFieldOfAList", R"({"kind":"itemField","sectionId":"exp","index":0,
+                                         "field":"highlights","value":"a\nb"})",
+                 R"({"part":"item","sectionId":"exp","index":0,
+                     "item":{"company":"甲","highlights":["a","b"]}})"},
+        PartCase{"ItemListWhileTyping", R"({"kind":"itemList","sectionId":"exp","index":0,
+                                            "field":"highlights","text":"a \n","final":false})",
+                 R"({"part":"item","sectionId":"exp","index":0,
+                     "item":{"company":"甲","highlights":["a",""]}})"}),
+    [](const ::testing::TestParamInfo<PartCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ArchiveFlowsTest, EditsOfMoreThanOnePartSendTheWholeArchive) {
+    openArchiveOnPage(core, parse(kRichArchive), "我的档案");
+    std::vector<Json> changes;
+    core.state().setObserver([&](const Json& change) { changes.push_back(change); });
+    for (const char* text : {R"({"kind":"addItem","sectionId":"exp"})",
+                             R"({"kind":"deleteItem","sectionId":"exp","index":0})",
+                             R"({"kind":"moveSection","from":0,"to":1})"}) {
+        ASSERT_TRUE(editCurrentArchive(core, edit(text)).ok()) << text;
+        EXPECT_EQ(changes.back()["fileX"], core.state().fileX()) << text;
+        EXPECT_FALSE(changes.back().contains("fileXChange")) << text;
+    }
+}
+
+TEST_F(ArchiveFlowsTest, EditsMadeFromTwoThreadsAtOnceAreAllKept) {
+    openArchiveOnPage(core, parse(kRichArchive), "我的档案");
+    constexpr int kEdits = 200;
+    std::thread typing([this] {
+        for (int n = 0; n < kEdits; ++n) {
+            const Json typed = {{"kind", "itemField"},
+                                {"sectionId", "exp"},
+                                {"index", 0},
+                                {"field", "title"},
+                                {"value", std::to_string(n)}};
+            ASSERT_TRUE(editCurrentArchive(core, typed).ok());
+        }
+    });
+    std::thread adding([this] {
+        for (int n = 0; n < kEdits; ++n) {
+            ASSERT_TRUE(
+                editCurrentArchive(core, edit(R"({"kind":"addItem","sectionId":"sum"})")).ok());
+        }
+    });
+    typing.join();
+    adding.join();
+
+    const Json archive = core.state().fileX();
+    EXPECT_EQ(archive["sections"][0]["items"][0]["title"], std::to_string(kEdits - 1));
+    EXPECT_EQ(archive["sections"][1]["items"].size(), static_cast<std::size_t>(kEdits));
 }
 
 }  // namespace

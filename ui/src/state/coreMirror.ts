@@ -1,4 +1,5 @@
 import type { CoreMirror, StateChanges } from '../bridge';
+import { applyFileXChange } from './fileXChange';
 import { keepUnchanged } from './keepUnchanged';
 
 /** What the page shows until the core's snapshot arrives (a few milliseconds after start). */
@@ -40,11 +41,15 @@ export function mergeStateChanges<M extends object>(mirror: M, changes: Partial<
 /**
  * The mirror after one state event; the same object when it changed nothing or is not newer
  * than what the mirror holds (an event without a number, as from a test, always applies).
+ * An archive edit's `fileXChange` is laid over the archive the mirror holds.
  */
 export function applyStateChanges(mirror: CoreMirror, changes: StateChanges): CoreMirror {
   if (typeof changes.seq === 'number' && changes.seq <= mirror.seq) return mirror;
-  const { agentLogAppended, ...members } = changes;
-  const merged = mergeStateChanges(mirror, members);
+  const { agentLogAppended, fileXChange, ...members } = changes;
+  let merged = mergeStateChanges(mirror, members);
+  if (fileXChange !== undefined && merged.fileX !== null) {
+    merged = { ...merged, fileX: applyFileXChange(merged.fileX, fileXChange) };
+  }
   if (agentLogAppended === undefined || agentLogAppended.length === 0) return merged;
   return { ...merged, agentLog: [...merged.agentLog, ...agentLogAppended] };
 }

@@ -1,5 +1,5 @@
 import type { AgentEvent } from './agent';
-import type { FileX } from './archive';
+import type { ArchiveSection, FileX, Profile, SectionItem } from './archive';
 import type { FactClaim } from './marks';
 import type { BlankItemPlaces, ResumeDocument, Theme } from './resume';
 
@@ -53,7 +53,21 @@ export interface CoreMirror {
 }
 
 /**
- * One `state` event: the members that changed, the change's number, and the entries added to
- * the agent log (the whole log comes only with the snapshot and when it is cleared).
+ * An archive edit of one part, as the core applied it: the part with its new value and the
+ * archive's new `meta`. Every other part of the archive is as the mirror holds it.
  */
-export type StateChanges = Partial<CoreMirror> & { agentLogAppended?: AgentEvent[] };
+export type FileXChange = { meta: FileX['meta'] } & (
+  | { part: 'profile'; profile: Profile }
+  | { part: 'sectionTitle'; sectionId: ArchiveSection['id']; title: string }
+  | { part: 'item'; sectionId: ArchiveSection['id']; index: number; item: SectionItem }
+);
+
+/**
+ * One `state` event: the members that changed, the change's number, the entries added to the
+ * agent log (the whole log comes only with the snapshot and when it is cleared), and the part
+ * of the archive an edit changed (the whole `fileX` comes only when more of it changed).
+ */
+export type StateChanges = Partial<CoreMirror> & {
+  agentLogAppended?: AgentEvent[];
+  fileXChange?: FileXChange;
+};
