@@ -12,29 +12,24 @@
 // core's answer drawn by React), to the first animation frame after that change, and to the
 // frame after that one (by then the card has been drawn).
 
-import { readFileSync, writeFileSync } from "node:fs";
-import os from "node:os";
-import { join } from "node:path";
+import { readFileSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import { join } from 'node:path';
 
-import { waitFor } from "../../tests/e2e/harness/wait.mjs";
-import {
-  formatSummary,
-  printTimesTable,
-  readTimingOptions,
-  summary,
-} from "../preview/figures.mjs";
-import { button, withProgram } from "../preview/resumePage.mjs";
+import { waitFor } from '../../tests/e2e/harness/wait.mjs';
+import { formatSummary, printTimesTable, readTimingOptions, summary } from '../preview/figures.mjs';
+import { button, withProgram } from '../preview/resumePage.mjs';
 
-const SAMPLE_NAME = "示例档案";
-const EDITED_SECTION = "工作经历";
+const SAMPLE_NAME = '示例档案';
+const EDITED_SECTION = '工作经历';
 const WARMUP_KEYS = 2;
 // Nothing changes under the edited card for this long after the new text is up: it has settled.
 const QUIET_MS = 200;
 const KEY_TIMEOUT_MS = 10_000;
-const FIELDS = ".archive-page input, .archive-page textarea";
+const FIELDS = '.archive-page input, .archive-page textarea';
 
 function archivesFolder(app) {
-  return join(app.folders.dataHome, "com.kestrova.desktop", "archives");
+  return join(app.folders.dataHome, 'com.kestrova.desktop', 'archives');
 }
 
 /** The sample archive with every section holding `count` items, its own repeated in turn. */
@@ -44,10 +39,7 @@ function withItemsPerSection(sample, count) {
       ? section
       : {
           ...section,
-          items: Array.from(
-            { length: count },
-            (_, n) => section.items[n % section.items.length],
-          ),
+          items: Array.from({ length: count }, (_, n) => section.items[n % section.items.length]),
         },
   );
   return { ...sample, sections };
@@ -56,16 +48,11 @@ function withItemsPerSection(sample, count) {
 /** Writes the grown archives beside the sample in the library; returns their names. */
 function writeGrownArchives(app, counts) {
   const folder = archivesFolder(app);
-  const sample = JSON.parse(
-    readFileSync(join(folder, `${SAMPLE_NAME}.resumex`), "utf8"),
-  );
+  const sample = JSON.parse(readFileSync(join(folder, `${SAMPLE_NAME}.resumex`), 'utf8'));
   return counts.map((count) => {
     const name = `bench-${count}`;
     const archive = withItemsPerSection(sample, count);
-    writeFileSync(
-      join(folder, `${name}.resumex`),
-      JSON.stringify(archive, null, 2),
-    );
+    writeFileSync(join(folder, `${name}.resumex`), JSON.stringify(archive, null, 2));
     return { name, itemsPerSection: count };
   });
 }
@@ -74,15 +61,15 @@ function writeGrownArchives(app, counts) {
 async function openArchive(page, name) {
   // The toolbar is at the top of the page; the field typed into may be far below it.
   await page.evaluate(() => window.scrollTo(0, 0));
-  await page.click(button("打开"));
+  await page.click(button('打开'));
   const dialog = await page.waitForSelector('[role="dialog"]');
   const nameCell = await dialog.waitForSelector(`::-p-text(${name})`);
-  const row = await nameCell.evaluateHandle((element) => element.closest("li"));
-  await (await row.$(button("打开"))).click();
+  const row = await nameCell.evaluateHandle((element) => element.closest('li'));
+  await (await row.$(button('打开'))).click();
   // The typed keystrokes left unsaved changes: the question before leaving them is answered.
   await waitFor(
     async () => {
-      const discard = await page.$(button("不保存"));
+      const discard = await page.$(button('不保存'));
       if (discard !== null) await discard.click();
       return (await page.$('[role="dialog"]')) === null;
     },
@@ -105,18 +92,14 @@ async function openArchive(page, name) {
  * with the caret at the end, and returns the item's title as its card's head shows it.
  */
 function focusEditedField({ section }) {
-  const card = [...document.querySelectorAll(".section-card")].find(
-    (candidate) =>
-      candidate.querySelector('input[aria-label="板块标题"]')?.value ===
-      section,
+  const card = [...document.querySelectorAll('.section-card')].find(
+    (candidate) => candidate.querySelector('input[aria-label="板块标题"]')?.value === section,
   );
-  const block = card.querySelector(".item-block");
-  const field = block.querySelector(
-    ".item-fields input, .item-fields textarea",
-  );
+  const block = card.querySelector('.item-block');
+  const field = block.querySelector('.item-fields input, .item-fields textarea');
   field.focus();
   field.setSelectionRange(field.value.length, field.value.length);
-  window.__editedItemTitle = block.querySelector(".item-title");
+  window.__editedItemTitle = block.querySelector('.item-title');
   return window.__editedItemTitle.textContent;
 }
 
@@ -128,7 +111,7 @@ function focusEditedField({ section }) {
  */
 function armKeystrokeTimer({ expected, quietMs, timeoutMs }) {
   const title = window.__editedItemTitle;
-  const block = title.closest(".item-block");
+  const block = title.closest('.item-block');
   let keyAt = null;
   let shownAt = null;
   let lastChange = null;
@@ -137,7 +120,7 @@ function armKeystrokeTimer({ expected, quietMs, timeoutMs }) {
   const onKey = (event) => {
     keyAt ??= event.timeStamp;
   };
-  window.addEventListener("keydown", onKey, { capture: true, once: true });
+  window.addEventListener('keydown', onKey, { capture: true, once: true });
   const observer = new MutationObserver(() => {
     const now = performance.now();
     lastChange = now;
@@ -162,8 +145,7 @@ function armKeystrokeTimer({ expected, quietMs, timeoutMs }) {
       const settled = drawn !== null && now - lastChange >= quietMs;
       if (settled || now - armedAt > timeoutMs) {
         observer.disconnect();
-        if (!settled)
-          reject(new Error(`the item's title did not become "${expected}"`));
+        if (!settled) reject(new Error(`the item's title did not become "${expected}"`));
         else
           resolve({
             shownMs: shownAt - keyAt,
@@ -200,7 +182,7 @@ async function measureArchive(page, { name, label }, runs) {
     const typing = key % 2 === 0;
     const sample = await timeKeystroke(
       page,
-      typing ? "x" : "Backspace",
+      typing ? 'x' : 'Backspace',
       typing ? `${title}x` : title,
     );
     if (key >= WARMUP_KEYS && samples.length < runs) samples.push(sample);
@@ -223,13 +205,7 @@ function printTable(results, runs, loadAtStart) {
   printTimesTable({
     loadAtStart,
     note: `${runs} keystrokes per archive ("x", Backspace, …); median (min–max) in ms from the key`,
-    headings: [
-      "archive",
-      "fields",
-      "title shown",
-      "next frame",
-      "frame after (drawn)",
-    ],
+    headings: ['archive', 'fields', 'title shown', 'next frame', 'frame after (drawn)'],
     widths: [22, 8, 22, 22],
     rows: results.map((r) => ({
       cells: [r.label, r.fields],
@@ -238,26 +214,23 @@ function printTable(results, runs, loadAtStart) {
   });
   const drawn = results.map((r) => r.drawn.median);
   const spread = Math.max(...drawn) - Math.min(...drawn);
-  console.log(
-    `target: flat across sizes; drawn medians spread ${spread.toFixed(1)} ms`,
-  );
+  console.log(`target: flat across sizes; drawn medians spread ${spread.toFixed(1)} ms`);
 }
 
 async function main() {
-  const { runs, sizes: items, binary } = readTimingOptions("items", "60,120");
+  const { runs, sizes: items, binary } = readTimingOptions('items', '60,120');
   const loadAtStart = os.loadavg()[0];
   const results = await withProgram(binary, async (app) => {
     // The first start seeds the sample archive into the library; the grown ones join it.
     const archives = [
-      { name: SAMPLE_NAME, label: "sample" },
+      { name: SAMPLE_NAME, label: 'sample' },
       ...writeGrownArchives(app, items).map(({ name, itemsPerSection }) => ({
         name,
         label: `${itemsPerSection} items per section`,
       })),
     ];
     const measured = [];
-    for (const archive of archives)
-      measured.push(await measureArchive(app.page, archive, runs));
+    for (const archive of archives) measured.push(await measureArchive(app.page, archive, runs));
     return measured;
   });
   printTable(results, runs, loadAtStart);
