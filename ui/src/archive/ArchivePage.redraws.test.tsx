@@ -111,4 +111,20 @@ describe('typing into the archive page', () => {
     expect(screen.getAllByText('乙方', { selector: '.item-title' })).toHaveLength(1);
     expect(Object.fromEntries(draws)).toEqual({ 'card a': 1, 'item a:1': 1 });
   });
+
+  it("keeps each item's fields, and the profile's, in a form of their own", async () => {
+    // The web engine's form tracking reads every field of the edited one's form, or every field
+    // outside a form, on each keystroke: a form per group keeps a keystroke's cost flat.
+    coreSendingWholeArchive();
+    render(
+      <AppStateProvider>
+        <ArchivePage />
+      </AppStateProvider>,
+    );
+    const itemField = await screen.findByDisplayValue('乙');
+    const itemForm = itemField.closest('form');
+    expect(itemForm?.classList.contains('item-block')).toBe(true);
+    expect(screen.getByDisplayValue('甲').closest('form')).not.toBe(itemForm);
+    expect(screen.getByDisplayValue('张三').closest('form')?.classList).toContain('profile-fields');
+  });
 });

@@ -2,6 +2,7 @@ import { SyncedInput } from '../kit/SyncedField';
 import type { ArchiveEditor } from './archiveEditor';
 import { listOf, textOf } from './fieldText';
 import type { ProfileLink } from '../bridge';
+import { FieldGroup } from '../kit/FieldGroup';
 
 const emptyLink = (): ProfileLink => ({ label: '', url: '' });
 
@@ -31,7 +32,7 @@ export function LinkRows({ links, editor }: LinkRowsProps) {
     });
 
   return (
-    <div className="link-rows">
+    <FieldGroup className="link-rows">
       {rows.map((row, index) => (
         <div key={index} className="link-row">
           <SyncedInput
@@ -67,6 +68,6 @@ export function LinkRows({ links, editor }: LinkRowsProps) {
       >
         +
       </button>
-    </div>
+    </FieldGroup>
   );
 }

@@ -6,6 +6,7 @@ import { useCatalog } from '../state/catalog';
 import type { ArchiveEditor } from './archiveEditor';
 import { textOf } from './fieldText';
 import { LinkRows } from './LinkRows';
+import { FieldGroup } from '../kit/FieldGroup';
 
 const NO_FIELDS: readonly ProfileFieldInfo[] = [];
 
@@ -31,7 +32,7 @@ export const ProfileCard = memo(function ProfileCard({ profile, editor }: Profil
   return (
     <section className="card profile-card">
       <h2 className="card-title">基本信息</h2>
-      <div className="profile-fields">
+      <FieldGroup className="profile-fields">
         {fields.map(({ field, label }) => (
           <label key={field} className="field">
             <span className="field-label">{label}</span>
@@ -42,7 +43,7 @@ export const ProfileCard = memo(function ProfileCard({ profile, editor }: Profil
             />
           </label>
         ))}
-      </div>
+      </FieldGroup>
       <h3 className="links-heading">链接</h3>
       <LinkRows links={profile.links} editor={editor} />
     </section>

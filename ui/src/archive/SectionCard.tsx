@@ -3,6 +3,7 @@ import type { ReactNode } from 'react';
 
 import { useCatalog } from '../state/catalog';
 import { SyncedInput } from '../kit/SyncedField';
+import { FieldGroup } from '../kit/FieldGroup';
 import type { ArchiveEditor } from './archiveEditor';
 import { itemTitleOf, listOf, textOf } from './fieldText';
 import { ItemEditor } from './ItemEditor';
@@ -50,7 +51,7 @@ export function SectionCard({
   // item draws that item's row again, not its siblings'.
   const renderItem = useCallback(
     (item: SectionItem, index: number, itemHandle: ReactNode) => (
-      <div className="item-block">
+      <FieldGroup className="item-block">
         <div className="item-head">
           {itemHandle}
           <span className="item-label">
@@ -74,7 +75,7 @@ export function SectionCard({
           item={item}
           editor={editor}
         />
-      </div>
+      </FieldGroup>
     ),
     [sectionId, sectionType, sectionKinds, editor],
   );
