@@ -24,18 +24,25 @@ async function windowManagerIsRunning(display) {
   return /window id # 0x[0-9a-f]+/i.test(stdout);
 }
 
+const DISPLAY_ATTEMPTS = 3;
+const PAUSE_BEFORE_RETRY_MS = 1_000;
+
 /**
  * Starts a private X display (Xvfb on a free display number, no TCP) with the openbox window
  * manager on it, so that the program's window gets a frame and its size hints are enforced as
  * on a desktop. Returns `{ name, stop() }`; `name` is the DISPLAY value, such as ":3".
- * A display that does not come up is tried once more, on a new server, before giving up.
+ * A display that does not come up is tried again, on a new server after a pause (openbox has
+ * been seen to end at once twice in a row on a loaded machine), before giving up.
  */
 export async function startDisplay() {
-  try {
-    return await startDisplayOnce();
-  } catch (error) {
-    console.warn(`Starting the test display again after: ${error.message}`);
-    return startDisplayOnce();
+  for (let attempt = 1; ; attempt += 1) {
+    try {
+      return await startDisplayOnce();
+    } catch (error) {
+      if (attempt === DISPLAY_ATTEMPTS) throw error;
+      console.warn(`Starting the test display again after: ${error.message}`);
+      await new Promise((resolve) => setTimeout(resolve, PAUSE_BEFORE_RETRY_MS));
+    }
   }
 }
 
