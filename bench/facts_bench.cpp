@@ -4,37 +4,22 @@
 // two figures, and an employer and a job title in the summary's prose. Target: well
 // under 10 ms. Beside it: the word diff of "显示改动" on the same pair, and one agent step
 // (the loop with a model in the same process that answers at once) to compare them with.
-#include <memory>
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "agent/agent.hpp"
-#include "agent/resume_tools.hpp"
-#include "app/app_state.hpp"
-#include "app/app_state_agent.hpp"
 #include "archive/sample_archive.hpp"
 #include "resume/fact_guard.hpp"
 #include "resume/resume_diff.hpp"
 #include "resume/resume_document.hpp"
+#include "sample_bench_documents.hpp"
 #include "util/json.hpp"
 #include "util/time.hpp"
 
 namespace kestrova {
 namespace {
 
-Json sampleArchive(int copies) {
-    Json archive = parseJson(SAMPLE_ARCHIVE_TEXT).value();
-    for (Json& section : archive["sections"]) {
-        const Json items = section["items"];
-        for (int copy = 1; copy < copies; ++copy) {
-            for (const Json& item : items)
-                section["items"].push_back(item);
-        }
-    }
-    return archive;
-}
+using bench::sampleArchive;
 
 Json tailored(const Json& archive) {
     Json resume = buildResumeFromFileX(archive, "classic", Json(), SystemClock());
@@ -78,34 +63,9 @@ void diffVersions(benchmark::State& state) {
 
 BENCHMARK(diffVersions)->Arg(1)->Arg(3)->ArgName("copies")->Unit(benchmark::kMicrosecond);
 
-// A model that answers every call at once with the same final text.
-class AnsweringModel final : public ChatService {
-public:
-    ChatReply chat(const std::vector<ChatMessage>& messages, const Json& tools) override {
-        benchmark::DoNotOptimize(serializeJson(chatRequestBody("bench", messages, tools), 0));
-        return ChatReply::success(ChatChoice{
-            Json{{"index", 0}, {"message", {{"role", "assistant"}, {"content", "已完成。"}}}}});
-    }
-};
-
-// One step of the agent over the sample: the system message, the request body, the answer
-// into the agent log; the scale the check after a run is set against.
+// One step of the agent over the sample: the scale the check after a run is set against.
 void oneAgentStep(benchmark::State& state) {
-    SystemClock clock;
-    AppState appState(clock);
-    const Json archive = parseJson(SAMPLE_ARCHIVE_TEXT).value();
-    appState.setFileX(archive);
-    appState.setTargetRole("后端工程师");
-    appState.setResume(tailored(archive));
-    ResumeAgent agent(createResumeTools(resumeToolHostFor(appState), clock),
-                      std::make_shared<AnsweringModel>(), clock);
-    for (auto _ : state) {
-        appState.clearAgentLog();
-        agent.clearHistory();
-        Result<std::string> answer =
-            agent.runChat("突出后端经验", agentContextFor(appState), agentLogSink(appState));
-        benchmark::DoNotOptimize(answer);
-    }
+    bench::runOneAgentStep(state, tailored(parseJson(SAMPLE_ARCHIVE_TEXT).value()));
 }
 
 BENCHMARK(oneAgentStep)->Unit(benchmark::kMicrosecond);

@@ -30,6 +30,13 @@ AgentEvent factCheckEvent(const Json& claims) {
                 {"claims", claims}};
 }
 
+AgentEvent jobMatchEvent(const Json& match) {
+    if (listMember(match, "requirements").empty()) {
+        return nullptr;
+    }
+    return Json{{"type", "jobMatch"}, {"message", jobMatchSummary(match)}, {"match", match}};
+}
+
 AgentSession::AgentSession(AppState& state, const Clock& clock,
                            std::shared_ptr<std::atomic<bool>> closing, LlmLimits limits,
                            std::chrono::milliseconds exportAnswerLimit)
@@ -155,6 +162,10 @@ void AgentSession::finishRun(const Result<std::string>& outcome, bool errorShown
     if (AgentEvent check = outcome.ok() ? factCheckEvent(m_state.factCheck()) : nullptr;
         !check.is_null()) {
         m_state.pushAgentEvent(std::move(check));
+    }
+    if (AgentEvent fit = outcome.ok() ? jobMatchEvent(m_state.jobMatch()) : nullptr;
+        !fit.is_null()) {
+        m_state.pushAgentEvent(std::move(fit));
     }
     m_state.endAgentRun();
 }

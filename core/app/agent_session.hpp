@@ -47,6 +47,11 @@ inline constexpr const char* STOPPED_WITH_CHANGES_MESSAGE =
 /// claims as the state's factCheck lists them. Null when `claims` is empty.
 AgentEvent factCheckEvent(const Json& claims);
 
+/// The feed's row after a run while the job description asks for something: {"type":
+/// "jobMatch", "message": "岗位匹配：简历覆盖 {n}/{m} 项要求" (jobMatchSummary), "match": the
+/// state's jobMatch record}. Null when `match` is null or lists no requirement.
+AgentEvent jobMatchEvent(const Json& match);
+
 class AgentSession {
 public:
     /// Asks the page to export the resume with the candidate's `name`; the page answers

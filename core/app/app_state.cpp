@@ -4,6 +4,7 @@
 #include "archive/document_shape.hpp"
 #include "resume/diagnostics.hpp"
 #include "resume/fact_guard.hpp"
+#include "util/text.hpp"
 
 namespace kestrova {
 
@@ -78,6 +79,7 @@ Json AppState::snapshot() const {
                 {"agentBusy", m_agentBusy},
                 {"factCheck", m_factCheck},
                 {"blankItems", m_blankItems},
+                {"jobMatch", m_jobMatch},
                 {"seq", m_sequence}};
 }
 
@@ -337,6 +339,10 @@ void AppState::update(const std::function<void(Json& changes)>& change) {
         changes.contains("fileXChange")) {
         refreshFactCheckLocked(changes);
     }
+    if (changes.contains("resume") || changes.contains("fileX") ||
+        changes.contains("fileXChange") || changes.contains("jd")) {
+        refreshJobMatchLocked(changes);
+    }
     if (changes.contains("resume")) {
         setMember(m_blankItems, blankItemsOf(m_resume), changes, "blankItems");
     }
@@ -371,6 +377,29 @@ void AppState::refreshFactCheckLocked(Json& changes) {
                        ? factClaimsToJson(findUnsupportedClaims(m_resume, m_fileX))
                        : Json::array();
     setMember(m_factCheck, std::move(verdict), changes, "factCheck");
+}
+
+// --- "岗位匹配" --------------------------------------------------------------------------
+
+Json AppState::jobMatch() const {
+    const std::lock_guard lock(m_mutex);
+    return m_jobMatch;
+}
+
+// Reading the description is most of the cost, so its requirements are kept while the text
+// stays the same: a keystroke in the archive or an agent's patch only classifies them again.
+void AppState::refreshJobMatchLocked(Json& changes) {
+    if (isBlank(m_jd) || !m_fileX.is_object()) {
+        setMember(m_jobMatch, nullptr, changes, "jobMatch");
+        return;
+    }
+    if (m_jobRequirementsText != m_jd) {
+        m_jobRequirements = extractJobRequirements(m_jd);
+        m_jobRequirementsText = m_jd;
+    }
+    setMember(m_jobMatch,
+              jobMatchToJson(matchRequirements(m_jobRequirements, m_resume, m_fileX, m_clock)),
+              changes, "jobMatch");
 }
 
 void AppState::setMember(Json& member, Json value, Json& changes, const char* name) {

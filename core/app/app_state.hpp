@@ -9,6 +9,7 @@
 
 #include "agent/agent_event.hpp"
 #include "llm/llm_config.hpp"
+#include "match/job_match.hpp"
 #include "resume/patch.hpp"
 #include "resume/resume_document.hpp"
 #include "resume/resume_edits.hpp"
@@ -33,6 +34,10 @@ std::string windowTitleFor(const Json& archive, const Json& name, bool dirty);
 inline constexpr const char* RUN_UNDONE_MESSAGE = "已撤销本次生成，简历回到生成前的版本";
 inline constexpr const char* RUN_NOT_UNDOABLE_MESSAGE =
     "生成之后简历已有改动，无法整体撤销，可用“回到上一步”逐步撤销。";
+
+/// The refusals of "加入简历": no resume to add to, or the archive no longer holds the item.
+inline constexpr const char* NO_RESUME_TO_ADD_TO_MESSAGE = "请先生成简历";
+inline constexpr const char* SOURCE_GONE_MESSAGE = "档案中已没有这项内容";
 
 /// The most archive edits that can be taken back one after another.
 inline constexpr std::size_t kMaxUndoableArchiveEdits = 20;
@@ -109,7 +114,7 @@ public:
     /// edit that can be taken back as {"number", "kind": "delete" | "move" | "merge", "title"},
     /// or null), jd, targetCompany, targetRole, resume, canUndo, canUndoRun, editorTheme, llm,
     /// agentLog, agentBusy, factCheck, blankItems (blankItemsOf the resume, worked out again
-    /// with every new resume), and "seq", the `sequence` it is current with. The
+    /// with every new resume), jobMatch, and "seq", the `sequence` it is current with. The
     /// version list and the archives kept for undo stay here.
     Json snapshot() const;
 
@@ -231,6 +236,17 @@ public:
     /// a resume or an archive.
     Json factCheck() const;
 
+    // --- "岗位匹配" -------------------------------------------------------------------------
+    /// How the current resume and archive cover the job description: jobMatchToJson of
+    /// matchJob, worked out again whenever the description, the resume or the archive
+    /// changes; null while the description is blank or no archive is open.
+    Json jobMatch() const;
+    /// "加入简历": the resume as it is now with `source` shown (resumeWithArchiveSource), as
+    /// one version to go back to; the archive is not touched. A resume that shows it already
+    /// stays as it is. Refuses without a resume (NO_RESUME_TO_ADD_TO_MESSAGE) and when the
+    /// archive no longer holds the source (SOURCE_GONE_MESSAGE), changing nothing.
+    Result<void> addToResumeFromArchive(const ArchiveSource& source);
+
     // --- The agent log -------------------------------------------------------------------
     std::vector<AgentEvent> agentLog() const;
     void pushAgentEvent(AgentEvent event);
@@ -270,6 +286,7 @@ private:
     void applyArchivePartLocked(Json partEdit, Json& changes);
     Json archiveUndoForPage() const;
     void refreshFactCheckLocked(Json& changes);
+    void refreshJobMatchLocked(Json& changes);
     void recordRunStartLocked();
     void recordRunEndLocked();
     bool runUndoableLocked() const;
@@ -305,6 +322,10 @@ private:
     bool m_canUndoRun = false;  ///< as last announced
     Json m_factCheck = Json::array();
     Json m_blankItems = Json::array();
+    Json m_jobMatch = nullptr;
+    /// The requirements of the description as last read, kept while its text stays the same.
+    std::string m_jobRequirementsText;
+    std::vector<JobRequirement> m_jobRequirements;
     Theme m_editorTheme;
     std::vector<AgentEvent> m_agentLog;
     LlmConfig m_llm = DEFAULT_LLM_CONFIG;

@@ -101,6 +101,25 @@ Result<void> AppState::editResume(const Json& edit) {
     return outcome;
 }
 
+Result<void> AppState::addToResumeFromArchive(const ArchiveSource& source) {
+    Result<void> outcome = Result<void>::success();
+    update([&](Json& changes) {
+        if (!m_resume.is_object()) {
+            outcome = Result<void>::refusal(NO_RESUME_TO_ADD_TO_MESSAGE);
+        } else if (!archiveHoldsSource(m_fileX, source)) {
+            outcome = Result<void>::refusal(SOURCE_GONE_MESSAGE);
+        } else {
+            changeResumeLocked(
+                [&](const ResumeDocument& current) {
+                    return resumeWithArchiveSource(current, m_fileX, source, m_clock)
+                        .value_or(current);
+                },
+                changes);
+        }
+    });
+    return outcome;
+}
+
 void AppState::setResumeAvatar(const std::optional<std::string>& dataUrl) {
     changeResume([&](const ResumeDocument& current) {
         ResumeDocument next = current;

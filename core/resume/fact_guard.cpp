@@ -96,30 +96,6 @@ std::string_view nameKindOf(std::string_view sectionType, std::string_view field
     return {};
 }
 
-/// The skills named in a skill item's text: "Python、Go / SQL" → Python, Go, SQL.
-std::vector<std::string> splitSkills(std::string_view text) {
-    static constexpr std::u32string_view kSeparators = U",，、;；/|";
-    std::vector<std::string> skills;
-    std::string current;
-    const auto flush = [&] {
-        const std::string skill = trim(current);
-        if (!skill.empty())
-            skills.push_back(skill);
-        current.clear();
-    };
-    for (std::size_t offset = 0; offset < text.size();) {
-        const Utf8Step step = decodeUtf8(text, offset);
-        if (kSeparators.find(step.codePoint) != std::u32string_view::npos) {
-            flush();
-        } else {
-            current.append(text.substr(offset, step.length));
-        }
-        offset += step.length;
-    }
-    flush();
-    return skills;
-}
-
 /// A degree written with its usual tail ("硕士研究生", "本科学历") is the degree itself.
 bool holdsDegreeOf(const ArchiveFacts& facts, std::string_view name) {
     static constexpr std::string_view kDegreeTails[] = {"研究生", "学位", "学历"};
@@ -258,14 +234,19 @@ private:
     std::vector<FactClaim> m_claims;
 };
 
-}  // namespace
-
-std::vector<FactClaim> findUnsupportedClaims(const ResumeDocument& resume, const Json& archive) {
+ArchiveFacts factsOf(const Json& archive) {
     ArchiveFacts facts;
     if (archive.is_object()) {
         facts.addAll(objectMember(archive, "profile"));
         facts.addAll(listMember(archive, "sections"));
     }
+    return facts;
+}
+
+}  // namespace
+
+std::vector<FactClaim> findUnsupportedClaims(const ResumeDocument& resume, const Json& archive) {
+    const ArchiveFacts facts = factsOf(archive);
     ClaimChecker checker(facts);
     const Json& content = objectMember(resume, "content");
     checker.checkProfile(objectMember(content, "profile"));

@@ -349,4 +349,27 @@ std::string factContext(std::string_view text, std::size_t begin, std::size_t en
     return out;
 }
 
+std::vector<std::string> splitSkills(std::string_view text) {
+    static constexpr std::u32string_view kSeparators = U",，、;；/|";
+    std::vector<std::string> skills;
+    std::string current;
+    const auto flush = [&] {
+        const std::string skill = trim(current);
+        if (!skill.empty())
+            skills.push_back(skill);
+        current.clear();
+    };
+    for (std::size_t offset = 0; offset < text.size();) {
+        const Utf8Step step = decodeUtf8(text, offset);
+        if (kSeparators.find(step.codePoint) != std::u32string_view::npos) {
+            flush();
+        } else {
+            current.append(text.substr(offset, step.length));
+        }
+        offset += step.length;
+    }
+    flush();
+    return skills;
+}
+
 }  // namespace kestrova

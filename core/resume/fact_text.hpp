@@ -45,4 +45,8 @@ std::string factSlice(std::string_view text, std::size_t begin, std::size_t end)
 std::string factContext(std::string_view text, std::size_t begin, std::size_t end,
                         std::size_t margin);
 
+/// The skills named in a skill item's text, trimmed, empty ones left out: "Python、Go / SQL"
+/// → Python, Go, SQL (parted by "," "，" "、" ";" "；" "/" "|").
+std::vector<std::string> splitSkills(std::string_view text);
+
 }  // namespace kestrova

@@ -53,6 +53,15 @@ void addDocumentMethods(BridgeMethodTable& table, AppState& state) {
         state.setResumeAvatar(*dataUrl);
         return Json(nullptr);
     }};
+    // "加入简历": the archive item or skill the page was offered, shown in the resume.
+    table["resume.addFromArchive"] = {[&state](const Json& args) {
+        const std::optional<ArchiveSource> source = archiveSourceFromJson(anyArg(args, "source"));
+        if (!source) {
+            throw UserError("请求参数无效：source");
+        }
+        orThrow(state.addToResumeFromArchive(*source));
+        return Json(nullptr);
+    }};
     table["resume.resetEditorTheme"] = stateAction(state, &AppState::resetEditorTheme);
     table["resume.undo"] = stateAction(state, &AppState::undoResume);
     // "撤销本次生成": the latest agent run taken back whole; a refusal is a line in the feed.

@@ -102,7 +102,9 @@ TEST_F(AgentSessionTest, TypedRequestRunsInTheBackgroundAndKeepsTheConversation)
 
     const std::vector<std::string> lines = logLines();
     EXPECT_EQ(lines.front(), "user: 突出 Go 经验");
-    EXPECT_EQ(lines.back(), "assistant: 第二次回答");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "assistant: 第二次回答");
+    EXPECT_EQ(lines.back().rfind("jobMatch: ", 0), 0u) << "the job description's match row";
     ASSERT_EQ(server.requests().size(), 2u);
     const Json second = parseJson(server.requests()[1].body).value();
     EXPECT_EQ(second["messages"].size(), 4u) << "system, first request, its answer, second request";
@@ -305,6 +307,27 @@ TEST_F(AgentSessionTest, AFailedOrStoppedRunAddsNoFactCheckRow) {
     for (const AgentEvent& entry : state.agentLog()) {
         EXPECT_NE(entry["type"], "factCheck");
     }
+}
+
+// After the fact check, a finished run ends with how the resume covers the job description
+// (the sample holds a master's degree but no Python); a failed run ends with its error.
+TEST_F(AgentSessionTest, ARunEndsWithTheJobMatchRowAfterTheFactCheck) {
+    state.setJd("任职要求：本科及以上学历；熟悉 Python。");
+    server.enqueue(patchAnswer({{"op", "set_profile"}, {"profile", {{"birthday", "1999-03"}}}}));
+    server.enqueue(ScriptedAnswer::reply("已更新"));
+    session.sendRequest("改生日");
+    session.waitUntilIdle();
+
+    const std::vector<std::string> lines = logLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "factCheck: 事实核对：1 处内容在档案中找不到");
+    EXPECT_EQ(lines.back(), "jobMatch: 岗位匹配：简历覆盖 1/2 项要求，1 项档案中没有");
+    EXPECT_EQ(state.agentLog().back()["match"], state.jobMatch());
+
+    server.enqueue(ScriptedAnswer::respond(500, "{}"));
+    session.sendRequest("再看看");
+    session.waitUntilIdle();
+    EXPECT_EQ(logLines().back(), "error: 模型服务返回 500：服务内部错误");
 }
 
 TEST_F(AgentSessionTest, ATailoringRunIsUndoneAsOneStep) {

@@ -38,7 +38,7 @@ TEST_F(AppStateTest, StartsEmptyWithTheDefaultModelSettingsAndTheme) {
         R"("jd":"","targetCompany":"","targetRole":"",)"
         R"("resume":null,"canUndo":false,"canUndoRun":false,"llm":{"baseUrl":"https://api.deepseek.com",)"
         R"("model":"deepseek-chat","hasApiKey":false,"usable":false},"agentLog":[],"agentBusy":false,)"
-        R"("factCheck":[],"blankItems":[],"seq":0})");
+        R"("factCheck":[],"blankItems":[],"jobMatch":null,"seq":0})");
 }
 
 TEST_F(AppStateTest, SetFileXKeepsTheNameWhenNoneIsGivenAndClearsItForNull) {

@@ -10,7 +10,13 @@ import {
   withReasoning,
 } from './harness/fakeModel.mjs';
 import { TEST_TIMEOUT, assertEventually, launchApp } from './harness/index.mjs';
-import { button, feedRows, openSampleResume, previewName } from './harness/resumePage.mjs';
+import {
+  button,
+  feedRows,
+  openSampleResume,
+  previewName,
+  typeJobDescription,
+} from './harness/resumePage.mjs';
 
 const STEP_LIMIT_TEXT = '已达到最大工具调用步数，请继续在 Agent 窗口微调。';
 const SEND = button('发送');
@@ -29,10 +35,6 @@ async function startWithModel(context, answers) {
   await setModelAddress(app.page, model.baseUrl);
   await openSampleResume(app.page);
   return { app, model };
-}
-
-async function typeJobDescription(page, text) {
-  await page.type('xpath///label[span[normalize-space(.)="岗位描述"]]//textarea', text);
 }
 
 function sendIsDisabled(page) {
@@ -67,7 +69,9 @@ test(
     for (const line of ['· 思考。 1/8', '· 读取档案。', '· 分析职位描述。', '· 更新简历内容。']) {
       assert.ok(rows.includes(line), `the feed shows "${line}": ${JSON.stringify(rows)}`);
     }
-    assert.equal(rows.at(-1), '简历已生成。');
+    // The answer, then how the resume covers the job description.
+    assert.equal(rows.at(-2), '简历已生成。');
+    assert.match(rows.at(-1), /^· 岗位匹配：简历覆盖 \d+\/\d+ 项要求/);
 
     const [first] = model.requests();
     const body = JSON.parse(first.body);

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { TEST_TIMEOUT, launchApp } from './harness/index.mjs';
-import { editResumeJson, openSampleResume } from './harness/resumePage.mjs';
+import { editResumeJson, openSampleResume, typeJobDescription } from './harness/resumePage.mjs';
 
 const SCHEME_BUTTON = 'nav button[aria-label="切换日夜间"]';
 
@@ -104,6 +104,9 @@ test(
       toggles.find((toggle) => toggle.textContent.startsWith('标出待核实内容')).click(),
     );
     await page.waitForSelector('.review-bar button.active');
+    // A job description, so "岗位匹配" shows its figures, tags and groups.
+    await typeJobDescription(page, '岗位要求：熟练使用 SQL；本科及以上学历。');
+    await page.waitForSelector('.match-group');
     assert.deepEqual(await page.evaluate(lowContrastTexts), [], 'the resume page');
     await app.saveScreenshot('contrast-dark-resume-page');
   },

@@ -44,6 +44,11 @@ export async function openSampleResume(page) {
   await page.waitForSelector(PREVIEW_PAGES);
 }
 
+/** Types `text` into the job description ("岗位描述"), after what it holds. */
+export async function typeJobDescription(page, text) {
+  await page.type('xpath///label[span[normalize-space(.)="岗位描述"]]//textarea', text);
+}
+
 /** The text of every row of the agent feed, in order. */
 export function feedRows(page) {
   return page.$$eval('.agent-feed .agent-row', (rows) => rows.map((row) => row.innerText.trim()));

@@ -2,6 +2,7 @@ import { act, fireEvent, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { factClaim } from '../factClaimFixture';
+import { JOB_MATCH } from '../jobMatchFixture';
 import { renderWithCatalog } from '../testCatalog';
 import { AgentPanel } from './AgentPanel';
 import type { AgentPanelProps } from './AgentPanel';
@@ -237,6 +238,29 @@ describe('AgentPanel fact check', () => {
       ['数字', '45%', '工作经历 · 第 1 条 · 第 2 点', '接口延迟降低45%，用户满意'],
       ['日期', '1999-03', '个人信息'],
     ]);
+  });
+});
+
+describe('AgentPanel job match', () => {
+  it("shows one closed row that opens to the match's groups, with nothing that writes", () => {
+    const message = '岗位匹配：简历覆盖 3/8 项要求，2 项档案中没有';
+    renderPanel({ events: [...LOG, { type: 'jobMatch', message, match: JOB_MATCH }] });
+    const toggle = screen.getByRole('button', { name: `· ${message} ▸` });
+    expect(document.querySelector('.match-groups')).toBeNull();
+
+    fireEvent.click(toggle);
+    expect(toggle.getAttribute('aria-expanded')).toBe('true');
+    const groups = [...document.querySelectorAll('.agent-feed .match-group-title')];
+    expect(groups.map((title) => title.textContent)).toEqual([
+      '简历已体现',
+      '档案有、简历未写',
+      '档案中没有',
+    ]);
+    expect(screen.getByRole('list', { name: '档案有、简历未写' }).textContent).toContain(
+      '专业技能 · 编程语言：Python、SQL',
+    );
+    // The feed records the run; adding from the archive is the resume page's.
+    expect(screen.queryByRole('button', { name: /加入简历/ })).toBeNull();
   });
 });
 

@@ -5,6 +5,7 @@ import { BusyIndicator } from '../kit/BusyIndicator';
 import { useCatalog } from '../state/catalog';
 
 import { FactCheckRow } from './FactCheckRow';
+import { JobMatchRow } from './JobMatchRow';
 import { buildFeedRows } from './formatLogLine';
 import type { FeedRow } from './formatLogLine';
 import type { AgentEvent } from '../bridge';
@@ -158,6 +159,9 @@ function Feed({ rows, busy }: FeedProps) {
         if (row.kind === 'reasoning') return <ReasoningRow key={position} text={row.text} />;
         if (row.kind === 'factCheck') {
           return <FactCheckRow key={position} text={row.text} claims={row.claims} />;
+        }
+        if (row.kind === 'jobMatch') {
+          return <JobMatchRow key={position} text={row.text} match={row.match} />;
         }
         if (row.kind === 'answer') {
           return (

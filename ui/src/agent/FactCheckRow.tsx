@@ -1,6 +1,5 @@
-import { useState } from 'react';
-
 import type { FactClaim } from '../bridge';
+import { OpeningRow } from './OpeningRow';
 
 const KIND_LABELS: Readonly<Record<string, string>> = {
   figure: '数字',
@@ -22,31 +21,20 @@ export function claimPlace(claim: FactClaim): string {
 
 /** The fact check after a run: one line that opens to the claims the archive does not hold. */
 export function FactCheckRow({ text, claims }: { text: string; claims: readonly FactClaim[] }) {
-  const [open, setOpen] = useState(false);
   return (
-    <div className="agent-row agent-fact-check">
-      <button
-        type="button"
-        className="agent-fact-toggle"
-        aria-expanded={open}
-        onClick={() => setOpen(!open)}
-      >
-        {`· ${text} ${open ? '▾' : '▸'}`}
-      </button>
-      {open && (
-        <ul className="agent-fact-list">
-          {claims.map((claim, index) => (
-            <li key={index}>
-              <span className="agent-fact-kind">{KIND_LABELS[claim.kind] ?? claim.kind}</span>
-              <strong className="agent-fact-text">{claim.text}</strong>
-              <span className="agent-fact-place">{claimPlace(claim)}</span>
-              {claim.context !== '' && claim.context !== claim.text && (
-                <div className="agent-fact-context">{claim.context}</div>
-              )}
-            </li>
-          ))}
-        </ul>
-      )}
-    </div>
+    <OpeningRow className="agent-fact-check" toggleClassName="agent-fact-toggle" text={text}>
+      <ul className="agent-fact-list">
+        {claims.map((claim, index) => (
+          <li key={index}>
+            <span className="agent-fact-kind">{KIND_LABELS[claim.kind] ?? claim.kind}</span>
+            <strong className="agent-fact-text">{claim.text}</strong>
+            <span className="agent-fact-place">{claimPlace(claim)}</span>
+            {claim.context !== '' && claim.context !== claim.text && (
+              <div className="agent-fact-context">{claim.context}</div>
+            )}
+          </li>
+        ))}
+      </ul>
+    </OpeningRow>
   );
 }

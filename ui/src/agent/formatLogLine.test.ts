@@ -1,14 +1,16 @@
 import { describe, expect, it } from 'vitest';
 
 import { factClaim } from '../factClaimFixture';
+import { JOB_MATCH } from '../jobMatchFixture';
 import { buildFeedRows, formatLogLine } from './formatLogLine';
 import type { FeedRow } from './formatLogLine';
 import { testCatalog } from '../testCatalog';
-import type { AgentEvent } from '../bridge';
+import type { AgentEvent, JobMatch } from '../bridge';
 
 const tool = (name: string): AgentEvent => ({ type: 'tool', name, args: {}, result: 'ok' });
 
 const CLAIM = factClaim();
+const MATCH_LINE = '岗位匹配：简历覆盖 3/8 项要求，2 项档案中没有';
 const LABELS = testCatalog.toolLabels;
 
 // event, its log line, its feed row (null: no row)
@@ -72,6 +74,18 @@ const CASES: [string, AgentEvent, string | null, FeedRow | null][] = [
     { type: 'factCheck', message: '事实核对：1 处内容在档案中找不到', claims: [CLAIM] },
     null,
     { kind: 'factCheck', text: '事实核对：1 处内容在档案中找不到', claims: [CLAIM] },
+  ],
+  [
+    'a job match has no log line but a row of its own that carries the record',
+    { type: 'jobMatch', message: MATCH_LINE, match: JOB_MATCH },
+    null,
+    { kind: 'jobMatch', text: MATCH_LINE, match: JOB_MATCH },
+  ],
+  [
+    'a job match without its list still has its row',
+    { type: 'jobMatch', message: MATCH_LINE } as unknown as AgentEvent,
+    null,
+    { kind: 'jobMatch', text: MATCH_LINE, match: { requirements: [] } as unknown as JobMatch },
   ],
   [
     "a model's reasoning has no log line but a row of its own that keeps its line breaks",

@@ -1,4 +1,4 @@
-import type { AgentEvent, FactClaim } from '../bridge';
+import type { AgentEvent, FactClaim, JobMatch } from '../bridge';
 
 /** The feed's line for each call of a tool, by the tool's name (the core's catalogue). */
 export type ToolLabels = Readonly<Record<string, string>>;
@@ -21,7 +21,7 @@ function isStep(event: AgentEvent): boolean {
 
 /**
  * One line for an event of the agent log, or null for unknown types and those drawn as rows of
- * their own ("user", "reasoning", "factCheck"). A tool shows its label from `labels`.
+ * their own ("user", "reasoning", "factCheck", "jobMatch"). A tool shows its label from `labels`.
  */
 export function formatLogLine(event: AgentEvent, labels: ToolLabels): string | null {
   switch (event.type) {
@@ -40,15 +40,16 @@ export function formatLogLine(event: AgentEvent, labels: ToolLabels): string | n
 
 /**
  * A row of the agent feed: the user's request, an answer, one small progress line, a thinking
- * model's reasoning under its step, which opens to the text, or the fact check after a run,
- * which opens to its list of claims.
+ * model's reasoning under its step, which opens to the text, the fact check after a run, which
+ * opens to its list of claims, or the job match after a run, which opens to its requirements.
  */
 export type FeedRow =
   | { kind: 'user'; text: string }
   | { kind: 'answer'; text: string }
   | { kind: 'progress'; text: string; failed?: boolean }
   | { kind: 'reasoning'; text: string }
-  | { kind: 'factCheck'; text: string; claims: FactClaim[] };
+  | { kind: 'factCheck'; text: string; claims: FactClaim[] }
+  | { kind: 'jobMatch'; text: string; match: JobMatch };
 
 /**
  * The feed's rows, in log order; events without a line have no row. Every progress row begins
@@ -67,6 +68,10 @@ export function buildFeedRows(events: readonly AgentEvent[], labels: ToolLabels)
     } else if (event.type === 'factCheck') {
       const claims = Array.isArray(event.claims) ? event.claims : [];
       rows.push({ kind: 'factCheck', text: event.message, claims });
+    } else if (event.type === 'jobMatch') {
+      // A record without its list still shows its line.
+      const requirements = Array.isArray(event.match?.requirements) ? event.match.requirements : [];
+      rows.push({ kind: 'jobMatch', text: event.message, match: { ...event.match, requirements } });
     } else {
       const line = formatLogLine(event, labels);
       if (line === null) continue;

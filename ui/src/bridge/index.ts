@@ -2,6 +2,7 @@
 export type * from './types/agent';
 export type * from './types/archive';
 export type * from './types/marks';
+export type * from './types/match';
 export type * from './types/resume';
 export type * from './types/state';
 export type { Host, HostEvents, HostEventType, HostListener } from './client';

@@ -1,5 +1,6 @@
 import type { FileX } from './types/archive';
 import type { ResumeDiff } from './types/marks';
+import type { ArchiveSource } from './types/match';
 import type { Theme } from './types/resume';
 import type { FlowOutcome } from './archive';
 import type { Host } from './client';
@@ -136,6 +137,12 @@ export function resumeMethods(client: Host) {
      */
     openArchive: (archive: FileX, name: string) =>
       client.call<null>('resume.openArchive', { archive, name }),
+    /**
+     * "加入简历": the archive item or skill that holds a requirement, shown in the resume as one
+     * version to go back to; the archive is only read. Rejects with the core's refusal.
+     */
+    addFromArchive: (source: ArchiveSource) =>
+      client.call<null>('resume.addFromArchive', { source }),
     undo: () => client.call<null>('resume.undo'),
     /**
      * "撤销本次生成": the resume as before the latest agent run, its versions dropped as one

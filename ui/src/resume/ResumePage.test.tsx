@@ -1,9 +1,10 @@
-import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { AppStateProvider } from '../state/AppState';
 import type { FileX, ResumeDocument } from '../bridge';
 import { host } from '../bridge';
+import { JOB_MATCH } from '../jobMatchFixture';
 import type { FakeHandler } from '../testHost';
 import { fakeHost } from '../testHost';
 import { JsonEditorCard } from './JsonEditorCard';
@@ -181,6 +182,15 @@ describe('ResumePage', () => {
       await waitFor(() => expect(core.argsOf(method)).toEqual([{ text }]));
     }
     expect(screen.getByLabelText<HTMLTextAreaElement>('岗位描述').rows).toBe(7);
+  });
+
+  it("shows the state's job match under the job inputs, and how to start without one", async () => {
+    renderPage(null, null, { 'app.state': () => ({ resume: current, jobMatch: JOB_MATCH }) });
+    await screen.findByText('简历覆盖 3/8 项要求');
+    cleanup();
+    renderPage(null);
+    await screen.findByText('未加载');
+    expect(screen.getByText('粘贴岗位描述后显示匹配情况')).toBeTruthy();
   });
 });
 

@@ -10,6 +10,7 @@ import { ExportBanner, useExportOutcome } from './ExportBanner';
 import { FitToOnePage } from './FitToOnePage';
 import { useUnsavedGuard } from '../kit/unsavedGuard';
 import { agentApi, messageOf, resumeApi } from '../bridge';
+import { JobMatchPanel } from './JobMatchPanel';
 import { JsonEditorCard } from './JsonEditorCard';
 import { ResumeEditCard } from './ResumeEditCard';
 import { ResumeLibraryDialog } from './ResumeLibraryDialog';
@@ -30,9 +31,9 @@ export const PREVIEW_FAILED =
   '预览无法显示这份简历，简历内容没有丢失。可以回到上一步，或在「JSON 编辑」中修正。';
 
 /**
- * The resume page: a control pane with the archive, the job inputs and the agent, beside the
- * work area with the editing card, the JSON editor and the preview. Open dialogs and the JSON
- * editor are page-local and start closed on every visit; everything else is app state.
+ * The resume page: a control pane with the archive, the job inputs, their match and the agent,
+ * beside the work area with the editing card, the JSON editor and the preview. Open dialogs and
+ * the JSON editor are page-local and start closed on every visit; everything else is app state.
  */
 interface ResumePageProps {
   /** The agent's panel, drawn under the job description. */
@@ -113,6 +114,7 @@ export function ResumePage({ agentPanel }: ResumePageProps) {
               <SyncedTextArea rows={7} value={state.jd} onCommit={resumeApi.setJd} />
             </label>
           </div>
+          <JobMatchPanel match={state.jobMatch} />
           {agentPanel}
         </aside>
         <div className="part-b">

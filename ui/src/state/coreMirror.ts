@@ -20,6 +20,7 @@ export const EMPTY_CORE_MIRROR: CoreMirror = {
   agentBusy: false,
   factCheck: [],
   blankItems: [],
+  jobMatch: null,
   seq: 0,
 };
 

@@ -1,6 +1,7 @@
 import type { AgentEvent } from './agent';
 import type { ArchiveSection, FileX, Profile, SectionItem } from './archive';
 import type { FactClaim } from './marks';
+import type { JobMatch } from './match';
 import type { BlankItemPlaces, ResumeDocument, Theme } from './resume';
 
 /** The model settings as the page sees them: the key stays in the core. */
@@ -48,6 +49,8 @@ export interface CoreMirror {
   factCheck: FactClaim[];
   /** The current resume's blank items, which the preview leaves out. */
   blankItems: BlankItemPlaces[];
+  /** How the resume and the archive cover the job description; null without one or an archive. */
+  jobMatch: JobMatch | null;
   /** The number of the latest core change the mirror holds (the snapshot's, then each event's). */
   seq: number;
 }
