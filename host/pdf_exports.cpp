@@ -9,8 +9,8 @@
 
 namespace kestrova::host {
 
-int PdfExports::expect(std::vector<std::string> previewPages) {
-    m_pending.emplace(++m_lastId, std::move(previewPages));
+int PdfExports::expect(PrintedDocument document, std::vector<std::string> previewPages) {
+    m_pending = PendingPrint{++m_lastId, document, std::move(previewPages)};
     return m_lastId;
 }
 
@@ -18,7 +18,7 @@ void PdfExports::finish(const QString& path, bool success) {
     if (!m_pending) {
         return;  // a print that no export of the page started
     }
-    auto [id, previewPages] = std::move(*m_pending);
+    auto [id, document, previewPages] = std::move(*m_pending);
     m_pending.reset();
     if (path.isEmpty() || !success) {
         // A failed write is also shown in the host's own message box.
@@ -31,7 +31,7 @@ void PdfExports::finish(const QString& path, bool success) {
     m_files[id] = path;
     const QByteArray file = path.toUtf8();
     std::function<Json()> finishing = pdfExportFinisher(
-        m_core.state(), std::u8string(file.begin(), file.end()), std::move(previewPages));
+        m_core.state(), document, std::u8string(file.begin(), file.end()), std::move(previewPages));
     // Reading a PDF back takes a moment per page: not on the window's thread.
     QThreadPool::globalInstance()->start([this, id, finishing = std::move(finishing)] {
         Json result = finishing();

@@ -1,6 +1,7 @@
 #!/usr/bin/env node
-// How faithfully an exported PDF reads back, through the real program: the sample resume and
-// a three-page one, in every template and every font of the selector. For each export it
+// How faithfully an exported PDF reads back, through the real program: the sample resume, a
+// three-page one and the sample's cover letter (printed from the letter view), in every template
+// and every font of the selector. For each export it
 // prints words recalled (%), words out of reading order, pages of the preview against the
 // PDF, links on the pages against link annotations in the file, whether every font is
 // embedded, and seconds per page from the click to the written file (the time the save
@@ -9,6 +10,7 @@
 // independent extractor, poppler's pdftotext, so that the check is not its own only judge.
 //
 //   node bench/fidelity/fidelity.mjs [--kestrova PATH] [--check PATH] [--keep FOLDER]
+//                                    [--only sample|long|letter]
 
 import { execFile } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
@@ -21,7 +23,13 @@ import { answerFileDialog } from '../../tests/e2e/harness/fileDialog.mjs';
 import { PREVIEW_PAGES } from '../../tests/e2e/harness/resumePage.mjs';
 import { waitFor } from '../../tests/e2e/harness/wait.mjs';
 import { machineLine } from '../preview/figures.mjs';
-import { button, openSampleResume, resizeResume, startProgram } from '../preview/resumePage.mjs';
+import {
+  button,
+  openSampleResume,
+  resizeResume,
+  setResume,
+  startProgram,
+} from '../preview/resumePage.mjs';
 
 const run = promisify(execFile);
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -35,6 +43,23 @@ const TEMPLATES = [
 // The font selector's options, by label (ui/src/resume/model.ts).
 const FONTS = ['文鼎 UMing', '水木黑体', '霞鹜晰黑', '粗柳仿新24X'];
 const CLICK_DELAY_MS = 300;
+// The letter view's pages: the letter is printed from them, not from the resume preview.
+const LETTER_PAGES = '#letter-print-root > .rv-page';
+// A letter of four paragraphs made of the sample archive's own facts (so the export check asks
+// no question), with Latin words, figures and dates among the Chinese text.
+const SAMPLE_LETTER = {
+  recipient: { company: '示例科技有限公司', role: '研究助理', person: '招聘负责人' },
+  date: '2026年7月21日',
+  salutation: '尊敬的招聘负责人：',
+  paragraphs: [
+    '您好！我在示例师范大学完成硕士学业，专业为示例专业，希望应聘示例科技有限公司的研究助理岗位。',
+    '2024.07 至 2025.03，我在示例研究院担任研究助理，参与示例课题的资料调研、实验记录与阶段性汇报，整理文献与实验日志，形成可复用纪要。',
+    '我还独立完成了个人项目 Kestrova：设计档案与简历双层结构，实现预览分页、主题预设与导出 PDF，并支持导入既有文档并映射为结构化档案。',
+    '我重视沟通、落地与持续改进，期待有机会当面交流。',
+  ],
+  closing: '此致\n敬礼',
+  signature: '姓名',
+};
 const BETWEEN_EXPORTS_MS = 1_500;
 
 function readOptions() {
@@ -43,15 +68,29 @@ function readOptions() {
       kestrova: { type: 'string' },
       check: { type: 'string', default: path.join(repoRoot, 'build/bin/bench_fidelity_check') },
       keep: { type: 'string' },
+      only: { type: 'string' },
     },
   });
-  return { binary: values.kestrova, check: path.resolve(values.check), keep: values.keep };
+  return {
+    binary: values.kestrova,
+    check: path.resolve(values.check),
+    keep: values.keep,
+    only: values.only,
+  };
 }
 
-/** The text and the links of every preview page, as the export hands them to the check. */
-function previewFigures(page) {
-  return page.$$eval(PREVIEW_PAGES, (sheets) => ({
-    pages: sheets.map((sheet) => sheet.textContent),
+/**
+ * The text and the links of every page at `pages`, as the export hands them to the check:
+ * without the editing aids (`data-no-export`, such as the letter's "添加段落"), which are not
+ * printed.
+ */
+function previewFigures(page, pages) {
+  return page.$$eval(pages, (sheets) => ({
+    pages: sheets.map((sheet) => {
+      const printed = sheet.cloneNode(true);
+      for (const aid of printed.querySelectorAll('[data-no-export]')) aid.remove();
+      return printed.textContent;
+    }),
     links: sheets.reduce((sum, sheet) => sum + sheet.querySelectorAll('a[href]').length, 0),
   }));
 }
@@ -132,8 +171,8 @@ async function pdftotextRecall(file, pages) {
   return (100 * inOrder(expected, words(stdout))) / Math.max(expected.length, 1);
 }
 
-async function measureExport(app, options, folder, name) {
-  const preview = await previewFigures(app.page);
+async function measureExport(app, options, folder, name, pages) {
+  const preview = await previewFigures(app.page, pages);
   const file = path.join(folder, `${name}.pdf`);
   const seconds = await exportOnce(app, file);
   const pagesFile = path.join(folder, `${name}.json`);
@@ -167,15 +206,23 @@ async function main() {
     for (const [resumeName, pages] of [
       ['sample', 0],
       ['long', 3],
+      ['letter', 0],
     ]) {
-      if (pages > 0) await resizeResume(app.page, sample, pages);
+      if (options.only !== undefined && options.only !== resumeName) continue;
+      if (resumeName === 'long') await resizeResume(app.page, sample, pages);
+      const printedPages = resumeName === 'letter' ? LETTER_PAGES : PREVIEW_PAGES;
+      if (resumeName === 'letter') {
+        await setResume(app.page, { ...sample, coverLetter: SAMPLE_LETTER });
+        await app.page.click(button('求职信'));
+        await app.page.waitForSelector(printedPages);
+      }
       for (const [label, templateId] of TEMPLATES) {
         await app.page.click(button(label));
-        await app.page.waitForSelector(`${PREVIEW_PAGES}.rv-template-${templateId}`);
+        await app.page.waitForSelector(`${printedPages}.rv-template-${templateId}`);
         for (const [fontIndex, font] of FONTS.entries()) {
           await chooseFont(app.page, font);
           const name = `${resumeName}-${templateId}-${fontIndex}`;
-          const figures = await measureExport(app, options, folder, name);
+          const figures = await measureExport(app, options, folder, name, printedPages);
           rows.push({ resume: resumeName, template: templateId, font, ...figures });
           console.error(`${name}: ${JSON.stringify(figures)}`);
         }

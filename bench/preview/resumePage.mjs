@@ -107,6 +107,16 @@ async function replaceResume(page, document) {
   return pageCount(page);
 }
 
+/**
+ * Makes `document` the current resume through the JSON editor, as a user pasting it would, and
+ * leaves the editor closed.
+ */
+export async function setResume(page, document) {
+  await page.click(button('JSON 编辑'));
+  await replaceResume(page, document);
+  await closeJsonEditor(page);
+}
+
 /** `sample` with `entries` entries spread in turn over its repeated sections, cycling theirs. */
 function withEntries(sample, entries) {
   const repeated = sample.content.sections.filter(

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "agent/jd_scanners.hpp"
+#include "resume/cover_letter.hpp"
 #include "resume/diagnostics.hpp"
 #include "resume/patch.hpp"
 #include "util/json_access.hpp"
@@ -18,6 +19,7 @@ constexpr const char* kNoResume = "尚无简历文档";
 constexpr const char* kNoResumeToPatch = "尚无简历文档，请先从档案初始化";
 constexpr const char* kNoArchive = "未加载档案";
 constexpr const char* kEmptyJd = "职位描述为空";
+constexpr const char* kLetterThroughItsTool = "求职信请用 set_cover_letter 写入。";
 
 // --- Argument schemas, as the model reads them -------------------------------------------
 
@@ -61,6 +63,25 @@ Json patchSchema() {
         {"document", typed("object")},
     };
     return objectSchema(Json{{"patch", std::move(patch)}}, Json::array({"patch"}));
+}
+
+Json coverLetterSchema() {
+    Json recipient = objectSchema(Json{{"company", described("string", "目标公司")},
+                                       {"role", described("string", "目标岗位")},
+                                       {"person", described("string", "可选，收信人姓名")}},
+                                  Json::array({"company", "role"}));
+    Json paragraphs = listOf("string");
+    paragraphs["description"] = "正文段落，3 至 5 段为宜（最多 8 段），纯文本";
+    paragraphs["minItems"] = 1;
+    paragraphs["maxItems"] = 8;
+    return objectSchema(
+        Json{{"recipient", std::move(recipient)},
+             {"date", described("string", "可选，默认今天（如 2026年7月21日）")},
+             {"salutation", described("string", "称呼，如 尊敬的招聘负责人：")},
+             {"paragraphs", std::move(paragraphs)},
+             {"closing", described("string", "结尾敬语，如 此致 敬礼")},
+             {"signature", described("string", "署名：档案中的姓名")}},
+        Json::array({"recipient", "salutation", "paragraphs", "closing", "signature"}));
 }
 
 constexpr const char* kPatchToolDescription =
@@ -158,6 +179,9 @@ public:
         if (!patch.ok()) {
             return textResult(patch.error(), true);
         }
+        if (textMember(patch.value(), "op") == kSetCoverLetterOp) {
+            return textResult(kLetterThroughItsTool, true);
+        }
         const std::optional<ResumeDocument> next = apply(patch.value());
         if (!next) {
             return textResult(kNoResumeToPatch, true);
@@ -211,6 +235,21 @@ public:
         const ResumeDocument resume = m_host.getResume();
         return resume.is_null() ? textResult(kNoResume, true)
                                 : jsonResult(diagnosticsToJson(diagnoseResume(resume)));
+    }
+
+    ToolResult setCoverLetter(const Json& args) const {
+        if (m_host.getResume().is_null()) {
+            return textResult(kNoResumeToPatch, true);
+        }
+        Result<Json> letter = coverLetterFromToolArguments(args, m_clock);
+        if (!letter.ok()) {
+            return textResult(letter.error(), true);
+        }
+        const std::size_t paragraphs = letter.value()["paragraphs"].size();
+        if (!apply(Json{{"op", kSetCoverLetterOp}, {"coverLetter", std::move(letter).value()}})) {
+            return textResult(kNoResumeToPatch, true);
+        }
+        return textResult("已写入求职信（" + std::to_string(paragraphs) + " 段）");
     }
 
     ToolResult exportPdf() const {
@@ -282,6 +321,8 @@ ToolRegistry createResumeTools(ResumeToolHost host, const Clock& clock) {
                            bindNoArgs(&ResumeTools::validateResume)});
     registry.registerTool({"export_pdf", "导出 PDF。", "触发导出 PDF（调用应用打印/另存链路）",
                            objectSchema(), bindNoArgs(&ResumeTools::exportPdf)});
+    registry.registerTool({"set_cover_letter", "写入求职信。", "写入或替换与简历配套的求职信",
+                           coverLetterSchema(), bind(&ResumeTools::setCoverLetter)});
     return registry;
 }
 

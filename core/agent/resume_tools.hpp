@@ -10,8 +10,9 @@
 #include "util/result.hpp"
 #include "util/time.hpp"
 
-// The eleven tools through which the agent reads the archive, the JD and the resume, and
-// changes the resume. The archive is the source of facts: no tool writes to it.
+// The twelve tools through which the agent reads the archive, the JD and the resume, and
+// changes the resume and its cover letter. The archive is the source of facts: no tool writes to
+// it.
 namespace kestrova {
 
 /// The callbacks through which the tools reach the application's state. Each reads the
@@ -42,8 +43,8 @@ inline constexpr const char* AVATAR_MARKER = "（头像图片未发送；保留�
 
 /// A registry holding, in this order, read_filex, parse_jd, get_match_report, get_resume,
 /// get_section, apply_resume_patch, list_sections, reorder_sections, toggle_section,
-/// validate_resume and export_pdf over `host`. Patches are stamped with `clock`'s time;
-/// `clock` must outlive the registry.
+/// validate_resume, export_pdf and set_cover_letter over `host`. Patches, and the date of a
+/// letter given without one, come from `clock`'s time; `clock` must outlive the registry.
 ToolRegistry createResumeTools(ResumeToolHost host, const Clock& clock);
 
 }  // namespace kestrova

@@ -95,6 +95,20 @@ std::vector<Skill> makeSkills() {
          "导出前校验并协助导出 PDF",
          {"validate_resume", "export_pdf"},
          "先 validate_resume，若有 error 级别问题先告知用户；用户确认后再 export_pdf。"},
+        {"cover_letter",
+         "求职信",
+         "根据档案事实与职位要求写一页求职信",
+         {"read_filex", "parse_jd", "get_resume", "set_cover_letter"},
+         lines({"你是求职信写手。先 read_filex 读取档案事实，再 parse_jd 取得职位描述的主要要求，"
+                "get_resume 了解当前简历的语言与侧重。",
+                "写一封不超过一页的求职信，写给目标公司的目标岗位：正文 3 至 5 段短段落，"
+                "每段把职位描述的一项主要要求对应到档案中的证据（经历、项目、数字），"
+                "名称与数字照档案原样写出。",
+                "使用简历所用的语言。严禁写入档案中没有的事实；档案未体现的要求不要声称具备。"
+                "语气冷静、具体，不写空泛的自我评价，不用 Markdown 与符号装饰。",
+                "不知道收信人姓名时，称呼写「尊敬的招聘负责人：」；署名用档案中的姓名。"
+                "只用 set_cover_letter 写入求职信，不要改动简历本身。",
+                "完成后用一两句话告诉用户这封信覆盖了职位的哪些要求。"})},
     };
 }
 
@@ -116,6 +130,7 @@ const std::vector<Route>& routes() {
          {"tone_adjust", "resume_style_car"}},
         {{"导出", "pdf", "检查", "校验"}, {"export_assist"}},
         {{"自定义"}, {"resume_generate", "resume_style_car"}},
+        {{"求职信", "自荐信", "cover letter"}, {"cover_letter"}},
     };
     return table;
 }

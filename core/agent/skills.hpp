@@ -22,7 +22,7 @@ struct Skill {
 /// The skills chosen for one request, in the order their blocks appear in the system message.
 using SkillList = std::vector<const Skill*>;
 
-/// The eight skills, in the order their blocks would appear in a system message.
+/// The nine skills, in the order their blocks would appear in a system message.
 extern const std::vector<Skill> SKILLS;
 
 /// The skills of a full generation, in this order.

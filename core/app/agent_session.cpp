@@ -110,6 +110,19 @@ SendOutcome AgentSession::sendRequest(const std::string& input) {
     return {};
 }
 
+void AgentSession::askForCoverLetter(const char* request) {
+    if (m_state.agentBusy() || m_closing->load()) {
+        return;
+    }
+    if (m_state.fileX().is_null()) {
+        m_state.pushAgentEvent(messageEvent("assistant", NO_ARCHIVE_MESSAGE));
+    } else if (!isLlmConfigValid(m_state.llm())) {
+        m_state.pushAgentEvent(messageEvent("assistant", NO_MODEL_FOR_COVER_LETTER_MESSAGE));
+    } else {
+        sendRequest(request);
+    }
+}
+
 void AgentSession::buildPlainly(const char* notice) {
     m_state.clearAgentLog();
     m_state.pushAgentEvent(messageEvent("assistant", notice));

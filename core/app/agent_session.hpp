@@ -32,6 +32,14 @@ inline constexpr const char* NO_TARGET_MESSAGE = "无特定岗位，根据档案
 inline constexpr const char* NO_MODEL_MESSAGE =
     "未配置有效模型，根据档案生成简历。请在帮助窗口中配置。";
 inline constexpr const char* NO_PREVIEW_MESSAGE = "未找到简历预览";
+/// "写求职信" and "缩短到一页": the typed requests they run (each routed to the skill
+/// cover_letter alone: the shortening names no word that would route to a skill rewriting the
+/// resume), and their notice without a valid model.
+inline constexpr const char* WRITE_COVER_LETTER_REQUEST = "写求职信";
+inline constexpr const char* SHORTEN_COVER_LETTER_REQUEST =
+    "请把求职信压到一页以内：删去重复和空泛的句子，只保留最有力的事实，不要加入档案中没有的内容。";
+inline constexpr const char* NO_MODEL_FOR_COVER_LETTER_MESSAGE =
+    "写求职信需要先配置模型，请在帮助窗口中配置。";
 /// The export tool's answer when the page did not finish an export it was asked for in time.
 inline constexpr const char* EXPORT_NOT_ANSWERED_MESSAGE = "页面没有完成导出请求，已停止等待";
 /// The page answers once the user has chosen a file and the written PDF is checked; this
@@ -79,6 +87,13 @@ public:
     /// for the agent runs on a worker thread while the state's agentBusy is set. Does
     /// nothing while a run is in progress.
     SendOutcome sendRequest(const std::string& input);
+
+    /// The buttons "写求职信" and "缩短到一页": the typed request `request`
+    /// (WRITE_COVER_LETTER_REQUEST or SHORTEN_COVER_LETTER_REQUEST), after a resume is built
+    /// when there is none. Without an archive it only logs NO_ARCHIVE_MESSAGE, without a valid
+    /// model only NO_MODEL_FOR_COVER_LETTER_MESSAGE (the resume is not rebuilt, unlike a send).
+    /// Does nothing while a run is in progress.
+    void askForCoverLetter(const char* request);
 
     /// The page's answer to the export `id`: the result word, or the failure's message, which
     /// the model reads; and `note`, the line for the user (where the file went, what its check

@@ -2,6 +2,7 @@
 
 #include "archive/archive_edits.hpp"
 #include "archive/document_shape.hpp"
+#include "resume/cover_letter.hpp"
 #include "resume/diagnostics.hpp"
 #include "resume/fact_guard.hpp"
 #include "util/text.hpp"
@@ -335,8 +336,9 @@ void AppState::update(const std::function<void(Json& changes)>& change) {
     const std::lock_guard lock(m_mutex);
     Json changes = Json::object();
     change(changes);
+    // The job description is checked with the letter: what it asks for is no claim there.
     if (changes.contains("resume") || changes.contains("fileX") ||
-        changes.contains("fileXChange")) {
+        changes.contains("fileXChange") || changes.contains("jd")) {
         refreshFactCheckLocked(changes);
     }
     if (changes.contains("resume") || changes.contains("fileX") ||
@@ -372,11 +374,16 @@ Json AppState::factCheck() const {
 }
 
 // A fraction of a millisecond for a three-page resume, so it is worked out on every change.
+// The resume's claims come first, then its cover letter's.
 void AppState::refreshFactCheckLocked(Json& changes) {
-    Json verdict = m_resume.is_object() && m_fileX.is_object()
-                       ? factClaimsToJson(findUnsupportedClaims(m_resume, m_fileX))
-                       : Json::array();
-    setMember(m_factCheck, std::move(verdict), changes, "factCheck");
+    std::vector<FactClaim> claims;
+    if (m_resume.is_object() && m_fileX.is_object()) {
+        claims = findUnsupportedClaims(m_resume, m_fileX);
+        const std::vector<FactClaim> letterClaims =
+            findUnsupportedLetterClaims(coverLetterOf(m_resume), m_fileX, m_jd);
+        claims.insert(claims.end(), letterClaims.begin(), letterClaims.end());
+    }
+    setMember(m_factCheck, factClaimsToJson(claims), changes, "factCheck");
 }
 
 // --- "岗位匹配" --------------------------------------------------------------------------

@@ -232,8 +232,9 @@ public:
 
     // --- The fact guard's verdict --------------------------------------------------------
     /// The claims of the current resume that the current archive does not hold
-    /// (factClaimsToJson), worked out again whenever either changes; an empty list without
-    /// a resume or an archive.
+    /// (factClaimsToJson), then those of its cover letter (findUnsupportedLetterClaims, with
+    /// the job description), worked out again whenever the resume, the archive or the job
+    /// description changes; an empty list without a resume or an archive.
     Json factCheck() const;
 
     // --- "岗位匹配" -------------------------------------------------------------------------

@@ -8,11 +8,14 @@
 #include "formats/export_file.hpp"
 #include "formats/json_resume.hpp"
 #include "formats/markdown.hpp"
+#include "resume/cover_letter.hpp"
 #include "resume/export_check.hpp"
+#include "resume/fact_guard.hpp"
 #include "resume/pdf_export.hpp"
 #include "util/file.hpp"
 #include "util/json_access.hpp"
 #include "util/result.hpp"
+#include "util/text.hpp"
 
 namespace kestrova {
 
@@ -20,6 +23,8 @@ namespace {
 
 constexpr const char* kNoResume = "无简历可导出";
 constexpr const char* kNoArchive = "没有可导出的档案";
+constexpr const char* kNoLetter = "无求职信可导出";
+constexpr const char* kLetterTitle = "求职信";
 
 // Asks where to write `bytes` and writes them there (atomically): {"path"}, or null when the
 // user cancelled.
@@ -42,13 +47,29 @@ Json copyToClipboard(ExportServices& services, const std::string& text, std::str
     return Json{{"message", std::move(message)}, {"characters", characters}};
 }
 
-Json printPdf(const ExportJob& job, ExportServices& services) {
-    return Json{{"id", services.expectPdfPrint(job.previewPages)}, {"title", job.fileStem}};
+Json print(PrintedDocument document, const ExportJob& job, ExportServices& services) {
+    return Json{{"id", services.expectPdfPrint(document, job.previewPages)},
+                {"title", job.fileStem}};
 }
 
+Json printPdf(const ExportJob& job, ExportServices& services) {
+    return print(PrintedDocument::Resume, job, services);
+}
+
+Json printLetterPdf(const ExportJob& job, ExportServices& services) {
+    return print(PrintedDocument::CoverLetter, job, services);
+}
+
+const SaveDialogRequest kWordDialog{"导出 Word", "Word (*.docx)", ".docx"};
+
 Json writeWord(const ExportJob& job, ExportServices& services) {
-    static const SaveDialogRequest dialog{"导出 Word", "Word (*.docx)", ".docx"};
-    return saveThroughDialog(services, dialog, job.fileStem, resumeToDocx(job.document).value());
+    return saveThroughDialog(services, kWordDialog, job.fileStem,
+                             resumeToDocx(job.document).value());
+}
+
+Json writeLetterWord(const ExportJob& job, ExportServices& services) {
+    return saveThroughDialog(services, kWordDialog, job.fileStem,
+                             letterToDocx(job.document).value());
 }
 
 Json writeJsonResume(const ExportJob& job, ExportServices& services) {
@@ -68,13 +89,17 @@ Json copyPlainText(const ExportJob& job, ExportServices& services) {
     return copyToClipboard(services, resumeToPlainText(job.document), "已复制为文本");
 }
 
+Json copyLetterText(const ExportJob& job, ExportServices& services) {
+    return copyToClipboard(services, letterToPlainText(job.document), "已复制为文本");
+}
+
 const std::vector<ExportFormat>& registry() {
     static const std::vector<ExportFormat> formats{
-        {"pdf", ExportKind::Document, false, true, printPdf},
-        {"word", ExportKind::Document, false, false, writeWord},
-        {"jsonResume", ExportKind::Data, true, false, writeJsonResume},
-        {"text", ExportKind::Data, false, false, copyPlainText},
-        {"markdown", ExportKind::Data, false, false, copyMarkdown},
+        {"pdf", ExportKind::Document, false, true, printPdf, printLetterPdf},
+        {"word", ExportKind::Document, false, false, writeWord, writeLetterWord},
+        {"jsonResume", ExportKind::Data, true, false, writeJsonResume, {}},
+        {"text", ExportKind::Data, false, false, copyPlainText, copyLetterText},
+        {"markdown", ExportKind::Data, false, false, copyMarkdown, {}},
     };
     return formats;
 }
@@ -102,6 +127,12 @@ Result<Json> exportedDocument(AppCore& core, ExportSource source) {
                                    : Result<Json>::refusal(kNoArchive);
     }
     const ResumeDocument resume = core.state().resume();
+    if (source == ExportSource::Letter) {
+        // The letter's writers work from the resume: its header, theme and template.
+        return resume.is_object() && coverLetterOf(resume).is_object()
+                   ? Result<Json>::success(resume)
+                   : Result<Json>::refusal(kNoLetter);
+    }
     return resume.is_object() ? Result<Json>::success(resume) : Result<Json>::refusal(kNoResume);
 }
 
@@ -115,7 +146,11 @@ std::string proposedFileStem(AppCore& core, ExportSource source, const Json& doc
         }
         return exportFileStem(textMember(objectMember(document, "profile"), "name"));
     }
-    return exportFileStem(textMember(resumeProfile(document), "name"));
+    const std::string name = textMember(resumeProfile(document), "name");
+    if (source == ExportSource::Letter) {
+        return isBlank(name) ? kLetterTitle : exportFileStem(name) + "-" + kLetterTitle;
+    }
+    return exportFileStem(name);
 }
 
 std::string joinedMessages(const std::vector<Diagnostic>& findings, std::string_view level) {
@@ -128,6 +163,24 @@ std::string joinedMessages(const std::vector<Diagnostic>& findings, std::string_
     return joined;
 }
 
+bool isLetterClaim(const Json& claim) {
+    return textMember(claim, "sectionId") == kCoverLetterClaimSection;
+}
+
+// The claims the page marks "待核实" in the exported document are the state's verdict, so the
+// count asked about is the count the marks show.
+Json withUnverifiedQuestion(const AppState& state, bool letter, Json done) {
+    const Json claims = state.factCheck();
+    const auto unverified = static_cast<std::size_t>(
+        std::count_if(claims.begin(), claims.end(),
+                      [letter](const Json& claim) { return isLetterClaim(claim) == letter; }));
+    if (unverified > 0) {
+        done["unverified"] = unverified;
+        done["question"] = "有 " + std::to_string(unverified) + " 处内容在档案中找不到，仍要导出？";
+    }
+    return done;
+}
+
 // The check of a document export: refused on errors; warnings and unverified claims added to
 // the done outcome.
 Json checkResume(AppCore& core, const ResumeDocument& resume, Json done) {
@@ -138,13 +191,29 @@ Json checkResume(AppCore& core, const ResumeDocument& resume, Json done) {
     if (const std::string warnings = joinedMessages(findings, "warn"); !warnings.empty()) {
         done["notice"] = "导出提示：" + warnings;
     }
-    // The claims the page marks "待核实" are the state's verdict, so the count asked about is
-    // the count the marks show.
-    if (const std::size_t unverified = core.state().factCheck().size(); unverified > 0) {
-        done["unverified"] = unverified;
-        done["question"] = "有 " + std::to_string(unverified) + " 处内容在档案中找不到，仍要导出？";
+    return withUnverifiedQuestion(core.state(), false, std::move(done));
+}
+
+// The check of the letter's export: refused while its body is blank; its own unverified claims
+// asked about.
+Json checkLetter(AppCore& core, const ResumeDocument& resume, Json done) {
+    const Json letter = renderSafeCoverLetter(coverLetterOf(resume));
+    const Json& paragraphs = letter["paragraphs"];
+    if (std::all_of(paragraphs.begin(), paragraphs.end(), [](const Json& paragraph) {
+            return isBlank(paragraph.get_ref<const std::string&>());
+        })) {
+        return flowOutcome("refused", "校验失败：求职信正文为空");
     }
-    return done;
+    return withUnverifiedQuestion(core.state(), true, std::move(done));
+}
+
+// The letter's title: the candidate's name (none when blank), "求职信", the target role.
+PdfInfo letterPdfInfoFor(const ResumeDocument& resume, std::string_view targetRole) {
+    PdfInfo info = pdfInfoFor(resume, "");
+    const std::string role = trim(targetRole);
+    info.title = (info.author.empty() ? "" : info.author + " · ") + kLetterTitle +
+                 (role.empty() ? "" : " · " + role);
+    return info;
 }
 
 }  // namespace
@@ -164,6 +233,8 @@ ExportRequest exportRequestFromJson(const Json& args) {
     const std::string source = textMember(args, "source");
     if (source == "archive" && format.takesArchive) {
         request.source = ExportSource::Archive;
+    } else if (source == "letter" && format.writeLetter) {
+        request.source = ExportSource::Letter;
     } else if (!source.empty() && source != "resume") {
         throw UserError("请求参数无效：source");
     }
@@ -180,22 +251,33 @@ Json prepareExport(AppCore& core, const ExportRequest& request) {
     Json done = flowOutcome("done", "");
     done["fileName"] = proposedFileStem(core, request.source, document.value());
     done["printed"] = format.printed;
-    return isCheckedBeforeExport(format) ? checkResume(core, document.value(), std::move(done))
-                                         : done;
+    if (!isCheckedBeforeExport(format)) {
+        return done;
+    }
+    return request.source == ExportSource::Letter
+               ? checkLetter(core, document.value(), std::move(done))
+               : checkResume(core, document.value(), std::move(done));
 }
 
 Json runExport(AppCore& core, ExportServices& services, const ExportRequest& request) {
     const ExportFormat& format = formatOf(request);
     Json document = exportedDocument(core, request.source).value();
     std::string stem = proposedFileStem(core, request.source, document);
-    return format.write(ExportJob{std::move(document), std::move(stem), request.previewPages},
-                        services);
+    const ExportWriter& write =
+        request.source == ExportSource::Letter ? format.writeLetter : format.write;
+    if (!write) {
+        throw UserError("请求参数无效：source");
+    }
+    return write(ExportJob{std::move(document), std::move(stem), request.previewPages}, services);
 }
 
-std::function<Json()> pdfExportFinisher(const AppState& state, std::filesystem::path file,
+std::function<Json()> pdfExportFinisher(const AppState& state, PrintedDocument document,
+                                        std::filesystem::path file,
                                         std::vector<std::string> previewPages) {
-    return [info = pdfInfoFor(state.resume(), state.targetRole()), file = std::move(file),
-            pages = std::move(previewPages)] {
+    const PdfInfo info = document == PrintedDocument::CoverLetter
+                             ? letterPdfInfoFor(state.resume(), state.targetRole())
+                             : pdfInfoFor(state.resume(), state.targetRole());
+    return [info, file = std::move(file), pages = std::move(previewPages)] {
         return exportOutcomeToJson(finishPdfExport(file, info, pages));
     };
 }

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "formats/docx_style.hpp"
+#include "formats/letter_blocks.hpp"
 #include "formats/resume_blocks.hpp"
 #include "util/json_access.hpp"
 #include "util/text.hpp"
@@ -67,6 +68,11 @@ public:
             tab.append_attribute("w:val") = "right";
             tab.append_attribute("w:pos") = m_look.textWidth;
             properties.append_child("w:spacing").append_attribute("w:before") = 80;
+        }
+        if (block.kind == BlockKind::LetterPart) {
+            // One body line of space before each part, as a typed letter leaves a blank line.
+            properties.append_child("w:spacing").append_attribute("w:before") =
+                m_look.bodySize * 10;
         }
         writeRuns(paragraph, block.runs);
         if (!block.aside.empty()) {
@@ -192,18 +198,18 @@ private:
     std::vector<std::string> m_links;
 };
 
-}  // namespace
-
-Result<std::string> resumeToDocx(const ResumeDocument& document) {
+// The package of `blocks` in the look of the resume's theme and template.
+Result<std::string> docxOfBlocks(const ResumeDocument& document,
+                                 const std::vector<ResumeBlock>& blocks, const std::string& title,
+                                 const std::string& author) {
     const Json& layout = objectMember(document, "layout");
     const WordLook look =
         docx::wordLookOf(objectMember(document, "theme"), textMember(layout, "templateId"));
     DocumentWriter writer(look);
-    for (const ResumeBlock& block : resumeBlocks(document)) {
+    for (const ResumeBlock& block : blocks) {
         writer.write(block);
     }
     const std::string documentXml = writer.finish();
-    const std::string name = trim(toValidUtf8(textMember(resumeProfile(document), "name")));
     return zipInMemory({
         {"[Content_Types].xml", docx::contentTypesXml()},
         {"_rels/.rels", docx::packageRelsXml()},
@@ -212,8 +218,25 @@ Result<std::string> resumeToDocx(const ResumeDocument& document) {
         {"word/styles.xml", docx::stylesXml(look)},
         {"word/numbering.xml", docx::numberingXml()},
         {"word/settings.xml", docx::settingsXml()},
-        {"docProps/core.xml", docx::corePropertiesXml(name.empty() ? "简历" : name, name)},
+        {"docProps/core.xml", docx::corePropertiesXml(title, author)},
     });
+}
+
+std::string candidateName(const ResumeDocument& document) {
+    return trim(toValidUtf8(textMember(resumeProfile(document), "name")));
+}
+
+}  // namespace
+
+Result<std::string> resumeToDocx(const ResumeDocument& document) {
+    const std::string name = candidateName(document);
+    return docxOfBlocks(document, resumeBlocks(document), name.empty() ? "简历" : name, name);
+}
+
+Result<std::string> letterToDocx(const ResumeDocument& document) {
+    const std::string name = candidateName(document);
+    return docxOfBlocks(document, coverLetterBlocks(document),
+                        name.empty() ? "求职信" : name + " · 求职信", name);
 }
 
 }  // namespace kestrova

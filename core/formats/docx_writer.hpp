@@ -21,4 +21,10 @@ inline constexpr std::string_view WORD_EXPORT_NOTE = "Word 文件为单栏排版
 /// Fails only when the package cannot be zipped.
 Result<std::string> resumeToDocx(const ResumeDocument& document);
 
+/// The resume's cover letter as a Word document in the same look: the resume's header, then
+/// the letter's parts (coverLetterBlocks) as body paragraphs, each after a blank line's space.
+/// Its title is "{name} · 求职信" ("求职信" without a name), its author the name. Fails only
+/// when the package cannot be zipped.
+Result<std::string> letterToDocx(const ResumeDocument& document);
+
 }  // namespace kestrova

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/resume_blocks.hpp"
+#include "resume/cover_letter.hpp"
 #include "util/text.hpp"
 
 namespace kestrova {
@@ -137,6 +138,15 @@ std::string resumeToPlainText(const ResumeDocument& document) {
                 break;
         }
     }
+    return trim(withoutExtraBlankLines(text)) + "\n";
+}
+
+std::string letterToPlainText(const ResumeDocument& document) {
+    std::string text;
+    for (const ResumeBlock& block : headerBlocks(resumeProfile(document))) {
+        text += runsPlainText(block.runs) + (block.kind == BlockKind::Name ? "\n\n" : "\n");
+    }
+    text += "\n" + coverLetterToPlainText(coverLetterOf(document));
     return trim(withoutExtraBlankLines(text)) + "\n";
 }
 

@@ -19,4 +19,9 @@ std::string resumeToMarkdown(const ResumeDocument& document);
 /// blank line, entry titles with their dates after " · ", list points as "• ".
 std::string resumeToPlainText(const ResumeDocument& document);
 
+/// The resume's cover letter as plain text ("复制为文本" of the letter view): the header as
+/// resumeToPlainText writes it (name, contact line, links), a blank line, then the letter's
+/// lines (coverLetterToPlainText). Without a letter, the header alone.
+std::string letterToPlainText(const ResumeDocument& document);
+
 }  // namespace kestrova

@@ -249,10 +249,16 @@ std::vector<ResumeBlock> itemBlocks(std::string_view type, const Json& item) {
     return blocks;
 }
 
-std::vector<ResumeBlock> resumeBlocks(const ResumeDocument& document) {
+std::vector<ResumeBlock> headerBlocks(const Json& profile) {
     std::vector<ResumeBlock> blocks;
     BlockWriter out(blocks);
-    writeHeader(out, resumeProfile(document));
+    writeHeader(out, profile);
+    return blocks;
+}
+
+std::vector<ResumeBlock> resumeBlocks(const ResumeDocument& document) {
+    std::vector<ResumeBlock> blocks = headerBlocks(resumeProfile(document));
+    BlockWriter out(blocks);
     const Json sections = visibleSections(document);
     const Json& layout = objectMember(document, "layout");
     if (hasSideColumn(textMember(layout, "templateId"))) {

@@ -27,6 +27,7 @@ enum class BlockKind {
     Sub,           // the smaller line under an entry's title
     Paragraph,     // body text
     Bullet,        // one point of a list
+    LetterPart,    // a part of a cover letter set apart from its neighbours (its lines kept)
 };
 
 struct ResumeBlock {
@@ -47,6 +48,10 @@ bool hasSideColumn(std::string_view templateId);
 /// One item drawn as the preview draws an item of a section of `type` (an unknown type as a
 /// custom item), blank or not; a value that is no object draws as an empty item.
 std::vector<ResumeBlock> itemBlocks(std::string_view type, const Json& item);
+
+/// The header of a resume with `profile`: the name ("姓名" when empty), the contact line and
+/// the links, as the preview draws them above the sections (and above the cover letter).
+std::vector<ResumeBlock> headerBlocks(const Json& profile);
 
 /// The resume's visible text in reading order: the header, then the visible sections in
 /// layout order (in a template with a side column, the side column's sections first, as

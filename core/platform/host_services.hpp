@@ -59,6 +59,10 @@ struct SaveDialogRequest {
     std::string suffix;
 };
 
+/// What a PDF print holds: the resume's pages, or its cover letter's. The title written into
+/// the file says which.
+enum class PrintedDocument { Resume, CoverLetter };
+
 /// What an export needs from the desktop: where to save (a native dialog), the clipboard, and
 /// the printing of the preview to PDF. The host implements it; the core's export registry
 /// calls it on the window's thread, which dialogs and the clipboard need.
@@ -74,9 +78,9 @@ public:
     /// Puts `text` on the clipboard; returns its length in UTF-16 code units.
     virtual std::size_t copyText(const std::string& text) = 0;
 
-    /// Keeps the text of each preview page for the print the page starts next, so the written
-    /// PDF can be checked against it; returns the export's id.
-    virtual int expectPdfPrint(std::vector<std::string> previewPages) = 0;
+    /// Keeps what the page prints next and the text of each of its pages, so the written PDF
+    /// gets its title and can be checked against them; returns the export's id.
+    virtual int expectPdfPrint(PrintedDocument document, std::vector<std::string> previewPages) = 0;
 };
 
 }  // namespace kestrova

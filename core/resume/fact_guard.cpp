@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "resume/cover_letter.hpp"
 #include "resume/diagnostics.hpp"
 #include "resume/fact_names.hpp"
 #include "resume/fact_text.hpp"
@@ -145,6 +146,23 @@ public:
         }
     }
 
+    /// The letter's own words: its salutation, paragraphs and closing (the recipient, date
+    /// and signature are the user's to write).
+    void checkLetter(const Json& letter) {
+        m_place = FactClaim{};
+        m_place.sectionId = kCoverLetterClaimSection;
+        m_place.sectionTitle = kCoverLetterClaimTitle;
+        m_place.field = "salutation";
+        checkProse(textMember(letter, "salutation"));
+        int index = 0;
+        for (const Json& paragraph : listMember(letter, "paragraphs")) {
+            m_place.field = "paragraphs[" + std::to_string(index++) + "]";
+            checkProse(scalarText(paragraph));
+        }
+        m_place.field = "closing";
+        checkProse(textMember(letter, "closing"));
+    }
+
     std::vector<FactClaim> takeClaims() { return std::move(m_claims); }
 
 private:
@@ -252,6 +270,20 @@ std::vector<FactClaim> findUnsupportedClaims(const ResumeDocument& resume, const
     checker.checkProfile(objectMember(content, "profile"));
     for (const Json& section : visibleSections(resume))
         checker.checkSection(section);
+    return checker.takeClaims();
+}
+
+std::vector<FactClaim> findUnsupportedLetterClaims(const Json& letter, const Json& archive,
+                                                   std::string_view jobDescription) {
+    if (!letter.is_object()) {
+        return {};
+    }
+    // A letter may name the company and role it writes to and quote the job's requirements.
+    ArchiveFacts facts = factsOf(archive);
+    facts.addAll(objectMember(letter, "recipient"));
+    facts.add(jobDescription);
+    ClaimChecker checker(facts);
+    checker.checkLetter(letter);
     return checker.takeClaims();
 }
 

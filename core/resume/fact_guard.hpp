@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "resume/resume_document.hpp"
@@ -45,6 +46,19 @@ struct FactClaim {
 /// employer also without its legal form, "示例科技公司" for "示例科技有限公司"). Never
 /// fails; an archive that is not an object supports nothing.
 std::vector<FactClaim> findUnsupportedClaims(const ResumeDocument& resume, const Json& archive);
+
+/// Where a claim of the cover letter stands: its `sectionId` and `sectionTitle` (`item` -1,
+/// `field` "salutation", "paragraphs[N]" or "closing").
+inline constexpr const char* kCoverLetterClaimSection = "coverLetter";
+inline constexpr const char* kCoverLetterClaimTitle = "求职信";
+
+/// The claims of a cover letter's salutation, paragraphs and closing that `archive` does not
+/// support, in reading order, compared as findUnsupportedClaims compares. The recipient, date
+/// and signature are not checked, and what the recipient or `jobDescription` holds is no
+/// claim: a letter names the company it writes to and the job's own requirements. A letter
+/// that is no object has no claims.
+std::vector<FactClaim> findUnsupportedLetterClaims(const Json& letter, const Json& archive,
+                                                   std::string_view jobDescription);
 
 /// The claims as a JSON list of {"kind", "text", "sectionId", "sectionTitle", "item",
 /// "field", "context", "start", "end"} records.

@@ -135,14 +135,16 @@ constexpr std::u32string_view kColleagueLeads[] = {
     U"向",   U"为",   U"给",   U"帮助", U"面试", U"协调",
 };
 
-// Besides the role and colleague leads, which end a name as well.
+// Besides the role and colleague leads, which end a name as well; the last ones are a cover
+// letter's words towards the company it writes to ("希望应聘贵公司": "贵公司" names nothing).
 constexpr std::u32string_view kNameLeads[] = {
     U"在",     U"于",     U"的",   U"从",   U"赴",     U"至",     U"到",   U"是",     U"就职于",
     U"任职于", U"供职于", U"加入", U"入职", U"服务于", U"效力于", U"来自", U"就读于", U"毕业于",
     U"考入",   U"进入",   U"获得", U"取得", U"通过",   U"持有",   U"考取", U"拥有",   U"具备",
     U"获",     U"负责",   U"参与", U"主导", U"推动",   U"实现",   U"完成", U"读",     U"考上",
     U"并",     U"曾",     U"以",   U"把",   U"被",     U"由",     U"对",   U"让",     U"使",
-    U"或",     U"包括",   U"例如", U"覆盖", U"面向",
+    U"或",     U"包括",   U"例如", U"覆盖", U"面向",   U"应聘",   U"应征", U"投递",   U"致",
+    U"感谢",   U"希望",   U"关注",
 };
 
 constexpr std::u32string_view kTitleFollowers[] = {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "resume/cover_letter.hpp"
 #include "resume/resume_document.hpp"
 #include "resume/theme.hpp"
 #include "util/json_access.hpp"
@@ -305,6 +306,16 @@ ResumeDocument replacementDocument(const ResumeDocument& current, const ResumePa
     return replaced;
 }
 
+// The letter as the page reads it, or no letter when the patch gives none (or null).
+void setCoverLetter(Json& document, const Json* letter) {
+    Json shaped = letter != nullptr ? renderSafeCoverLetter(*letter) : Json();
+    if (shaped.is_null()) {
+        document.erase("coverLetter");
+    } else {
+        document["coverLetter"] = std::move(shaped);
+    }
+}
+
 }  // namespace
 
 ResumeDocument applyPatch(const ResumeDocument& document, const ResumePatch& patch,
@@ -340,6 +351,8 @@ ResumeDocument applyPatch(const ResumeDocument& document, const ResumePatch& pat
         setSectionMember(result, patch, "visible");
     } else if (op == "set_section_items") {
         setSectionMember(result, patch, "items");
+    } else if (op == kSetCoverLetterOp) {
+        setCoverLetter(result, findMember(patch, "coverLetter"));
     }
     return result;
 }

@@ -33,7 +33,9 @@ inline constexpr std::array<std::string_view, 8> PATCH_OPS = {
 Result<ResumePatch> normalizePatch(const Json& input);
 
 /// The document after `patch` (well formed, as normalizePatch yields or the program builds
-/// it), with meta.updatedAt set to the clock's time whatever the op. A patch naming a
+/// it), with meta.updatedAt set to the clock's time whatever the op. The program's own op
+/// "set_cover_letter" replaces `coverLetter` with renderSafeCoverLetter of the patch's
+/// letter, or removes it when that is null. A patch naming a
 /// section that no section has, or an unknown op, changes nothing else. Never changes its
 /// arguments. Throws std::invalid_argument when `document`, or the document of a
 /// "replace_document" patch, is no JSON object.

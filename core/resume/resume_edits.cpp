@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "archive/archive_edits.hpp"
+#include "resume/cover_letter.hpp"
 #include "util/json_access.hpp"
 #include "util/text.hpp"
 
@@ -191,6 +192,67 @@ ResumePatch bulletPatch(const ResumeDocument& resume, const EditArguments& targe
     });
 }
 
+// The letter's text members a "letter" target may name, and where each lives in the letter.
+struct LetterField {
+    std::string_view field;
+    const char* pointer;
+};
+
+constexpr LetterField kLetterFields[] = {
+    {"date", "/date"},
+    {"salutation", "/salutation"},
+    {"closing", "/closing"},
+    {"signature", "/signature"},
+    {"recipient.company", "/recipient/company"},
+    {"recipient.role", "/recipient/role"},
+    {"recipient.person", "/recipient/person"},
+};
+
+// The set_cover_letter patch of the resume's letter after `change` of it (null: no change),
+// as itemsPatch does for an item. Null when the resume has no letter or nothing changed.
+template <class Change>
+ResumePatch letterChangePatch(const ResumeDocument& resume, Change change) {
+    const Json letter = renderSafeCoverLetter(coverLetterOf(resume));
+    Json changed = letter.is_null() ? Json() : change(letter);
+    if (changed.is_null()) {
+        return nullptr;
+    }
+    return Json{{"op", kSetCoverLetterOp}, {"coverLetter", std::move(changed)}};
+}
+
+ResumePatch letterPatch(const ResumeDocument& resume, const EditArguments& target,
+                        const std::string& text) {
+    const std::string field = target.name("field");
+    const auto* found =
+        std::find_if(std::begin(kLetterFields), std::end(kLetterFields),
+                     [&](const LetterField& entry) { return entry.field == field; });
+    if (found == std::end(kLetterFields)) {
+        throw MalformedEdit{};
+    }
+    const Json::json_pointer place(found->pointer);
+    return letterChangePatch(resume, [&](Json letter) -> Json {
+        if (letter[place] == text) {
+            return nullptr;
+        }
+        letter[place] = text;
+        return letter;
+    });
+}
+
+ResumePatch letterParagraphPatch(const ResumeDocument& resume, const EditArguments& target,
+                                 const std::string& text) {
+    const std::size_t index = target.position("index");
+    const bool insert = target.optionalFlag("insert");
+    return letterChangePatch(resume, [&](Json letter) -> Json {
+        Json paragraphs = editedBullets(letter["paragraphs"], index, text, insert);
+        if (paragraphs.is_null() || paragraphs == letter["paragraphs"]) {
+            return nullptr;
+        }
+        letter["paragraphs"] = std::move(paragraphs);
+        return letter;
+    });
+}
+
 using TextPatch = ResumePatch (*)(const ResumeDocument&, const EditArguments&, const std::string&);
 
 struct TextTarget {
@@ -199,8 +261,13 @@ struct TextTarget {
 };
 
 constexpr TextTarget kTextTargets[] = {
-    {"profile", profilePatch},     {"link", linkPatch},     {"sectionTitle", sectionTitlePatch},
-    {"itemField", itemFieldPatch}, {"bullet", bulletPatch},
+    {"profile", profilePatch},
+    {"link", linkPatch},
+    {"sectionTitle", sectionTitlePatch},
+    {"itemField", itemFieldPatch},
+    {"bullet", bulletPatch},
+    {"letter", letterPatch},
+    {"letterParagraph", letterParagraphPatch},
 };
 
 ResumePatch textPatch(const ResumeDocument& resume, const EditArguments& edit) {

@@ -26,6 +26,12 @@
 //   {"kind": "itemField", "sectionId", "item", "field"}
 //   {"kind": "bullet", "sectionId", "item", "field", "bullet", "insert"?}
 //       one entry of a list field; with "insert": true a new entry put at `bullet`
+//   {"kind": "letter", "field"}                          a text of the cover letter: "date",
+//       "salutation", "closing", "signature", "recipient.company" | ".role" | ".person"
+//   {"kind": "letterParagraph", "index", "insert"?}      one paragraph of the cover letter,
+//       as a bullet is one entry of a list field
+//
+// A letter edit is one "set_cover_letter" patch of the whole letter as it is now.
 namespace kestrova {
 
 /// A change of the whole resume: the next document made from the current one (an object).
@@ -34,7 +40,8 @@ using ResumeChange = std::function<ResumeDocument(const ResumeDocument& current)
 
 /// The patch that makes `edit` on `resume` (a resume document), or null when it would change
 /// nothing: the text is already there, or its place is gone (the agent removed it meanwhile).
-/// A bullet emptied goes away, an empty new bullet is not added; a list field written as one
+/// A bullet or letter paragraph emptied goes away, an empty new one is not added; a letter
+/// edit of a resume without a letter is null; a list field written as one
 /// text becomes a list. Refuses an unknown kind or target, or a missing or mistyped argument,
 /// with kInvalidEditMessage ("无效的编辑").
 Result<ResumePatch> patchForResumeEdit(const ResumeDocument& resume, const Json& edit);

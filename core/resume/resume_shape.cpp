@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "archive/document_shape.hpp"
+#include "resume/cover_letter.hpp"
 #include "util/json_access.hpp"
 #include "util/uuid.hpp"
 
@@ -92,6 +93,9 @@ ResumeDocument renderSafeResume(ResumeDocument document) {
     const auto avatar = document.find("avatarDataUrl");
     if (avatar != document.end() && !avatar->is_string() && !avatar->is_null()) {
         document.erase(avatar);
+    }
+    if (const auto letter = document.find("coverLetter"); letter != document.end()) {
+        *letter = renderSafeCoverLetter(*letter);
     }
     return document;
 }

@@ -1,5 +1,5 @@
-// agent.*: the send and stop actions of the agent panel, the page's answers to the agent's
-// exports, and the feed's own lines.
+// agent.*: the send, "写求职信", "缩短到一页" and stop actions of the agent panel, the page's
+// answers to the agent's exports, and the feed's own lines.
 #include "bridge_methods.hpp"
 #include "methods/method_args.hpp"
 
@@ -28,6 +28,14 @@ void addAgentMethods(BridgeMethodTable& table, AppCore& core) {
     table["agent.send"] = {[&agent](const Json& args) {
         const SendOutcome outcome = agent.sendRequest(textArg(args, "input"));
         return Json{{"clearInput", outcome.clearInput}};
+    }};
+    table["agent.writeCoverLetter"] = {[&agent](const Json&) {
+        agent.askForCoverLetter(WRITE_COVER_LETTER_REQUEST);
+        return Json(nullptr);
+    }};
+    table["agent.shortenCoverLetter"] = {[&agent](const Json&) {
+        agent.askForCoverLetter(SHORTEN_COVER_LETTER_REQUEST);
+        return Json(nullptr);
     }};
     table["agent.stop"] = {[&agent](const Json&) {
         agent.stopRun();

@@ -26,8 +26,9 @@ std::size_t QtExportServices::copyText(const std::string& text) {
     return static_cast<std::size_t>(copied.size());
 }
 
-int QtExportServices::expectPdfPrint(std::vector<std::string> previewPages) {
-    return m_pdfExports.expect(std::move(previewPages));
+int QtExportServices::expectPdfPrint(PrintedDocument document,
+                                     std::vector<std::string> previewPages) {
+    return m_pdfExports.expect(document, std::move(previewPages));
 }
 
 }  // namespace kestrova::host

@@ -14,7 +14,7 @@ public:
     std::optional<std::filesystem::path> askSavePath(const SaveDialogRequest& request,
                                                      const std::string& stem) override;
     std::size_t copyText(const std::string& text) override;
-    int expectPdfPrint(std::vector<std::string> previewPages) override;
+    int expectPdfPrint(PrintedDocument document, std::vector<std::string> previewPages) override;
 
 private:
     PdfExports& m_pdfExports;

@@ -133,13 +133,25 @@ const SkillCase kSkillCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, SkillTableTest, ::testing::ValuesIn(kSkillCases), test::caseName);
 
-TEST(SkillTableOrderTest, ListsTheEightSkillsInBlockOrder) {
+TEST(SkillTableTest, TheCoverLetterSkillWritesThroughItsOwnTool) {
+    const Skill* skill = findSkill("cover_letter");
+    ASSERT_NE(skill, nullptr);
+    EXPECT_EQ(skill->name, "求职信");
+    EXPECT_EQ(skill->description, "根据档案事实与职位要求写一页求职信");
+    EXPECT_EQ(skill->tools, (Names{"read_filex", "parse_jd", "get_resume", "set_cover_letter"}));
+    for (const char* rule : {"set_cover_letter", "尊敬的招聘负责人：", "3 至 5 段", "档案"}) {
+        EXPECT_NE(skill->systemPrompt.find(rule), std::string::npos) << rule;
+    }
+}
+
+TEST(SkillTableOrderTest, ListsTheNineSkillsInBlockOrder) {
     Names ids;
     for (const Skill& skill : SKILLS) {
         ids.push_back(skill.id);
     }
     EXPECT_EQ(ids, (Names{"jd_analyze", "profile_match", "resume_style_car", "resume_generate",
-                          "bullet_rewrite", "section_manage", "tone_adjust", "export_assist"}));
+                          "bullet_rewrite", "section_manage", "tone_adjust", "export_assist",
+                          "cover_letter"}));
     EXPECT_EQ(findSkill("Export_Assist"), nullptr);
     EXPECT_EQ(findSkill(""), nullptr);
     EXPECT_EQ(idsOf(findSkills({"tone_adjust", "nope", "jd_analyze"})),
@@ -183,6 +195,13 @@ const RouteCase kRouteCases[] = {
     {"HideAndShorten", "隐藏爱好并缩短", {"section_manage", "tone_adjust", "resume_style_car"}},
     // Keywords are found inside longer words.
     {"KeywordInsideAWord", "regenerated", {"resume_generate", "resume_style_car"}},
+    // Test 8, the letter's own: alone it routes to the letter alone, after the others.
+    {"CoverLetterButton", "写求职信", {"cover_letter"}},
+    {"SelfRecommendation", "帮我写封自荐信", {"cover_letter"}},
+    {"CoverLetterInEnglish", "Draft a Cover Letter", {"cover_letter"}},
+    {"CoverLetterForTheJob",
+     "按职位写求职信",
+     {"jd_analyze", "profile_match", "resume_generate", "resume_style_car", "cover_letter"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SkillRoutingTest, ::testing::ValuesIn(kRouteCases), test::caseName);
@@ -222,6 +241,10 @@ const WhitelistCase kWhitelistCases[] = {
      {"parse_jd", "read_filex", "get_match_report", "get_resume", "apply_resume_patch",
       "list_sections", "toggle_section"}},
     {"NoSkills", {}, {"get_resume", "apply_resume_patch", "list_sections"}},
+    {"CoverLetter",
+     {"cover_letter"},
+     {"read_filex", "parse_jd", "get_resume", "set_cover_letter", "apply_resume_patch",
+      "list_sections"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, SkillToolWhitelistTest, ::testing::ValuesIn(kWhitelistCases),

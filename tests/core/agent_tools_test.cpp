@@ -113,7 +113,7 @@ TEST(ToolRegistryTest, ToOpenAIToolsKeepsRegistrationOrderWhateverTheListOrder) 
 
 // --- The resume tools' definitions ----------------------------------------------------------
 
-TEST(ToolDefinitionsTest, RegistersTheElevenToolsWithTheirDescriptionsAndSchemas) {
+TEST(ToolDefinitionsTest, RegistersTheTwelveToolsWithTheirDescriptionsAndSchemas) {
     const test::FixedClock clock("2026-07-21T00:00:00.000Z");
     const Json expected = parse(R"([
       {"name": "read_filex", "description": "读取当前上传的用户档案（事实源）",
@@ -157,7 +157,22 @@ TEST(ToolDefinitionsTest, RegistersTheElevenToolsWithTheirDescriptionsAndSchemas
       {"name": "validate_resume", "description": "校验简历完整性",
        "inputSchema": {"type": "object", "properties": {}}},
       {"name": "export_pdf", "description": "触发导出 PDF（调用应用打印/另存链路）",
-       "inputSchema": {"type": "object", "properties": {}}}
+       "inputSchema": {"type": "object", "properties": {}}},
+      {"name": "set_cover_letter", "description": "写入或替换与简历配套的求职信",
+       "inputSchema": {"type": "object", "properties": {
+         "recipient": {"type": "object", "properties": {
+           "company": {"type": "string", "description": "目标公司"},
+           "role": {"type": "string", "description": "目标岗位"},
+           "person": {"type": "string", "description": "可选，收信人姓名"}},
+           "required": ["company", "role"]},
+         "date": {"type": "string", "description": "可选，默认今天（如 2026年7月21日）"},
+         "salutation": {"type": "string", "description": "称呼，如 尊敬的招聘负责人："},
+         "paragraphs": {"type": "array", "items": {"type": "string"},
+                        "description": "正文段落，3 至 5 段为宜（最多 8 段），纯文本",
+                        "minItems": 1, "maxItems": 8},
+         "closing": {"type": "string", "description": "结尾敬语，如 此致 敬礼"},
+         "signature": {"type": "string", "description": "署名：档案中的姓名"}},
+         "required": ["recipient", "salutation", "paragraphs", "closing", "signature"]}}
     ])");
     // Compared as text: member order is part of what the model is shown.
     EXPECT_EQ(serializeJson(createResumeTools({}, clock).listTools()), serializeJson(expected));
@@ -182,6 +197,10 @@ const char* kResumeText = R"({
   "theme": {"accent": "#112233"},
   "meta": {"createdAt": "2026-01-01T00:00:00.000Z", "updatedAt": "2026-01-01T00:00:00.000Z"}
 })";
+
+const char* kLetterArguments = R"({
+  "recipient": {"company": "星河数据", "role": "数据分析师"}, "salutation": "尊敬的招聘负责人：",
+  "paragraphs": ["第一段。", "第二段。", "第三段。"], "closing": "此致", "signature": "李雷"})";
 
 class ResumeToolsTest : public ::testing::Test {
 protected:
@@ -267,6 +286,8 @@ TEST_F(ResumeToolsTest, ToolsWithoutTheirDocumentAnswerWithTheirTexts) {
     }
     EXPECT_TRUE(isError(call("apply_resume_patch", {{"patch", {{"op", "set_theme"}}}}),
                         "尚无简历文档，请先从档案初始化"));
+    EXPECT_TRUE(isError(call("set_cover_letter", parse(kLetterArguments)),
+                        "尚无简历文档，请先从档案初始化"));
     EXPECT_EQ(resumeChanges, 0);
 }
 
@@ -317,6 +338,30 @@ TEST_F(ResumeToolsTest, ApplyResumePatchRefusalsChangeNothing) {
         R"(patch 无效：字符串不是合法 JSON。正确示例：{"op":"set_section_items","sectionId":"<id>","items":[]})"));
     EXPECT_TRUE(isError(call("apply_resume_patch", {{"patch", {{"op", "toggle_section"}}}}),
                         "patch 缺少 sectionId"));
+    EXPECT_EQ(resumeChanges, 0);
+    EXPECT_EQ(resume, parse(kResumeText));
+}
+
+TEST_F(ResumeToolsTest, SetCoverLetterWritesTheLetterInOneChange) {
+    EXPECT_TRUE(
+        isSuccess(call("set_cover_letter", parse(kLetterArguments)), "已写入求职信（3 段）"));
+    EXPECT_EQ(resumeChanges, 1);
+    EXPECT_EQ(resume["coverLetter"]["date"], "2026年7月21日");
+    EXPECT_EQ(resume["coverLetter"]["paragraphs"].size(), 3u);
+    EXPECT_EQ(resume["meta"]["updatedAt"], kNow);
+}
+
+TEST_F(ResumeToolsTest, LetterRefusalsChangeNothing) {
+    Json noClosing = parse(kLetterArguments);
+    noClosing.erase("closing");
+    const ToolResult refused = call("set_cover_letter", noClosing);
+    EXPECT_TRUE(refused.isError);
+    EXPECT_TRUE(refused.text().starts_with("set_cover_letter 缺少 closing（文本）。正确示例：{"))
+        << refused.text();
+    // The patch tool does not write a letter: the letter's own tool checks it.
+    EXPECT_TRUE(isError(
+        call("apply_resume_patch", {{"patch", {{"op", "set_cover_letter"}, {"coverLetter", {}}}}}),
+        "求职信请用 set_cover_letter 写入。"));
     EXPECT_EQ(resumeChanges, 0);
     EXPECT_EQ(resume, parse(kResumeText));
 }
@@ -459,6 +504,25 @@ TEST(ToolAppStateHostTest, ToolsSeeTheLatestStateAndLeaveAVersionPerChange) {
     EXPECT_EQ(state.resume()["theme"]["accent"], "#445566");
     EXPECT_EQ(state.editorTheme()["accent"], "#445566");
     EXPECT_TRUE(isError(tools.callTool("export_pdf"), "未找到简历预览"));
+}
+
+TEST(ToolAppStateHostTest, EachLetterWriteIsAVersionThatUndoTakesBack) {
+    const test::FixedClock clock(kNow);
+    AppState state(clock);
+    const ToolRegistry tools = createResumeTools(resumeToolHostFor(state), clock);
+    state.setResume(parse(kResumeText));
+    ASSERT_FALSE(tools.callTool("set_cover_letter", parse(kLetterArguments)).isError);
+    const Json firstLetter = state.resume()["coverLetter"];
+    Json second = parse(kLetterArguments);
+    second["paragraphs"] = Json::array({"另写的一段。"});
+    ASSERT_FALSE(tools.callTool("set_cover_letter", second).isError);
+    EXPECT_EQ(state.resume()["coverLetter"]["paragraphs"], second["paragraphs"]);
+
+    state.undoResume();
+    EXPECT_EQ(state.resume()["coverLetter"], firstLetter);
+    state.undoResume();
+    EXPECT_FALSE(state.resume().contains("coverLetter"));
+    EXPECT_FALSE(state.canUndo());
 }
 
 // The number at the end of a text ("名12" → 12), -1 for a text without one.

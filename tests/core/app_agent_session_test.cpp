@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/agent_session.hpp"
+#include "agent/skills.hpp"
 #include "app/app_state.hpp"
 #include "archive/sample_archive.hpp"
 #include "resume/resume_document.hpp"
@@ -26,14 +27,19 @@ namespace {
 
 using test::ScriptedAnswer;
 
-// The model's answer asking for export_pdf, natively.
-ScriptedAnswer exportCallAnswer() {
-    const Json call{{"id", "c1"},
+// The model's answer calling one tool natively with `args`.
+ScriptedAnswer toolCallAnswer(const char* name, const Json& args, const char* id = "c1") {
+    const Json call{{"id", id},
                     {"type", "function"},
-                    {"function", {{"name", "export_pdf"}, {"arguments", "{}"}}}};
+                    {"function", {{"name", name}, {"arguments", serializeJson(args, 0)}}}};
     const Json message{{"role", "assistant"}, {"content", nullptr}, {"tool_calls", {call}}};
     return ScriptedAnswer::respond(
         200, serializeJson(Json{{"choices", {{{"index", 0}, {"message", message}}}}}, 0));
+}
+
+// The model's answer asking for export_pdf, natively.
+ScriptedAnswer exportCallAnswer() {
+    return toolCallAnswer("export_pdf", Json::object());
 }
 
 class AgentSessionTest : public ::testing::Test {
@@ -247,14 +253,7 @@ void waitForRequests(const test::FakeChatServer& server, std::size_t count) {
 
 // The model's answer applying one patch natively.
 ScriptedAnswer patchAnswer(const Json& patch) {
-    const Json args{{"patch", patch}};
-    const Json call{
-        {"id", "p1"},
-        {"type", "function"},
-        {"function", {{"name", "apply_resume_patch"}, {"arguments", serializeJson(args, 0)}}}};
-    const Json message{{"role", "assistant"}, {"content", nullptr}, {"tool_calls", {call}}};
-    return ScriptedAnswer::respond(
-        200, serializeJson(Json{{"choices", {{{"index", 0}, {"message", message}}}}}, 0));
+    return toolCallAnswer("apply_resume_patch", Json{{"patch", patch}}, "p1");
 }
 
 // After each run the resume is checked against the archive: a run that writes a date the
@@ -499,6 +498,103 @@ TEST_F(AgentSessionTest, ALongSessionStaysFlat) {
     for (std::size_t request = 0; request < lastBodyPerRequest.size(); ++request) {
         EXPECT_LE(lastBodyPerRequest[request], bound) << "request " << request + 1;
     }
+}
+
+// --- "写求职信" --------------------------------------------------------------------------
+
+// The letter the scripted model writes: the sample archive's facts, addressed to the target.
+Json sampleLetterArguments(const char* lastParagraph) {
+    return Json{{"recipient", {{"company", "星河数据有限公司"}, {"role", "研究助理"}}},
+                {"salutation", "尊敬的招聘负责人："},
+                {"paragraphs",
+                 {"我希望应聘星河数据有限公司的研究助理岗位。",
+                  "2024年7月起我在示例研究院担任研究助理，整理文献与实验日志，形成可复用纪要。",
+                  lastParagraph}},
+                {"closing", "此致"},
+                {"signature", "姓名"}};
+}
+
+struct LetterRefusalCase {
+    const char* name;
+    bool archive;
+    const char* notice;
+};
+
+// The letter's buttons ask for the letter alone: "缩短到一页" once named "职位" and "缩短", which
+// routed it to the skills that rewrite the resume as well.
+TEST(AgentSessionLetterRequestTest, TheLettersRequestsRouteToTheLetterAlone) {
+    for (const char* request : {WRITE_COVER_LETTER_REQUEST, SHORTEN_COVER_LETTER_REQUEST}) {
+        EXPECT_EQ(routeSkills(request), std::vector<std::string>{"cover_letter"}) << request;
+    }
+}
+
+class AgentSessionLetterRefusalTest : public AgentSessionTest,
+                                      public ::testing::WithParamInterface<LetterRefusalCase> {};
+
+// Unlike a send, the button never builds a resume plainly: it only says what is missing.
+TEST_P(AgentSessionLetterRefusalTest, OnlySaysWhatIsMissing) {
+    state.setLlm(LlmConfig{"https://api.example.com", "m", ""});  // remote without a key
+    if (!GetParam().archive) {
+        state.setFileX(nullptr, std::nullopt);
+    }
+    state.setTargetRole("研究助理");
+    session.askForCoverLetter(WRITE_COVER_LETTER_REQUEST);
+    EXPECT_EQ(logLines(), std::vector<std::string>{GetParam().notice});
+    EXPECT_TRUE(state.resume().is_null());
+    EXPECT_FALSE(state.canUndo());
+    EXPECT_FALSE(state.agentBusy());
+    EXPECT_TRUE(server.requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AgentSessionLetterRefusalTest,
+    ::testing::Values(LetterRefusalCase{"NoArchive", false, "assistant: 请先打开档案。"},
+                      LetterRefusalCase{"NoModel", true,
+                                        "assistant: 写求职信需要先配置模型，请在帮助窗口中配置。"}),
+    test::caseName);
+
+// The button builds a first resume, then runs the request "写求职信" with the letter's skill;
+// a letter of the archive's facts ends the run without a fact-check row.
+TEST_F(AgentSessionTest, WriteCoverLetterBuildsAResumeAndWritesTheLetterThroughItsTool) {
+    server.enqueue(toolCallAnswer("set_cover_letter",
+                                  sampleLetterArguments("硕士阶段我在示例师范大学完成学位论文。")));
+    server.enqueue(ScriptedAnswer::reply("这封信对应了岗位对资料整理与研究经历的要求。"));
+    session.askForCoverLetter(WRITE_COVER_LETTER_REQUEST);
+    session.waitUntilIdle();
+
+    const Json letter = state.resume()["coverLetter"];
+    EXPECT_EQ(letter["recipient"]["company"], "星河数据有限公司");
+    EXPECT_EQ(letter["date"], "2026年12月16日");
+    EXPECT_EQ(letter["paragraphs"].size(), 3u);
+    std::vector<std::string> lines = logLines();
+    std::erase_if(lines, [](const std::string& line) { return line.starts_with("status: "); });
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "user: 写求职信", "tool: set_cover_letter",
+                         "assistant: 这封信对应了岗位对资料整理与研究经历的要求。"}));
+    EXPECT_TRUE(state.factCheck().empty());
+    const Json first = parseJson(server.requests()[0].body).value();
+    EXPECT_NE(first["messages"][0]["content"].get<std::string>().find("### Skill: cover_letter"),
+              std::string::npos);
+    // The built resume and the letter are two versions: undo takes the letter back alone.
+    state.undoResume();
+    EXPECT_FALSE(state.resume().is_null());
+    EXPECT_FALSE(state.resume().contains("coverLetter"));
+}
+
+TEST_F(AgentSessionTest, ALetterWithAnInventedFigureEndsWithAFactCheckRowNamingIt) {
+    state.setResume(state.buildResumeFromFileX(state.fileX(), "classic"));
+    server.enqueue(toolCallAnswer(
+        "set_cover_letter", sampleLetterArguments("这些纪要使课题组检索资料的效率提升40%。")));
+    server.enqueue(ScriptedAnswer::reply("已写好求职信。"));
+    session.askForCoverLetter(WRITE_COVER_LETTER_REQUEST);
+    session.waitUntilIdle();
+
+    const AgentEvent row = state.agentLog().back();
+    EXPECT_EQ(row["message"], "事实核对：1 处内容在档案中找不到");
+    ASSERT_EQ(row["claims"].size(), 1u);
+    EXPECT_EQ(row["claims"][0]["text"], "40%");
+    EXPECT_EQ(row["claims"][0]["sectionId"], "coverLetter");
+    EXPECT_EQ(row["claims"][0]["field"], "paragraphs[2]");
 }
 
 }  // namespace

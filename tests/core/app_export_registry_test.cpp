@@ -1,21 +1,27 @@
 // The export registry: each format's check before export, proposed file name and writer, over
 // a fake of the host's dialogs, clipboard and printing.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <poppler-document.h>
 
 #include "app/app_core.hpp"
 #include "app/archive_flows.hpp"
 #include "app/export_registry.hpp"
 #include "archive/file_x.hpp"
 #include "archive_library_fixture.hpp"
+#include "import/docx_text.hpp"
+#include "import_fixtures.hpp"
+#include "resume/cover_letter.hpp"
 #include "support/assertions.hpp"
 #include "support/fake_host_services.hpp"
 #include "support/temp_dir.hpp"
+#include "util/file.hpp"
 #include "util/json.hpp"
 
 namespace kestrova {
@@ -39,6 +45,7 @@ public:
     std::vector<std::string> proposedStems;
     std::vector<std::string> copied;
     std::vector<std::vector<std::string>> printed;
+    std::vector<PrintedDocument> printedDocuments;
 
     std::optional<fs::path> askSavePath(const SaveDialogRequest& request,
                                         const std::string& stem) override {
@@ -50,7 +57,8 @@ public:
         copied.push_back(text);
         return text.size();
     }
-    int expectPdfPrint(std::vector<std::string> previewPages) override {
+    int expectPdfPrint(PrintedDocument document, std::vector<std::string> previewPages) override {
+        printedDocuments.push_back(document);
         printed.push_back(std::move(previewPages));
         return static_cast<int>(printed.size());
     }
@@ -74,6 +82,20 @@ protected:
         core.state().patchResume(Json{{"op", "set_section_items"},
                                       {"sectionId", "sum"},
                                       {"items", {{{"content", "十年经验，增长 45%"}}}}});
+    }
+
+    // A letter whose body holds two figures the archive does not: "45%" and "300 万".
+    void addLetter(Json paragraphs = {"我熟悉数据分析，曾让转化率提升 45%。",
+                                      "曾负责 300 万元的预算。"}) {
+        core.state().patchResume(
+            Json{{"op", kSetCoverLetterOp},
+                 {"coverLetter",
+                  {{"recipient", {{"company", "示例公司"}, {"role", "分析师"}}},
+                   {"date", "2026年7月21日"},
+                   {"salutation", "您好："},
+                   {"paragraphs", std::move(paragraphs)},
+                   {"closing", "此致\n敬礼"},
+                   {"signature", "林晓雯"}}}});
     }
 
     static ExportRequest request(std::string format, Json extra = Json::object()) {
@@ -144,6 +166,117 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"markdown", false, "", "", true, false},
                       FormatCase{"text", false, "", "", true, false}),
     [](const auto& info) { return info.param.format; });
+
+// The cover letter goes out as PDF, Word and text, under its own name and with its own check.
+class EachLetterFormat : public ExportRegistryTest,
+                         public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(EachLetterFormat, ProposesTheLettersNameAsksAboutItsClaimsAndWritesTheLetter) {
+    const FormatCase& format = GetParam();
+    openTailoredResume();
+    addUnsupportedFigure();
+    addLetter();
+    const Json letterRequest = {{"source", "letter"}, {"pages", {"信的一页"}}};
+
+    const Json prepared = prepareExport(core, request(format.format, letterRequest));
+    EXPECT_EQ(prepared["kind"], "done") << prepared;
+    EXPECT_EQ(prepared["fileName"], "林晓雯 工作室-求职信");
+    EXPECT_EQ(prepared["printed"], format.prints);
+    EXPECT_FALSE(prepared.contains("notice")) << "the resume's warnings are not the letter's";
+    if (format.checked) {
+        EXPECT_EQ(prepared["question"], "有 2 处内容在档案中找不到，仍要导出？")
+            << "the letter's two figures, not the resume's";
+    } else {
+        EXPECT_FALSE(prepared.contains("question"));
+    }
+
+    services.savePath = folder.path() / "信.docx";
+    const Json reply = runExport(core, services, request(format.format, letterRequest));
+    if (!format.dialogTitle.empty()) {
+        ASSERT_EQ(services.dialogs.size(), 1u);
+        EXPECT_EQ(services.dialogs[0].title, format.dialogTitle);
+        EXPECT_EQ(services.proposedStems, (std::vector<std::string>{"林晓雯 工作室-求职信"}));
+        const std::string text =
+            import_text::readDocxText(test::contentOf(*services.savePath), 1 << 24).value();
+        EXPECT_NE(text.find("曾负责 300 万元的预算。"), std::string::npos) << text;
+        EXPECT_EQ(text.find("十年经验"), std::string::npos) << "the resume's sections stay out";
+    }
+    EXPECT_EQ(services.copied.size(), format.copies ? 1u : 0u);
+    if (format.copies) {
+        EXPECT_TRUE(services.copied[0].starts_with("林晓雯/ \t 工作:室 \n\n示例公司\n"))
+            << services.copied[0];
+        EXPECT_TRUE(services.copied[0].ends_with("\n此致\n敬礼\n林晓雯\n")) << services.copied[0];
+    }
+    if (format.prints) {
+        EXPECT_EQ(services.printedDocuments,
+                  (std::vector<PrintedDocument>{PrintedDocument::CoverLetter}));
+        EXPECT_EQ(services.printed[0], (std::vector<std::string>{"信的一页"}));
+        EXPECT_EQ(reply, (Json{{"id", 1}, {"title", "林晓雯 工作室-求职信"}}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Registry, EachLetterFormat,
+                         ::testing::Values(FormatCase{"pdf", true, "", "", false, true},
+                                           FormatCase{"word", true, "导出 Word", ".docx", false,
+                                                      false},
+                                           FormatCase{"text", false, "", "", true, false}),
+                         [](const auto& info) { return info.param.format; });
+
+TEST_F(ExportRegistryTest, TheLetterIsRefusedWithoutOneOrWithABlankBody) {
+    const Json letter = {{"source", "letter"}};
+    EXPECT_EQ(prepareExport(core, request("pdf", letter))["message"], "无求职信可导出");
+    openTailoredResume();
+    EXPECT_EQ(prepareExport(core, request("word", letter))["message"], "无求职信可导出");
+    EXPECT_USER_ERROR(runExport(core, services, request("text", letter)), "无求职信可导出");
+
+    addLetter({" ", "\u3000"});
+    for (const char* format : {"pdf", "word"}) {
+        EXPECT_EQ(
+            prepareExport(core, request(format, letter)),
+            (Json{{"ok", false}, {"kind", "refused"}, {"message", "校验失败：求职信正文为空"}}))
+            << format;
+    }
+    EXPECT_EQ(prepareExport(core, request("text", letter))["kind"], "done")
+        << "data exports are not checked";
+
+    EXPECT_USER_ERROR(request("markdown", letter), "请求参数无效：source");
+    EXPECT_USER_ERROR(request("jsonResume", letter), "请求参数无效：source");
+}
+
+// Once the state's factCheck held the letter's claims too, the resume's question counted them.
+TEST_F(ExportRegistryTest, TheResumesQuestionDoesNotCountTheLettersClaims) {
+    openTailoredResume();
+    addLetter();
+    EXPECT_FALSE(prepareExport(core, request("pdf")).contains("question"));
+    addUnsupportedFigure();
+    EXPECT_EQ(prepareExport(core, request("word"))["unverified"], 1);
+}
+
+TEST_F(ExportRegistryTest, TheLettersPdfIsTitledAsTheLetterWithTheTargetRole) {
+    openTailoredResume();
+    core.state().patchResume(Json{{"op", "set_profile"}, {"profile", {{"name", " 张三 "}}}});
+    const auto titleOfFinished = [&](PrintedDocument document) {
+        const fs::path file = folder.path() / "printed.pdf";
+        EXPECT_TRUE(writeFileAtomic(file, test::makePdf({{"Hello"}})).ok());
+        pdfExportFinisher(core.state(), document, file, {"Hello"})();
+        const std::string bytes = test::contentOf(file);
+        const std::unique_ptr<poppler::document> pdf(
+            poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
+        const poppler::byte_array title = pdf->get_title().to_utf8();
+        const poppler::byte_array author = pdf->get_author().to_utf8();
+        return std::string(title.begin(), title.end()) + " / " +
+               std::string(author.begin(), author.end());
+    };
+    EXPECT_EQ(titleOfFinished(PrintedDocument::CoverLetter), "张三 · 求职信 / 张三");
+    core.state().setTargetRole("数据分析师");
+    EXPECT_EQ(titleOfFinished(PrintedDocument::CoverLetter), "张三 · 求职信 · 数据分析师 / 张三");
+    EXPECT_EQ(titleOfFinished(PrintedDocument::Resume), "张三 · 数据分析师 / 张三");
+
+    core.state().patchResume(Json{{"op", "set_profile"}, {"profile", {{"name", ""}}}});
+    EXPECT_EQ(titleOfFinished(PrintedDocument::CoverLetter), "求职信 · 数据分析师 / ");
+    addLetter();
+    EXPECT_EQ(prepareExport(core, request("text", {{"source", "letter"}}))["fileName"], "求职信");
+}
 
 TEST_F(ExportRegistryTest, TheCheckedFormatsAreTheDocumentsAndEveryFormatIsFoundById) {
     std::vector<std::string> checked;

@@ -320,6 +320,41 @@ TEST_F(ResumeStoreTest, TheLibraryRenamesDuplicatesOpensAndDeletes) {
     EXPECT_EQ(listStoredResumes(core)["resumes"].size(), 1U);
 }
 
+// The cover letter lives in the resume document, so it is written, renamed, copied, brought
+// back at start and deleted with its resume.
+TEST_F(ResumeStoreTest, TheCoverLetterGoesEverywhereItsResumeGoes) {
+    core.resumeKeeper().start();
+    const std::string id = tailor("星海科技", "数据工程师");
+    core.state().patchResume(parse(R"({"op": "set_cover_letter", "coverLetter": {
+        "recipient": {"company": "星海科技", "role": "数据工程师"},
+        "salutation": "尊敬的招聘负责人：", "paragraphs": ["十年经验。"],
+        "closing": "此致", "signature": "林晓雯"}})"));
+    const Json letter = core.state().resume()["coverLetter"];
+    ASSERT_EQ(letter["paragraphs"], Json::array({"十年经验。"}));
+    EXPECT_TRUE(core.resumeKeeper().flush().ok());
+    EXPECT_EQ(fileOf(id)["document"]["coverLetter"], letter);
+
+    EXPECT_EQ(renameStoredResume(core, id, "星海")["kind"], "done");
+    EXPECT_EQ(fileOf(id)["document"]["coverLetter"], letter);
+    EXPECT_EQ(duplicateStoredResume(core, id)["kind"], "done");
+    std::string copy;
+    const Json listed = listStoredResumes(core);
+    for (const Json& entry : listed["resumes"]) {
+        if (entry["id"] != id) {
+            copy = entry["id"].get<std::string>();
+        }
+    }
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(fileOf(copy)["document"]["coverLetter"], letter);
+    core.shutDown();
+
+    AppCore next{host};
+    restoreLastResume(next);
+    EXPECT_EQ(next.state().resume()["coverLetter"], letter);
+    EXPECT_EQ(deleteStoredResume(next, id)["kind"], "done");
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{copy + ".json"});
+}
+
 TEST_F(ResumeStoreTest, TheResumePageOpensAnArchiveInOneStepInTheTemplateInUse) {
     // Without a resume: the default template.
     openArchiveForResume(core, archive, "我的档案");

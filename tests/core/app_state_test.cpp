@@ -393,6 +393,26 @@ TEST_F(ResumeStateTest, TheFactCheckFollowsTheResumeAndTheArchive) {
     EXPECT_EQ(heard.back()["factCheck"], Json::array());
 }
 
+// The letter's claims follow the resume's, and the job description, which a letter may quote,
+// is read again when it changes.
+TEST_F(ResumeStateTest, TheFactCheckListsTheLettersClaimsAfterTheResumesAndFollowsTheJd) {
+    state.setFileX(archive, std::string("示例档案"));
+    state.patchResume(Json{{"op", "set_profile"}, {"profile", {{"birthday", "1999-03"}}}});
+    state.patchResume(Json{{"op", "set_cover_letter"},
+                           {"coverLetter", {{"paragraphs", {"我能支撑日均100万次请求。"}}}}});
+    std::vector<std::string> places;
+    for (const Json& claim : state.factCheck()) {
+        places.push_back(claim["text"].get<std::string>() + "@" +
+                         claim["field"].get<std::string>());
+    }
+    EXPECT_EQ(places, (std::vector<std::string>{"1999-03@birthday", "100万@paragraphs[0]"}));
+
+    heard.clear();
+    state.setJd("岗位要求：系统需支撑日均100万次请求。");
+    ASSERT_EQ(state.factCheck().size(), 1u);
+    EXPECT_EQ(heard.back()["factCheck"], state.factCheck());
+}
+
 // The preview leaves blank items out by the core's places of them, announced with each resume.
 TEST_F(ResumeStateTest, ThePlacesOfBlankItemsFollowTheResume) {
     const Json section = original["content"]["sections"][1];

@@ -14,9 +14,11 @@
 #include "formats/docx_writer.hpp"
 #include "formats/export_file.hpp"
 #include "formats/json_resume.hpp"
+#include "formats/letter_blocks.hpp"
 #include "formats/link_address.hpp"
 #include "formats/markdown.hpp"
 #include "formats/resume_blocks.hpp"
+#include "resume/cover_letter.hpp"
 #include "resume/resume_document.hpp"
 #include "support/case_name.hpp"
 #include "support/fixed_clock.hpp"
@@ -262,14 +264,19 @@ int countOf(const std::string& text, const std::string& part) {
     return count;
 }
 
-// The text of every run of word/document.xml, one paragraph a line.
-std::string wordText(const ResumeDocument& resume) {
+// The text of every run of a .docx's word/document.xml, one paragraph a line (Word's line
+// breaks and tabs as "\n" and "\t").
+std::string wordText(const std::string& docx) {
     pugi::xml_document document;
-    document.load_string(unzipped(resumeToDocx(resume).value())["word/document.xml"].c_str());
+    document.load_string(unzipped(docx)["word/document.xml"].c_str());
     std::string text;
     for (const pugi::xpath_node paragraph : document.select_nodes("//w:p")) {
-        for (const pugi::xpath_node run : paragraph.node().select_nodes(".//w:t")) {
-            text += run.node().text().get();
+        pugi::xpath_node_set pieces =
+            paragraph.node().select_nodes(".//w:t | .//w:br | .//w:tab[parent::w:r]");
+        pieces.sort();
+        for (const pugi::xpath_node piece : pieces) {
+            const std::string_view name = piece.node().name();
+            text += name == "w:t" ? piece.node().text().get() : name == "w:br" ? "\n" : "\t";
         }
         text += "\n";
     }
@@ -280,7 +287,7 @@ TEST_P(BlankItemExport, LeavesBlankItemsOutOfWordMarkdownAndJsonResume) {
     ResumeDocument resume = sampleResume();
     resume["content"]["sections"] = Json::array({parseJson(GetParam().section).value()});
     resume["layout"]["sectionOrder"] = Json::array();
-    const std::string word = wordText(resume);
+    const std::string word = wordText(resumeToDocx(resume).value());
     const std::string markdown = resumeToMarkdown(resume);
     EXPECT_EQ(countOf(word, "—"), GetParam().dashes) << word;
     EXPECT_EQ(countOf(markdown, "—"), GetParam().dashes) << markdown;
@@ -305,6 +312,106 @@ TEST(ResumeBlocks, SkillLevelFollowsTheSkills) {
     const std::string markdown = resumeToMarkdown(resume);
     EXPECT_NE(markdown.find("**前端**：React、Vue（精通）"), std::string::npos) << markdown;
     EXPECT_NE(markdown.find("**后端**：熟悉"), std::string::npos) << markdown;
+}
+
+// --- The cover letter ---------------------------------------------------------------------
+
+ResumeDocument sampleWithLetter(const Json& letter, const std::string& templateId = "classic") {
+    ResumeDocument resume = sampleResume(templateId);
+    resume["content"]["profile"]["name"] = "张三";
+    resume["coverLetter"] = letter;
+    return resume;
+}
+
+const Json kLetter = {
+    {"recipient", {{"company", "示例科技有限公司"}, {"role", "数据分析师"}, {"person", "王经理"}}},
+    {"date", "2026年7月21日"},
+    {"salutation", "尊敬的王经理："},
+    {"paragraphs", {"第一段：**不是链接**。", "第二段。"}},
+    {"closing", "此致\n敬礼"},
+    {"signature", "张三"}};
+
+// The letter's parts after the header, as the Word document reads back; `letter` a patch of
+// kLetter (null members removed).
+struct LetterCase {
+    std::string name;
+    Json patch;
+    std::string parts;
+};
+
+void PrintTo(const LetterCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const LetterCase kLetterCases[] = {
+    {"EveryPartInReadingOrder", Json::object(),
+     "示例科技有限公司\n数据分析师\n王经理\n2026年7月21日\n尊敬的王经理：\n"
+     "第一段：**不是链接**。\n第二段。\n此致\n敬礼\n张三\n"},
+    {"BlankPartsLeftOut",
+     {{"recipient", {{"person", " "}}},
+      {"date", ""},
+      {"paragraphs", {"第一段。", "\u3000", "第三段。"}}},
+     "示例科技有限公司\n数据分析师\n尊敬的王经理：\n第一段。\n第三段。\n此致\n敬礼\n张三\n"},
+    {"LooselyShapedPartsAsTheViewShowsThem",
+     {{"recipient", "只写了公司"}, {"paragraphs", "一行\n\n另一行"}, {"closing", 42}},
+     "只写了公司\n2026年7月21日\n尊敬的王经理：\n一行\n另一行\n42\n张三\n"},
+};
+
+class LetterWordExport : public ::testing::TestWithParam<LetterCase> {};
+
+TEST_P(LetterWordExport, HoldsTheResumesHeaderThenEveryPartInOrder) {
+    Json letter = kLetter;
+    letter.merge_patch(GetParam().patch);
+    const ResumeDocument resume = sampleWithLetter(letter);
+    const std::string header = wordText(resumeToDocx(resume).value());
+    const std::size_t headerLines = headerBlocks(resumeProfile(resume)).size();
+    std::size_t headerEnd = 0;
+    for (std::size_t line = 0; line < headerLines; ++line) {
+        headerEnd = header.find('\n', headerEnd) + 1;
+    }
+
+    const std::string word = wordText(letterToDocx(resume).value());
+    EXPECT_EQ(word, header.substr(0, headerEnd) + GetParam().parts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LetterWordExport, ::testing::ValuesIn(kLetterCases),
+                         test::caseName);
+
+TEST(LetterWordExport, BodyParagraphsInTheResumesLookTitledAsTheLetter) {
+    ResumeDocument resume = sampleWithLetter(kLetter, "banner");
+    resume["theme"]["pageMarginSideMm"] = 20;
+    std::map<std::string, std::string> parts = unzipped(letterToDocx(resume).value());
+    EXPECT_EQ(parts["word/styles.xml"], unzipped(resumeToDocx(resume).value())["word/styles.xml"]);
+    pugi::xml_document document;
+    document.load_string(parts["word/document.xml"].c_str());
+    const pugi::xml_node body = document.child("w:document").child("w:body");
+    EXPECT_STREQ(body.child("w:sectPr").child("w:pgMar").attribute("w:left").value(), "1134");
+    EXPECT_TRUE(body.first_child().child("w:pPr").child("w:shd")) << "the header keeps its band";
+    EXPECT_TRUE(document.select_nodes("//w:numPr").empty()) << "no bullets in a letter";
+    const pugi::xpath_node_set letterParagraphs = document.select_nodes("//w:p[not(w:pPr/w:shd)]");
+    ASSERT_EQ(letterParagraphs.size(), 7u);
+    for (const pugi::xpath_node paragraph : letterParagraphs) {
+        EXPECT_FALSE(paragraph.node().child("w:pPr").child("w:pStyle")) << "body paragraphs";
+        EXPECT_STRNE(
+            paragraph.node().child("w:pPr").child("w:spacing").attribute("w:before").value(), "");
+    }
+    EXPECT_NE(parts["docProps/core.xml"].find("<dc:title>张三 · 求职信</dc:title>"),
+              std::string::npos);
+}
+
+TEST(LetterPlainText, TheHeaderThenTheLettersLines) {
+    const std::string text = letterToPlainText(sampleWithLetter(kLetter));
+    EXPECT_TRUE(text.starts_with("张三\n\n手机号 · name@example.com")) << text;
+    EXPECT_NE(
+        text.find("作品集（https://example.com/me/portfolio）\n\n示例科技有限公司\n数据分析师\n"),
+        std::string::npos)
+        << text;
+    EXPECT_TRUE(text.ends_with("\n第一段：**不是链接**。\n第二段。\n此致\n敬礼\n张三\n")) << text;
+    EXPECT_EQ(text.find("个人总结"), std::string::npos) << "the resume's sections stay out";
+
+    ResumeDocument unnamed = sampleWithLetter(nullptr);
+    unnamed["content"]["profile"] = Json{{"name", "李四"}};
+    EXPECT_EQ(letterToPlainText(unnamed), "李四\n") << "without a letter, the header alone";
 }
 
 // The one rule of an export's proposed file name, for every format and the PDF's title.

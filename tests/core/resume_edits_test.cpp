@@ -1,5 +1,6 @@
 #include "resume/resume_edits.hpp"
 
+#include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,78 @@ const EditCase kEditCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ResumeEditPatchTest, ::testing::ValuesIn(kEditCases),
                          test::caseName);
 
+// A resume with a cover letter; each letter edit is the one patch of the whole letter.
+const char* kLetterResumeText = R"({
+  "content": {"profile": {"name": "李雷"}, "sections": []},
+  "coverLetter": {"recipient": {"company": "甲公司", "role": "分析师", "person": ""},
+                  "date": "2026年7月21日", "salutation": "尊敬的招聘负责人：",
+                  "paragraphs": ["一", "二"], "closing": "此致", "signature": "李雷"}
+})";
+
+// The letter above with `changes` written over it, as the patch that sets it.
+std::string letterPatchWith(std::string_view changes) {
+    Json letter = parse(kLetterResumeText)["coverLetter"];
+    letter.merge_patch(parse(changes));
+    return Json{{"op", "set_cover_letter"}, {"coverLetter", letter}}.dump();
+}
+
+struct LetterEditCase {
+    const char* name;
+    const char* edit;
+    std::string patch;  // "null": nothing to change
+};
+
+class LetterEditPatchTest : public ::testing::TestWithParam<LetterEditCase> {};
+
+TEST_P(LetterEditPatchTest, TurnsALetterEditIntoOneSetCoverLetterPatch) {
+    const Result<ResumePatch> patch =
+        patchForResumeEdit(parse(kLetterResumeText), parse(GetParam().edit));
+    ASSERT_TRUE(patch.ok()) << patch.error();
+    EXPECT_EQ(patch.value(), parse(GetParam().patch));
+}
+
+const LetterEditCase kLetterEditCases[] = {
+    {"Salutation",
+     R"({"kind": "text", "target": {"kind": "letter", "field": "salutation"}, "text": "王经理："})",
+     letterPatchWith(R"({"salutation": "王经理："})")},
+    {"RecipientMember",
+     R"({"kind": "text", "target": {"kind": "letter", "field": "recipient.person"}, "text": "王经理"})",
+     letterPatchWith(R"({"recipient": {"person": "王经理"}})")},
+    {"SameTextChangesNothing",
+     R"({"kind": "text", "target": {"kind": "letter", "field": "date"}, "text": "2026年7月21日"})",
+     "null"},
+    {"Paragraph",
+     R"({"kind": "text", "target": {"kind": "letterParagraph", "index": 1}, "text": "贰"})",
+     letterPatchWith(R"({"paragraphs": ["一", "贰"]})")},
+    {"ParagraphEmptiedGoesAway",
+     R"({"kind": "text", "target": {"kind": "letterParagraph", "index": 0}, "text": "  "})",
+     letterPatchWith(R"({"paragraphs": ["二"]})")},
+    {"ParagraphInserted",
+     R"({"kind": "text", "target": {"kind": "letterParagraph", "index": 1, "insert": true}, "text": "中"})",
+     letterPatchWith(R"({"paragraphs": ["一", "中", "二"]})")},
+    {"EmptyParagraphNotInserted",
+     R"({"kind": "text", "target": {"kind": "letterParagraph", "index": 0, "insert": true}, "text": ""})",
+     "null"},
+    {"ParagraphGone",
+     R"({"kind": "text", "target": {"kind": "letterParagraph", "index": 2}, "text": "三"})",
+     "null"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LetterEditPatchTest, ::testing::ValuesIn(kLetterEditCases),
+                         test::caseName);
+
+TEST(LetterEdit, ChangesNothingOnAResumeWithoutALetter) {
+    for (
+        const char* edit : {
+            R"({"kind": "text", "target": {"kind": "letter", "field": "closing"}, "text": "敬礼"})",
+            R"({"kind": "text", "target": {"kind": "letterParagraph", "index": 0, "insert": true}, "text": "一"})",
+        }) {
+        const Result<ResumePatch> patch = patchForResumeEdit(parse(kResumeText), parse(edit));
+        ASSERT_TRUE(patch.ok()) << edit;
+        EXPECT_TRUE(patch.value().is_null()) << edit;
+    }
+}
+
 struct RefusedCase {
     const char* name;
     const char* edit;
@@ -136,6 +209,10 @@ const RefusedCase kRefusedCases[] = {
      R"({"kind": "text", "target": {"kind": "itemField", "sectionId": "w", "item": -1, "field": "company"}, "text": "x"})"},
     {"EmptyFieldName",
      R"({"kind": "text", "target": {"kind": "profile", "field": ""}, "text": "x"})"},
+    {"LetterFieldUnknown",  // the paragraphs are written one by one, never as one field
+     R"({"kind": "text", "target": {"kind": "letter", "field": "paragraphs"}, "text": "x"})"},
+    {"LetterParagraphWithoutIndex",
+     R"({"kind": "text", "target": {"kind": "letterParagraph"}, "text": "x"})"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ResumeEditRefusalTest, ::testing::ValuesIn(kRefusedCases),

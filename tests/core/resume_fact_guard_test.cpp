@@ -319,5 +319,58 @@ TEST(FactGuard, HeldBackTailoredResumesAreCaughtWithoutFalseAlarms) {
     EXPECT_EQ(falseAlarms, 0u);
 }
 
+// --- The cover letter ------------------------------------------------------------------------
+
+constexpr const char* kLetterJd =
+    "岗位要求：5年以上后端开发经验，熟悉 Go 与 PostgreSQL，"
+    "系统需支撑日均100万次请求。";
+
+// A letter of archive facts, naming the company it writes to and quoting a figure of the job
+// description, with one invented employer and one invented figure in its third paragraph.
+Json letterWithTwoInventions() {
+    return parseJson(R"({
+      "recipient": {"company": "星河数据科技有限公司", "role": "高级后端工程师", "person": ""},
+      "date": "2026年7月21日", "salutation": "尊敬的招聘负责人：",
+      "paragraphs": [
+        "我希望在星河数据科技有限公司担任高级后端工程师，贵公司的系统需支撑日均100万次请求。",
+        "在北京示例科技有限公司任后端工程师期间，我将接口延迟降低30%，服务12,000名用户。",
+        "此前我在南方云图科技有限公司负责结算服务，使营收增长25%。"],
+      "closing": "此致\n敬礼", "signature": "王小明"})")
+        .value();
+}
+
+TEST(FactGuardLetter, FindsExactlyTheInventedEmployerAndFigureWithTheirPlaces) {
+    const std::vector<FactClaim> claims =
+        findUnsupportedLetterClaims(letterWithTwoInventions(), archiveWithOneJob(), kLetterJd);
+    ASSERT_EQ(claims.size(), 2u) << factClaimsToJson(claims).dump();
+    const char* expected[][2] = {{"figure", "25%"}, {"organisation", "南方云图科技有限公司"}};
+    const std::size_t spans[][2] = {{26, 29}, {4, 14}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(claims[i].kind, expected[i][0]);
+        EXPECT_EQ(claims[i].text, expected[i][1]);
+        EXPECT_EQ(claims[i].sectionId, "coverLetter");
+        EXPECT_EQ(claims[i].sectionTitle, "求职信");
+        EXPECT_EQ(claims[i].item, -1);
+        EXPECT_EQ(claims[i].field, "paragraphs[2]");
+        EXPECT_EQ(claims[i].start, spans[i][0]);
+        EXPECT_EQ(claims[i].end, spans[i][1]);
+    }
+}
+
+TEST(FactGuardLetter, TheJobDescriptionAndRecipientAreNoClaimsOnlyInTheirOwnLetter) {
+    Json letter = letterWithTwoInventions();
+    letter["paragraphs"].erase(2);
+    EXPECT_TRUE(findUnsupportedLetterClaims(letter, archiveWithOneJob(), kLetterJd).empty());
+    // Without the job description its figure is a claim, and so is another company's name.
+    letter["recipient"]["company"] = "另一家公司";
+    std::vector<std::string> found;
+    for (const FactClaim& claim : findUnsupportedLetterClaims(letter, archiveWithOneJob(), "")) {
+        found.push_back(claim.kind + ":" + claim.text + "@" + claim.field);
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{"figure:100万@paragraphs[0]",
+                                               "organisation:星河数据科技有限公司@paragraphs[0]"}));
+    EXPECT_TRUE(findUnsupportedLetterClaims(Json(), archiveWithOneJob(), kLetterJd).empty());
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -91,6 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
         ProseCase{"OrdinaryWordsEndingInATail", "大学期间参与公司业务梳理，偏爱学院派的方法", {}},
         ProseCase{"GenericEmployers", "服务过多家互联网公司与一家银行", {}},
         ProseCase{"EverydayWeakTail", "推动科技创新", {}},
+        // a cover letter addresses "your company" without naming it
+        ProseCase{
+            "TheCompanyALetterAddresses", "我希望应聘贵公司的数据分析岗位，感谢贵公司的关注", {}},
+        ProseCase{"InventedEmployerInALetter",
+                  "希望应聘贵公司，我曾在星河数据有限公司实习",
+                  {"organisation:星河数据有限公司@11-19"}},
         // job titles: the person's own, not a colleague's
         ProseCase{"TitleOfAColleague", "与产品总监一起评审方案", {}},
         ProseCase{"TitleOfATeam", "组建数据分析师团队", {}},

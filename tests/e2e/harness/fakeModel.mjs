@@ -76,6 +76,15 @@ export function toolCallAnswer(calls, extra = {}) {
 }
 
 /**
+ * The "letter" script: the model writes `letter` through `set_cover_letter`, then says `reply`.
+ * A letter of the archive's facts passes the fact guard; one with a figure or employer the
+ * archive lacks is how a test sees the guard mark the letter.
+ */
+export function letterAnswers(letter, reply) {
+  return [toolCallAnswer([['set_cover_letter', letter]]), textAnswer(reply)];
+}
+
+/**
  * `modelAnswer` (one of the answers above) as a thinking model sends it: `reasoning_content`
  * beside the message's content.
  */

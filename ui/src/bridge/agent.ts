@@ -23,6 +23,13 @@ export function agentMethods(client: Host) {
      * run goes on in the background while `agentBusy` is true.
      */
     send: (input: string) => client.call<SendOutcome>('agent.send', { input }),
+    /**
+     * "写求职信": the agent writes the resume's cover letter (a resume is built first when there
+     * is none). The core logs why it cannot, without an archive or a usable model.
+     */
+    writeCoverLetter: () => client.call<null>('agent.writeCoverLetter'),
+    /** "缩短到一页": the core's fixed request that takes the letter down to one page. */
+    shortenCoverLetter: () => client.call<null>('agent.shortenCoverLetter'),
     /** The panel's "停止": the run in progress stops at once and logs that it was stopped. */
     stop: () => client.call<null>('agent.stop'),
     /** Answers an `exportRequest` event with the export's result word or its failure. */

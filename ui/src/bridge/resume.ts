@@ -1,7 +1,7 @@
 import type { FileX } from './types/archive';
 import type { ResumeDiff } from './types/marks';
 import type { ArchiveSource } from './types/match';
-import type { Theme } from './types/resume';
+import type { CoverLetterField, Theme } from './types/resume';
 import type { FlowOutcome } from './archive';
 import type { Host } from './client';
 import { host } from './connection';
@@ -20,7 +20,11 @@ export type EditTarget =
       field: string;
       bullet: number;
       insert?: boolean;
-    };
+    }
+  /** A text of the cover letter other than its paragraphs. */
+  | { kind: 'letter'; field: CoverLetterField }
+  /** One paragraph of the cover letter; `insert` is a new paragraph to be put at `index`. */
+  | { kind: 'letterParagraph'; index: number; insert?: boolean };
 
 /**
  * One change the resume page makes, each one version to go back to. The core turns it into
@@ -66,8 +70,11 @@ export interface PresetsOutcome extends FlowOutcome {
 
 /** An export format of the core's registry, by its id. */
 export type ExportFormat = 'pdf' | 'word' | 'jsonResume' | 'text' | 'markdown';
-/** What an export writes out: the current resume, or the open archive (JSON Resume only). */
-export type ExportSource = 'resume' | 'archive';
+/**
+ * What an export writes out: the current resume, the open archive (JSON Resume only) or the
+ * resume's cover letter (PDF printed from the letter view, Word, text).
+ */
+export type ExportSource = 'resume' | 'archive' | 'letter';
 
 /**
  * The check before an export, as the core's policy for the format has it: on "done", the file

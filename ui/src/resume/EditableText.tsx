@@ -1,7 +1,7 @@
 import { createContext, useContext, useLayoutEffect, useRef } from 'react';
 import type { KeyboardEvent, MouseEvent, ReactNode } from 'react';
 
-import { editKey } from './editing';
+import { editKey, nextTarget } from './editing';
 import type { EditTarget } from '../bridge';
 import { useMarkedText } from './PreviewMarks';
 
@@ -10,7 +10,10 @@ export interface PageEditing {
   /** The key of the target being edited on this page, or null. */
   editingKey: string | null;
   start: (target: EditTarget) => void;
-  /** Ends the edit: `text` null cancels; `next` true asks for a new bullet after this one. */
+  /**
+   * Ends the edit: `text` null cancels; `next` true asks for a new bullet (or letter paragraph)
+   * after this one.
+   */
   finish: (target: EditTarget, text: string | null, next: boolean) => void;
 }
 
@@ -37,7 +40,7 @@ interface TextEditorProps {
 
 /**
  * The text in place, editable as plain text: Enter or leaving commits, Escape cancels. In a
- * bullet, Enter also asks for a new bullet after it. React does not own the typed text: the
+ * bullet or a letter's paragraph, Enter also asks for a new one after it. React does not own the typed text: the
  * element is filled once when it appears.
  */
 function TextEditor({ target, text, editing }: TextEditorProps) {
@@ -63,7 +66,7 @@ function TextEditor({ target, text, editing }: TextEditorProps) {
   const onKeyDown = (event: KeyboardEvent) => {
     if (event.key === 'Enter') {
       event.preventDefault();
-      finish(true, target.kind === 'bullet');
+      finish(true, nextTarget(target) !== null);
     } else if (event.key === 'Escape') {
       event.preventDefault();
       event.stopPropagation();

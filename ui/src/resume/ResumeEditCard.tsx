@@ -18,7 +18,11 @@ interface ResumeEditCardProps {
   onExported: (shown: ShownExport) => void;
   /** "先查看" before an export: show the claims the archive does not hold. */
   onReviewClaims: () => void;
+  /** What the documents' exports write: the resume, or its letter while the letter shows. */
+  exportSource: 'resume' | 'letter';
 }
+
+const LETTER_HAS_NO_FORMAT = '求职信不导出为此格式，请切换到「简历」视图';
 
 /**
  * The card "简历编辑": avatar, templates and, with a resume, the theme rows, section switches and
@@ -31,6 +35,7 @@ export function ResumeEditCard({
   onManagePresets,
   onExported,
   onReviewClaims,
+  exportSource,
 }: ResumeEditCardProps) {
   const { resume } = useAppState();
   const wordExportNote = useCatalog()?.messages.wordExportNote;
@@ -58,13 +63,15 @@ export function ResumeEditCard({
     report,
     confirm,
     onWritten: (path) => onExported({ file: path }),
-    print: exportCheckedPdf,
+    print: () => exportCheckedPdf(exportSource),
   };
-  const exportPdf = () => runExport('pdf', handlers);
-  const exportWord = () => runExport('word', handlers);
+  // PDF, Word and plain text export what is shown; the data formats are the resume's alone.
+  const letterShown = exportSource === 'letter';
+  const exportPdf = () => runExport('pdf', handlers, exportSource);
+  const exportWord = () => runExport('word', handlers, exportSource);
   const exportJsonResume = () => runExport('jsonResume', handlers);
   // Plain text for the many forms that show Markdown as it is; Markdown for those that render it.
-  const copyAsText = () => runExport('text', handlers);
+  const copyAsText = () => runExport('text', handlers, exportSource);
   const copyAsMarkdown = () => runExport('markdown', handlers);
 
   return (
@@ -124,13 +131,21 @@ export function ResumeEditCard({
             >
               导出 Word
             </button>
-            <button type="button" className="button-small" onClick={() => void exportJsonResume()}>
+            <button
+              type="button"
+              className="button-small"
+              disabled={letterShown}
+              title={letterShown ? LETTER_HAS_NO_FORMAT : undefined}
+              onClick={() => void exportJsonResume()}
+            >
               导出 JSON Resume
             </button>
             <button
               type="button"
               className="button-small"
-              title="以纯文本复制简历全文，便于粘贴到网申表单"
+              title={
+                letterShown ? '以纯文本复制求职信全文' : '以纯文本复制简历全文，便于粘贴到网申表单'
+              }
               onClick={() => void copyAsText()}
             >
               复制为文本
@@ -138,7 +153,12 @@ export function ResumeEditCard({
             <button
               type="button"
               className="button-small"
-              title="以 Markdown 复制简历全文，用于支持 Markdown 的编辑器"
+              disabled={letterShown}
+              title={
+                letterShown
+                  ? LETTER_HAS_NO_FORMAT
+                  : '以 Markdown 复制简历全文，用于支持 Markdown 的编辑器'
+              }
               onClick={() => void copyAsMarkdown()}
             >
               复制为 Markdown

@@ -385,6 +385,113 @@ describe('the editing card with a resume', () => {
   });
 });
 
+describe('the cover letter view', () => {
+  const letter = {
+    recipient: { company: '星河科技', role: '数据分析师', person: '' },
+    date: '2026年3月1日',
+    salutation: '尊敬的招聘负责人：',
+    paragraphs: ['我是张三。', '我在甲公司负责报表。'],
+    closing: '此致\n敬礼',
+    signature: '张三',
+  };
+  const lettered: ResumeDocument = { ...current, coverLetter: letter };
+  const letterPages = () => document.querySelectorAll('#letter-print-root > .rv-page');
+
+  it('is offered only with a resume; without a letter it asks the agent to write one', async () => {
+    renderPage(null);
+    await screen.findByText('打开档案并生成后，预览将显示在此');
+    expect(screen.queryByRole('button', { name: '求职信' })).toBeNull();
+    cleanup();
+
+    const core = renderPage(current, null, { 'agent.writeCoverLetter': () => null });
+    fireEvent.click(await screen.findByRole('button', { name: '求职信' }));
+    expect(button('求职信').getAttribute('aria-pressed')).toBe('true');
+    fireEvent.click(button('写求职信'));
+    await waitFor(() => expect(core.argsOf('agent.writeCoverLetter')).toHaveLength(1));
+    // The resume's pages stay laid out off screen; "压缩到一页" is the resume's.
+    expect(document.querySelector('.preview-offscreen #resume-print-root')).not.toBeNull();
+
+    fireEvent.click(button('简历'));
+    expect(document.querySelector('.preview-wrap #resume-print-root')).not.toBeNull();
+    expect(screen.queryByRole('button', { name: '写求职信' })).toBeNull();
+  });
+
+  it('draws the letter, offers to write it again, and hands its edits on as letter targets', async () => {
+    const core = renderPage(lettered);
+    fireEvent.click(await screen.findByRole('button', { name: '求职信' }));
+    expect(letterPages()).toHaveLength(1);
+    // "写求职信" stays reachable, to write the letter again.
+    expect(button('写求职信')).toBeTruthy();
+    const paragraph = within(letterPages()[0] as HTMLElement).getByText('我在甲公司负责报表。');
+    fireEvent.click(paragraph);
+    const editor = document.querySelector<HTMLElement>('.rv-editing')!;
+    editor.textContent = '我负责报表系统。';
+    fireEvent.blur(editor);
+    await waitFor(() =>
+      expect(edits(core)).toEqual([
+        {
+          kind: 'text',
+          target: { kind: 'letterParagraph', index: 1 },
+          text: '我负责报表系统。',
+        },
+      ]),
+    );
+  });
+
+  it('the exports follow the view: the letter while it shows, the resume otherwise', async () => {
+    vi.spyOn(window, 'open').mockReturnValue(null);
+    vi.spyOn(window, 'print').mockImplementation(() => undefined);
+    const core = renderPage(lettered, null, {
+      'resume.export': ({ format }) =>
+        format === 'pdf' ? { id: 1, title: '张三 · 求职信' } : { path: '/tmp/张三-求职信.docx' },
+    });
+    fireEvent.click(await screen.findByRole('button', { name: '求职信' }));
+    for (const action of ['导出 PDF', '导出 Word', '复制为文本']) fireEvent.click(button(action));
+    await waitFor(() => expect(core.argsOf('resume.export')).toHaveLength(3));
+    expect(
+      core.argsOf('resume.prepareExport').map(({ format, source }) => [format, source]),
+    ).toEqual([
+      ['pdf', 'letter'],
+      ['word', 'letter'],
+      ['text', 'letter'],
+    ]);
+    // The PDF is printed from the letter's pages, whose text the core checks it against.
+    // Editing aids (the empty recipient's placeholder, "添加段落") are no part of its text.
+    expect(exportsOf(core, 'pdf')).toEqual([
+      {
+        format: 'pdf',
+        source: 'letter',
+        pages: [
+          '姓名星河科技数据分析师2026年3月1日尊敬的招聘负责人：我是张三。我在甲公司负责报表。此致\n敬礼张三',
+        ],
+      },
+    ]);
+    // The data formats are the resume's alone.
+    expect(button('导出 JSON Resume')).toHaveProperty('disabled', true);
+    expect(button('复制为 Markdown')).toHaveProperty('disabled', true);
+
+    fireEvent.click(button('简历'));
+    fireEvent.click(button('导出 Word'));
+    await waitFor(() => expect(exportsOf(core, 'word')).toHaveLength(2));
+    expect(exportsOf(core, 'word')[1]).toMatchObject({ source: 'resume' });
+  });
+
+  it('"缩短到一页" asks the core to shorten the letter while it runs past a page', async () => {
+    // jsdom lays out nothing: each measured paragraph of the letter is 600 px tall.
+    vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (
+      this: HTMLElement,
+    ) {
+      return { height: this.dataset['packBlock']?.startsWith('paragraph-') ? 600 : 0 } as DOMRect;
+    });
+    const core = renderPage(lettered, null, { 'agent.shortenCoverLetter': () => null });
+    fireEvent.click(await screen.findByRole('button', { name: '求职信' }));
+    expect(letterPages()).toHaveLength(2);
+    expect(screen.getByText('求职信超过一页')).toBeTruthy();
+    fireEvent.click(button('缩短到一页'));
+    await waitFor(() => expect(core.argsOf('agent.shortenCoverLetter')).toHaveLength(1));
+  });
+});
+
 describe('the JSON editor', () => {
   async function openJsonEditor() {
     const core = renderPage(current);

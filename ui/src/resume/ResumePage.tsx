@@ -5,7 +5,8 @@ import { useAppState } from '../state/AppState';
 import { SyncedInput, SyncedTextArea } from '../kit/SyncedField';
 import { ViewBoundary } from '../kit/ViewBoundary';
 import { ArchiveLibraryDialog } from '../kit/ArchiveLibraryDialog';
-import type { FileX, StoredResumeRow } from '../bridge';
+import type { EditTarget, FileX, StoredResumeRow } from '../bridge';
+import { coverLetterOf, CoverLetterView, WriteLetterButton } from './CoverLetterView';
 import { ExportBanner, useExportOutcome } from './ExportBanner';
 import { FitToOnePage } from './FitToOnePage';
 import { useUnsavedGuard } from '../kit/unsavedGuard';
@@ -27,8 +28,43 @@ export function currentArchiveLabel(fileX: FileX | null): string {
   return typeof name === 'string' && name !== '' ? name : '(未命名)';
 }
 
+/** What the preview shows: the resume, or the cover letter that goes with it. */
+type PreviewView = 'resume' | 'letter';
+
+const PREVIEW_VIEWS: readonly { view: PreviewView; label: string }[] = [
+  { view: 'resume', label: '简历' },
+  { view: 'letter', label: '求职信' },
+];
+
+/** The switch between the resume and its letter, shown while there is a resume. */
+function PreviewViewSwitch({
+  view,
+  onChange,
+}: {
+  view: PreviewView;
+  onChange: (view: PreviewView) => void;
+}) {
+  return (
+    <div className="preview-views" role="group" aria-label="预览内容">
+      {PREVIEW_VIEWS.map((option) => (
+        <button
+          key={option.view}
+          type="button"
+          className={option.view === view ? 'active' : undefined}
+          aria-pressed={option.view === view}
+          onClick={() => onChange(option.view)}
+        >
+          {option.label}
+        </button>
+      ))}
+    </div>
+  );
+}
+
 export const PREVIEW_FAILED =
   '预览无法显示这份简历，简历内容没有丢失。可以回到上一步，或在「JSON 编辑」中修正。';
+
+const LETTER_FAILED = '无法显示这封求职信，内容没有丢失。可以回到上一步，或重新写求职信。';
 
 /**
  * The resume page: a control pane with the archive, the job inputs, their match and the agent,
@@ -49,6 +85,8 @@ export function ResumePage({ agentPanel }: ResumePageProps) {
   const [shownExport, showExport, dismissExport] = useExportOutcome();
   const [pageCount, setPageCount] = useState(1);
   const [resumesOpen, setResumesOpen] = useState(false);
+  const [chosenView, setView] = useState<PreviewView>('resume');
+  const view: PreviewView = resume === null ? 'resume' : chosenView;
   const review = usePreviewReview(resume, state.factCheck);
   const controlPane = useRef<HTMLElement>(null);
   useWindowFittedPane(controlPane);
@@ -75,6 +113,15 @@ export function ResumePage({ agentPanel }: ResumePageProps) {
       await agentApi.pushEvent({ type: 'error', message: messageOf(error, String(error)) });
     }
   };
+
+  // The agent's actions of the letter view; a rejected call is a line in the feed.
+  const askAgent = (action: () => Promise<unknown>, fallback: string) =>
+    void action().catch((error: unknown) =>
+      agentApi.pushEvent({ type: 'error', message: messageOf(error, fallback) }),
+    );
+  const writeLetter = () => askAgent(agentApi.writeCoverLetter, '写求职信失败');
+  const editText = (target: EditTarget, text: string) =>
+    void resumeApi.edit({ kind: 'text', target, text });
 
   return (
     <section className="page page-b resume-page">
@@ -125,6 +172,7 @@ export function ResumePage({ agentPanel }: ResumePageProps) {
             onManagePresets={() => setPresetsOpen(true)}
             onExported={showExport}
             onReviewClaims={review.showClaims}
+            exportSource={view}
           />
           {jsonOpen && resume !== null && (
             <JsonEditorCard
@@ -132,7 +180,7 @@ export function ResumePage({ agentPanel }: ResumePageProps) {
               onReplace={(document) => void resumeApi.replaceDocument(document)}
             />
           )}
-          {resume !== null && (
+          {resume !== null && view === 'resume' && (
             <FitToOnePage
               resume={resume}
               blankItems={state.blankItems}
@@ -141,13 +189,40 @@ export function ResumePage({ agentPanel }: ResumePageProps) {
             />
           )}
           {review.bar}
-          <div className="preview-wrap">
+          {resume !== null && (
+            <div className="preview-head no-print">
+              <PreviewViewSwitch view={view} onChange={setView} />
+              {view === 'letter' && coverLetterOf(resume) !== null && (
+                <WriteLetterButton busy={state.agentBusy} onWrite={writeLetter} />
+              )}
+            </div>
+          )}
+          {resume !== null && view === 'letter' && (
+            <div className="preview-wrap">
+              <ViewBoundary message={LETTER_FAILED} resetKey={resume}>
+                <CoverLetterView
+                  resume={resume}
+                  onEdit={editText}
+                  marks={review.marks}
+                  busy={state.agentBusy}
+                  onWrite={writeLetter}
+                  onShorten={() => askAgent(agentApi.shortenCoverLetter, '发送失败')}
+                />
+              </ViewBoundary>
+            </div>
+          )}
+          {/* While the letter shows, the resume's pages stay laid out off screen: the agent's
+              export prints them, and coming back needs no measuring. */}
+          <div
+            className={view === 'letter' ? 'preview-offscreen' : 'preview-wrap'}
+            aria-hidden={view === 'letter' ? true : undefined}
+          >
             {resume !== null ? (
               <ViewBoundary message={PREVIEW_FAILED} resetKey={resume}>
                 <ResumePreview
                   document={resume}
                   blankItems={state.blankItems}
-                  onEdit={(target, text) => void resumeApi.edit({ kind: 'text', target, text })}
+                  onEdit={editText}
                   onPagesChange={setPageCount}
                   marks={review.marks}
                 />

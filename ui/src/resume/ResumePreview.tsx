@@ -1,10 +1,10 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import type { RefObject } from 'react';
+import type { ReactNode, RefObject } from 'react';
 
 import { useCatalog } from '../state/catalog';
 import { EditingContext } from './EditableText';
 import type { PageEditing } from './EditableText';
-import { editKey } from './editing';
+import { editKey, nextTarget } from './editing';
 import type { MarkLookup } from './marks';
 import { PreviewMarksContext } from './PreviewMarks';
 
@@ -69,7 +69,7 @@ const NO_PLACES: readonly BlankItemPlaces[] = [];
  * Reads capacity, header and block heights from the drawn measuring page: every block's, or
  * only those of the blocks `wanted` names.
  */
-function measure(root: HTMLElement, wanted?: ReadonlySet<string>): Measurement {
+export function measure(root: HTMLElement, wanted?: ReadonlySet<string>): Measurement {
   const page = root.querySelector<HTMLElement>('.rv-page');
   const blockHeights = new Map<string, number>();
   root.querySelectorAll<HTMLElement>('[data-pack-block]').forEach((wrapper) => {
@@ -143,7 +143,7 @@ function MeasuringArea({ document, blocks }: { document: ResumeDocument; blocks:
  * place. Each page's editing stays the same object while the document changes, so the texts on
  * the pages are not drawn again for it.
  */
-function usePreviewEditing(
+export function usePreviewEditing(
   onEdit: TextEdit | undefined,
   pageCount: number,
 ): readonly (PageEditing | null)[] {
@@ -162,11 +162,10 @@ function usePreviewEditing(
               start: (target) => setOpen({ page, key: editKey(target) }),
               finish: (target, text, next) => {
                 if (text !== null) latest.current?.(target, text);
-                // Enter in a bullet with text opens a new bullet after it.
-                if (next && target.kind === 'bullet' && text !== null && text.trim() !== '') {
-                  const after = { ...target, bullet: target.bullet + 1, insert: true };
-                  setOpen({ page, key: editKey(after) });
-                } else setOpen(null);
+                // Enter in a bullet or paragraph with text opens a new one after it.
+                const after =
+                  next && text !== null && text.trim() !== '' ? nextTarget(target) : null;
+                setOpen(after === null ? null : { page, key: editKey(after) });
               },
             }
           : null,
@@ -176,7 +175,7 @@ function usePreviewEditing(
 }
 
 /** Font faces that finish loading change text widths: a count of them, to measure again. */
-function useFontLoads(): number {
+export function useFontLoads(): number {
   const [loads, setLoads] = useState(0);
   useEffect(() => {
     const fonts = window.document.fonts as FontFaceSet | undefined;
@@ -265,8 +264,34 @@ export function MeasuringProbe({
   );
 }
 
+interface PageColumnProps {
+  /** The id the print and the export check find the pages by. */
+  id: string;
+  marks: MarkLookup | null;
+  measuringRoot: RefObject<HTMLDivElement | null>;
+  /** What is drawn off screen to be measured. */
+  measuringArea: ReactNode;
+  /** The pages. */
+  children: ReactNode;
+}
+
+/**
+ * A column of A4 pages as it prints, with its measuring area off screen and the review marks
+ * its pages show (a page grows on screen to hold removed text while marks are on).
+ */
+export function PageColumn({ id, marks, measuringRoot, measuringArea, children }: PageColumnProps) {
+  return (
+    <div id={id} className="rv-pages" data-review-marks={marks === null ? undefined : ''}>
+      <div className="rv-measure-root" aria-hidden="true" ref={measuringRoot}>
+        {measuringArea}
+      </div>
+      <PreviewMarksContext.Provider value={marks}>{children}</PreviewMarksContext.Provider>
+    </div>
+  );
+}
+
 /** A text written where the preview shows `target`; the core makes it a patch. */
-type TextEdit = (target: EditTarget, text: string) => void;
+export type TextEdit = (target: EditTarget, text: string) => void;
 
 interface ResumePreviewProps {
   document: ResumeDocument;
@@ -310,29 +335,25 @@ export function ResumePreview({
   const pageBlocks = sideColumn ? blocks.main : blocks.all;
   const sideGroups = mergeBlocksIntoGroups(blocks.side);
   return (
-    <div
+    <PageColumn
       id="resume-print-root"
-      className="rv-pages"
-      data-review-marks={marks === null ? undefined : ''}
+      marks={marks}
+      measuringRoot={measuringRoot}
+      measuringArea={<MeasuringArea document={document} blocks={blocks.all} />}
     >
-      <div className="rv-measure-root" aria-hidden="true" ref={measuringRoot}>
-        <MeasuringArea document={document} blocks={blocks.all} />
-      </div>
-      <PreviewMarksContext.Provider value={marks}>
-        {plan.map((indices, pageIndex) => {
-          const onPage = indices.flatMap((index) => pageBlocks[index] ?? []);
-          return (
-            <EditingContext.Provider key={pageIndex} value={pageEditing[pageIndex] ?? null}>
-              <ResumeSheet
-                document={document}
-                pageIndex={pageIndex}
-                groups={mergeBlocksIntoGroups(onPage)}
-                sideGroups={sideGroups}
-              />
-            </EditingContext.Provider>
-          );
-        })}
-      </PreviewMarksContext.Provider>
-    </div>
+      {plan.map((indices, pageIndex) => {
+        const onPage = indices.flatMap((index) => pageBlocks[index] ?? []);
+        return (
+          <EditingContext.Provider key={pageIndex} value={pageEditing[pageIndex] ?? null}>
+            <ResumeSheet
+              document={document}
+              pageIndex={pageIndex}
+              groups={mergeBlocksIntoGroups(onPage)}
+              sideGroups={sideGroups}
+            />
+          </EditingContext.Provider>
+        );
+      })}
+    </PageColumn>
   );
 }

@@ -1,7 +1,7 @@
 import { host, resumeApi } from '../bridge';
 import type { ExportOutcome } from '../bridge';
 import { exportResumePdf, previewPageTexts } from './exportPdf';
-import type { ExportResult } from './exportPdf';
+import type { ExportResult, PrintedPages } from './exportPdf';
 
 /** A print, and what the core found once the file was written and read back. */
 export interface CheckedExport {
@@ -23,17 +23,18 @@ function awaitOutcome(id: number) {
 }
 
 /**
- * Exports the preview to PDF (the core's "pdf" format, which the page prints) and waits for the
- * core's check of the written file: the core gets the text of every page first, so it can tell
- * what a reader of the file would lose. Rejects with "未找到简历预览" when no preview is on screen.
+ * Exports the preview (or the cover letter's pages) to PDF (the core's "pdf" format, which the
+ * page prints) and waits for the core's check of the written file: the core gets the text of
+ * every page first, so it can tell what a reader of the file would lose. Rejects with
+ * "未找到简历预览" ("未找到求职信") when they are not on screen.
  */
-export async function exportCheckedPdf(): Promise<CheckedExport> {
-  const pages = previewPageTexts();
-  const print = await resumeApi.export('pdf', 'resume', pages);
+export async function exportCheckedPdf(source: PrintedPages = 'resume'): Promise<CheckedExport> {
+  const pages = previewPageTexts(source);
+  const print = await resumeApi.export('pdf', source, pages);
   const id = print?.id ?? -1;
   const finished = awaitOutcome(id);
   try {
-    const result = await exportResumePdf(print?.title ?? '');
+    const result = await exportResumePdf(print?.title ?? '', source);
     return { result, outcome: await finished.outcome };
   } catch (error) {
     finished.stop();

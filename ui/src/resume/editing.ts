@@ -12,6 +12,17 @@ export function editKey(target: EditTarget): string {
   return JSON.stringify(target);
 }
 
+/**
+ * Where Enter in `target` opens a new text: a new bullet after a bullet, a new paragraph after
+ * a letter's paragraph; null for every other text, where Enter only commits.
+ */
+export function nextTarget(target: EditTarget): EditTarget | null {
+  if (target.kind === 'bullet') return { ...target, bullet: target.bullet + 1, insert: true };
+  if (target.kind === 'letterParagraph')
+    return { kind: 'letterParagraph', index: target.index + 1, insert: true };
+  return null;
+}
+
 /** A list field's bullets as texts: a list as it is, a text one per non-empty line. */
 export function bulletTexts(value: unknown): string[] {
   if (Array.isArray(value)) return value.map(textOf);

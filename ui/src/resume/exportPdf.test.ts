@@ -51,6 +51,7 @@ describe('exportResumePdf', () => {
   it('rejects without a preview on screen and opens no window', async () => {
     const open = vi.spyOn(window, 'open');
     await expect(exportResumePdf('张三')).rejects.toThrow('未找到简历预览');
+    await expect(exportResumePdf('张三', 'letter')).rejects.toThrow('未找到求职信');
     expect(open).not.toHaveBeenCalled();
   });
 
@@ -102,6 +103,33 @@ describe('exportResumePdf', () => {
     expect(printed.querySelector('mark, ins, del, [data-print-plain]')).toBeNull();
     // The copy is trimmed, not the preview on screen.
     expect(document.querySelector('#resume-print-root .rv-measure-root')).not.toBeNull();
+  });
+
+  it("prints the letter's pages alone, in a window or from the main view", async () => {
+    vi.useFakeTimers();
+    showPreview();
+    document.body.insertAdjacentHTML(
+      'beforeend',
+      '<div id="letter-print-root" class="rv-pages"><div class="rv-page">求职信</div></div>',
+    );
+    const { printWindow, written } = fakePrintWindow();
+    vi.spyOn(window, 'open').mockReturnValueOnce(printWindow).mockReturnValueOnce(null);
+    const exported = exportResumePdf('张三 · 求职信', 'letter');
+    await vi.runAllTimersAsync();
+    await exported;
+    const printed = new DOMParser().parseFromString(written[0]!, 'text/html');
+    expect([...printed.querySelectorAll('.rv-page')].map((page) => page.textContent)).toEqual([
+      '求职信',
+    ]);
+
+    // print.css hides the pages the print does not name.
+    const namedWhilePrinting: (string | undefined)[] = [];
+    vi.spyOn(window, 'print').mockImplementation(() =>
+      namedWhilePrinting.push(document.documentElement.dataset['printRoot']),
+    );
+    await exportResumePdf('张三 · 求职信', 'letter');
+    expect(namedWhilePrinting).toEqual(['letter-print-root']);
+    expect(document.documentElement.dataset['printRoot']).toBeUndefined();
   });
 
   it('prints the main view under the title when no window opens, then restores the title', async () => {

@@ -3,8 +3,19 @@ import './print.css';
 /** How an export went: printed from its own window, or from the main view. */
 export type ExportResult = 'print-window' | 'print-dialog-fallback';
 
-const PREVIEW_ID = 'resume-print-root';
-const NO_PREVIEW = '未找到简历预览';
+/** What a PDF export prints: the resume's preview pages, or the cover letter's. */
+export type PrintedPages = 'resume' | 'letter';
+
+/** The element holding each one's pages on screen, and the failure when it is not there. */
+const PRINT_ROOTS: Readonly<Record<PrintedPages, { id: string; missing: string }>> = {
+  resume: { id: 'resume-print-root', missing: '未找到简历预览' },
+  letter: { id: 'letter-print-root', missing: '未找到求职信' },
+};
+
+/** The id of the element holding `pages` on screen. */
+export function printRootId(pages: PrintedPages): string {
+  return PRINT_ROOTS[pages].id;
+}
 // Lets style sheets and fonts of the written document load before printing.
 const SETTLE_MS = 500;
 const CLOSE_AFTER_PRINT_MS = 1000;
@@ -26,7 +37,7 @@ body {
   -webkit-print-color-adjust: exact;
   print-color-adjust: exact;
 }
-#${PREVIEW_ID} {
+body > .rv-pages {
   display: block;
   box-shadow: none !important;
   margin: 0 !important;
@@ -96,14 +107,19 @@ function buildPrintDocument(source: Document, preview: Element, title: string): 
   ].join('\n');
 }
 
-/** Prints the main view itself, with the title as the proposed file name meanwhile. */
-function printMainView(title: string): ExportResult {
+/**
+ * Prints the main view itself, with the title as the proposed file name meanwhile. The root
+ * printed is named on the document, so print.css leaves the other pages out.
+ */
+function printMainView(title: string, rootId: string): ExportResult {
   const previousTitle = document.title;
   document.title = title;
+  document.documentElement.dataset['printRoot'] = rootId;
   try {
     window.print();
   } finally {
     document.title = previousTitle;
+    delete document.documentElement.dataset['printRoot'];
   }
   return 'print-dialog-fallback';
 }
@@ -135,19 +151,23 @@ async function printInWindow(
   return 'print-window';
 }
 
-/** The preview container on screen; rejects with "未找到简历预览" when there is none. */
-function previewElement(): HTMLElement {
-  const preview = document.getElementById(PREVIEW_ID);
-  if (preview === null) throw new Error(NO_PREVIEW);
+/**
+ * The container of `pages` on screen; rejects with "未找到简历预览" (or "未找到求职信") when
+ * there is none.
+ */
+function previewElement(pages: PrintedPages): HTMLElement {
+  const root = PRINT_ROOTS[pages];
+  const preview = document.getElementById(root.id);
+  if (preview === null) throw new Error(root.missing);
   return preview;
 }
 
 /**
- * The text each page of the preview shows, in document order: what a reader of the printed
- * file should get back. Editing aids (marked `data-no-export`) are not part of it.
+ * The text each page of the preview (or of the letter) shows, in document order: what a reader
+ * of the printed file should get back. Editing aids (marked `data-no-export`) are not part of it.
  */
-export function previewPageTexts(): string[] {
-  return [...previewElement().querySelectorAll(':scope > .rv-page')].map((page) => {
+export function previewPageTexts(pages: PrintedPages = 'resume'): string[] {
+  return [...previewElement(pages).querySelectorAll(':scope > .rv-page')].map((page) => {
     const copy = page.cloneNode(true) as Element;
     copy.querySelectorAll('[data-no-export]').forEach((aid) => aid.remove());
     return copy.textContent ?? '';
@@ -155,15 +175,19 @@ export function previewPageTexts(): string[] {
 }
 
 /**
- * Prints the resume preview on screen to PDF through the platform's print dialog, from a window
- * of its own or, when no window can be opened, from the main view. `title` is the print's
- * document title, which the save dialog proposes as the file name (the core's, already clean).
- * Rejects with "未找到简历预览" when no preview is on screen.
+ * Prints the resume preview (or the letter's pages) on screen to PDF through the platform's
+ * print dialog, from a window of its own or, when no window can be opened, from the main view.
+ * `title` is the print's document title, which the save dialog proposes as the file name (the
+ * core's, already clean). Rejects with "未找到简历预览" ("未找到求职信") when they are not on
+ * screen.
  */
-export async function exportResumePdf(title: string): Promise<ExportResult> {
-  const preview = previewElement();
+export async function exportResumePdf(
+  title: string,
+  pages: PrintedPages = 'resume',
+): Promise<ExportResult> {
+  const preview = previewElement(pages);
   const markup = buildPrintDocument(document, preview, title);
   const printWindow = window.open('', '_blank', 'width=900,height=1000');
-  if (printWindow === null) return printMainView(title);
+  if (printWindow === null) return printMainView(title, preview.id);
   return printInWindow(printWindow, markup, title);
 }

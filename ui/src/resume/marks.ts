@@ -20,6 +20,9 @@ export interface MarkedRun {
   claim?: boolean;
 }
 
+/** The place the core gives the cover letter's claims: sectionId "coverLetter", item -1. */
+const COVER_LETTER_SECTION_ID = 'coverLetter';
+
 function keyOf(sectionId: string, item: number, field: string): string {
   return JSON.stringify([sectionId, item, field]);
 }
@@ -37,6 +40,12 @@ export function markKey(target: EditTarget): string | null {
       return target.insert === true
         ? null
         : keyOf(target.sectionId, target.item, `${target.field}[${target.bullet}]`);
+    case 'letter':
+      return keyOf(COVER_LETTER_SECTION_ID, -1, target.field);
+    case 'letterParagraph':
+      return target.insert === true
+        ? null
+        : keyOf(COVER_LETTER_SECTION_ID, -1, `paragraphs[${target.index}]`);
     case 'link':
       return null;
   }

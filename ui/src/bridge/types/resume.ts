@@ -14,6 +14,26 @@ export interface ResumeSection {
   [member: string]: unknown;
 }
 
+/** The cover letter that goes with a resume: plain texts, in reading order. */
+export interface CoverLetter {
+  recipient: { company: string; role: string; person: string };
+  date: string;
+  salutation: string;
+  paragraphs: string[];
+  closing: string;
+  signature: string;
+}
+
+/** The letter's texts other than its paragraphs, as an edit names them, in reading order. */
+export type CoverLetterField =
+  | 'recipient.company'
+  | 'recipient.role'
+  | 'recipient.person'
+  | 'date'
+  | 'salutation'
+  | 'closing'
+  | 'signature';
+
 export interface ResumeDocument {
   id: string;
   content: { profile: Record<string, unknown>; sections: ResumeSection[] };
@@ -21,6 +41,8 @@ export interface ResumeDocument {
   theme: Theme;
   meta: { createdAt: string; updatedAt: string };
   avatarDataUrl?: string;
+  /** Absent or null while the resume has no letter. */
+  coverLetter?: CoverLetter | null;
   [member: string]: unknown;
 }
 
