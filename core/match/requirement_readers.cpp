@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ranges>
 #include <span>
 #include <utility>
 
@@ -365,7 +364,9 @@ private:
         const auto first = std::ranges::find_if(run, isTool);
         if (first == run.end())
             return std::nullopt;
-        const auto last = std::ranges::find_if(run | std::views::reverse, isTool);
+        // Reverse iterators rather than views::reverse, which clang cannot take over
+        // libstdc++ 12's span.
+        const auto last = std::find_if(run.rbegin(), run.rend(), isTool);
         const Span name{first->first.begin, last->first.end};
         if (namesAPlace(name) || (first == run.begin() && extendsTerm(name)))
             return std::nullopt;

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/agent_session.hpp"
 #include "agent/skills.hpp"
+#include "app/agent_session.hpp"
 #include "app/app_state.hpp"
 #include "archive/sample_archive.hpp"
 #include "resume/resume_document.hpp"
