@@ -56,6 +56,7 @@ Json sectionKindsJson() {
         }
         kinds.push_back({{"type", section.type},
                          {"title", section.title},
+                         {"titleEn", section.titleEn},
                          {"titleField", form->titleMember},
                          {"fields", std::move(fields)}});
     }

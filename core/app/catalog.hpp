@@ -16,9 +16,10 @@ namespace kestrova {
 ///   "defaultTheme": defaultTheme();
 ///   "profileFields": [{"field", "label"}] in the profile card's order;
 ///   "contactLine": the profile fields the resume's contact line shows, in its order;
-///   "sectionKinds": [{"type", "title", "titleField", "fields": [{"field", "label", "kind",
-///     "rows" (for "text" and "list" only)}]}] in the add-section selector's order, with each
-///     kind's default title, the member that names an item, and the item editor's fields;
+///   "sectionKinds": [{"type", "title", "titleEn", "titleField", "fields": [{"field", "label",
+///     "kind", "rows" (for "text" and "list" only)}]}] in the add-section selector's order,
+///     with each kind's default title, the title an English resume shows in its place, the
+///     member that names an item, and the item editor's fields;
 ///   "compactSectionTypes": the types the side column of "sidebar" and "twoColumn" holds;
 ///   "toolLabels": {tool name: label} of the agent's tools, the feed's line for each call;
 ///   "messages": {"importFailed", "wordExportNote"}: the import's text the page shows on its

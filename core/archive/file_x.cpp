@@ -53,14 +53,19 @@ bool isOtherSection(const Json& section, const SectionCandidate& candidate) {
 
 }  // namespace
 
-std::optional<std::string_view> sectionTitleFor(std::string_view type) {
+const SectionTitle* sectionTitleEntry(std::string_view type) {
     const auto found =
         std::find_if(SECTION_TITLES.begin(), SECTION_TITLES.end(),
                      [type](const SectionTitle& entry) { return entry.type == type; });
-    if (found == SECTION_TITLES.end()) {
+    return found == SECTION_TITLES.end() ? nullptr : &*found;
+}
+
+std::optional<std::string_view> sectionTitleFor(std::string_view type) {
+    const SectionTitle* entry = sectionTitleEntry(type);
+    if (entry == nullptr) {
         return std::nullopt;
     }
-    return found->title;
+    return entry->title;
 }
 
 const std::vector<ItemForm>& itemForms() {

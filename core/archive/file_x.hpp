@@ -18,26 +18,32 @@ namespace kestrova {
 /// The document format version written into every new archive.
 inline constexpr std::string_view SCHEMA_VERSION = "1.0";
 
-/// A section type with the title a new section of that type gets.
+/// A section type with the title a new section of that type gets, and the title an English
+/// resume shows in its place while the section keeps it.
 struct SectionTitle {
     std::string_view type;
     std::string_view title;
+    std::string_view titleEn;
 };
 
-/// The section types (this table is the set of known types) with their default titles.
+/// The section types (this table is the set of known types) with their default titles and
+/// English titles.
 inline constexpr std::array<SectionTitle, 11> SECTION_TITLES = {{
-    {"summary", "个人总结"},
-    {"education", "教育经历"},
-    {"experience", "工作经历"},
-    {"project", "项目经历"},
-    {"skill", "专业技能"},
-    {"certificate", "证书资质"},
-    {"language", "语言能力"},
-    {"award", "获奖荣誉"},
-    {"publication", "论文著作"},
-    {"interest", "兴趣爱好"},
-    {"custom", "自定义板块"},
+    {"summary", "个人总结", "Summary"},
+    {"education", "教育经历", "Education"},
+    {"experience", "工作经历", "Work Experience"},
+    {"project", "项目经历", "Projects"},
+    {"skill", "专业技能", "Skills"},
+    {"certificate", "证书资质", "Certificates"},
+    {"language", "语言能力", "Languages"},
+    {"award", "获奖荣誉", "Awards"},
+    {"publication", "论文著作", "Publications"},
+    {"interest", "兴趣爱好", "Interests"},
+    {"custom", "自定义板块", "Custom Section"},
 }};
+
+/// The entry of a section type in SECTION_TITLES; nullptr for a type outside it.
+const SectionTitle* sectionTitleEntry(std::string_view type);
 
 /// The default title of a section type; nothing for a type outside SECTION_TITLES.
 std::optional<std::string_view> sectionTitleFor(std::string_view type);

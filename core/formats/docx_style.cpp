@@ -139,7 +139,11 @@ WordLook wordLookOf(const Theme& partial, const std::string& templateId) {
     return look;
 }
 
-std::string stylesXml(const WordLook& look) {
+std::string stylesXml(const WordLook& look, DocumentLanguage language) {
+    // Word's proofing and hyphenation follow the default language of Latin text; text in
+    // Chinese characters keeps Chinese in either document.
+    const std::string_view latinLanguage =
+        language == DocumentLanguage::English ? "en-US" : "zh-CN";
     const std::string font = xmlEscaped(xmlSafeText(look.font));
     const std::string fonts = "<w:rFonts w:ascii=\"" + font + "\" w:hAnsi=\"" + font +
                               "\" w:eastAsia=\"" + font + "\" w:cs=\"" + font + "\"/>";
@@ -147,8 +151,9 @@ std::string stylesXml(const WordLook& look) {
     return std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)") +
            "<w:styles xmlns:w=\"" + kWordNamespace + "\">" +
            "<w:docDefaults><w:rPrDefault><w:rPr>" + fonts + "<w:color w:val=\"" + look.textColor +
-           "\"/><w:sz w:val=\"" + size + "\"/><w:szCs w:val=\"" + size +
-           "\"/><w:lang w:val=\"zh-CN\" w:eastAsia=\"zh-CN\"/></w:rPr></w:rPrDefault>"
+           "\"/><w:sz w:val=\"" + size + "\"/><w:szCs w:val=\"" + size + "\"/><w:lang w:val=\"" +
+           std::string(latinLanguage) +
+           "\" w:eastAsia=\"zh-CN\"/></w:rPr></w:rPrDefault>"
            "<w:pPrDefault><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"" +
            std::to_string(look.lineTwips) +
            "\" w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>"

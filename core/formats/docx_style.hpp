@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "resume/document_language.hpp"
 #include "resume/theme.hpp"
 
 // The Word measures of a resume theme, and the package parts that depend only on them.
@@ -39,9 +40,10 @@ WordLook wordLookOf(const Theme& theme, const std::string& templateId);
 /// family only when it names nothing else.
 std::string firstFontFamily(const std::string& fontFamily);
 
-/// word/styles.xml: defaults (font, size, colour, line height), "heading 1" for the name,
-/// "heading 2" for section titles, "List Bullet", "Hyperlink" and the small-type style.
-std::string stylesXml(const WordLook& look);
+/// word/styles.xml: defaults (font, size, colour, line height, the language: "en-US" for an
+/// English document, "zh-CN" otherwise, East Asian text "zh-CN" in both), "heading 1" for the
+/// name, "heading 2" for section titles, "List Bullet", "Hyperlink" and the small-type style.
+std::string stylesXml(const WordLook& look, DocumentLanguage language);
 
 /// word/numbering.xml: the one bullet list.
 std::string numberingXml();

@@ -34,12 +34,12 @@ bool isPunctuation(char32_t c) {
            (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65);
 }
 
-// Where the trailing punctuation of `text` begins.
+// Where the trailing punctuation and white space of `text` begin.
 std::size_t trailingPunctuationStart(std::string_view text) {
     std::size_t end = text.size();
     for (std::size_t offset = 0; offset < text.size();) {
         const Utf8Step step = decodeUtf8(text, offset);
-        if (!isPunctuation(step.codePoint)) {
+        if (!isPunctuation(step.codePoint) && !isUnicodeSpace(step.codePoint)) {
             end = text.size();
         } else if (end == text.size()) {
             end = offset;
@@ -50,8 +50,8 @@ std::size_t trailingPunctuationStart(std::string_view text) {
 }
 
 // "**熟练：**Java" does not close its bold in CommonMark (a closing "**" after punctuation must be
-// followed by space or punctuation), so common readers show the asterisks: the trailing
-// punctuation goes after the bold instead, "**熟练**：Java".
+// followed by space or punctuation), nor does "**Backend: **Go" (white space before it): the
+// trailing punctuation and space go after the bold instead, "**熟练**：Java", "**Backend**: Go".
 std::string boldMarkdown(const TextRun& run) {
     const std::size_t cut = run.link.empty() ? trailingPunctuationStart(run.text) : run.text.size();
     const std::string body = run.text.substr(0, cut);

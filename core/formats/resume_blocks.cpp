@@ -48,9 +48,18 @@ std::string joinNonEmpty(const std::vector<std::string>& parts, std::string_view
     return joined;
 }
 
+// Collects the blocks of a resume drawn in one language.
 class BlockWriter {
 public:
-    explicit BlockWriter(std::vector<ResumeBlock>& blocks) : m_blocks(blocks) {}
+    BlockWriter(std::vector<ResumeBlock>& blocks, DocumentLanguage language)
+        : m_blocks(blocks), m_language(language) {}
+
+    DocumentLanguage language() const { return m_language; }
+
+    /// A date member of `item` as the language shows it.
+    std::string date(const Json& item, std::string_view member) const {
+        return shownDate(shown(item, member), m_language);
+    }
 
     void add(BlockKind kind, std::vector<TextRun> runs, std::vector<TextRun> aside = {}) {
         if (!runs.empty() || !aside.empty()) {
@@ -74,10 +83,11 @@ public:
 
 private:
     std::vector<ResumeBlock>& m_blocks;
+    DocumentLanguage m_language;
 };
 
-std::string dateRange(const Json& item) {
-    return shown(item, "start") + " — " + shown(item, "end");
+std::string dateRange(const BlockWriter& out, const Json& item) {
+    return out.date(item, "start") + " — " + out.date(item, "end");
 }
 
 std::string joinedTitle(const Json& item, std::string_view main, std::string_view extra) {
@@ -96,7 +106,7 @@ void customItem(BlockWriter& out, const Json& stored) {
 }
 
 void datedItem(BlockWriter& out, const Json& item) {
-    out.entryHead(shown(item, "name"), shown(item, "date"));
+    out.entryHead(shown(item, "name"), out.date(item, "date"));
     out.add(BlockKind::Sub, plain(shown(item, "issuer")));
     out.note(item, "description");
 }
@@ -106,7 +116,7 @@ const std::map<std::string, ItemWriter, std::less<>>& itemWriters() {
         {"summary", [](BlockWriter& out, const Json& item) { out.note(item, "content"); }},
         {"education",
          [](BlockWriter& out, const Json& item) {
-             out.entryHead(shown(item, "school"), dateRange(item));
+             out.entryHead(shown(item, "school"), dateRange(out, item));
              out.add(BlockKind::Sub,
                      plain(joinNonEmpty({shown(item, "degree"), shown(item, "major")}, " · ")));
              out.note(item, "note");
@@ -114,21 +124,23 @@ const std::map<std::string, ItemWriter, std::less<>>& itemWriters() {
          }},
         {"experience",
          [](BlockWriter& out, const Json& item) {
-             out.entryHead(joinedTitle(item, "company", "title"), dateRange(item));
+             out.entryHead(joinedTitle(item, "company", "title"), dateRange(out, item));
              out.add(BlockKind::Sub, inlineRuns(shown(item, "location")));
              out.note(item, "note");
              out.bullets(listMember(item, "highlights"));
          }},
         {"project",
          [](BlockWriter& out, const Json& item) {
-             out.entryHead(joinedTitle(item, "name", "role"), dateRange(item));
+             out.entryHead(joinedTitle(item, "name", "role"), dateRange(out, item));
              out.note(item, "note");
              out.bullets(listMember(item, "highlights"));
          }},
         {"skill",
          [](BlockWriter& out, const Json& item) {
+             const bool english = out.language() == DocumentLanguage::English;
              const std::string category = shown(item, "category");
-             std::vector<TextRun> runs = plain(category.empty() ? "" : category + "：", true);
+             std::vector<TextRun> runs =
+                 plain(category.empty() ? "" : category + (english ? ": " : "："), true);
              const std::string skills = shown(item, "items");
              for (TextRun& run : inlineRuns(skills)) {
                  runs.push_back(std::move(run));
@@ -136,7 +148,8 @@ const std::map<std::string, ItemWriter, std::less<>>& itemWriters() {
              // The level after the skills in brackets, or alone where no skill is listed.
              const std::string level = shown(item, "level");
              if (!level.empty()) {
-                 runs.push_back(TextRun{skills.empty() ? level : "（" + level + "）", false, {}});
+                 const std::string bracketed = english ? " (" + level + ")" : "（" + level + "）";
+                 runs.push_back(TextRun{skills.empty() ? level : bracketed, false, {}});
              }
              out.add(BlockKind::Paragraph, std::move(runs));
          }},
@@ -150,7 +163,7 @@ const std::map<std::string, ItemWriter, std::less<>>& itemWriters() {
         {"publication",
          [](BlockWriter& out, const Json& item) {
              out.add(BlockKind::Paragraph, plain(shown(item, "title"), true));
-             out.add(BlockKind::Sub, plain(shown(item, "venue") + " · " + shown(item, "date")));
+             out.add(BlockKind::Sub, plain(shown(item, "venue") + " · " + out.date(item, "date")));
          }},
         {"interest",
          [](BlockWriter& out, const Json& item) {
@@ -203,8 +216,9 @@ void writeItem(BlockWriter& out, std::string_view type, const Json& item) {
 }
 
 void writeSection(BlockWriter& out, const Json& section) {
-    out.add(BlockKind::SectionTitle, plain(shown(section, "title")));
     const std::string type = textMember(section, "type");
+    out.add(BlockKind::SectionTitle,
+            plain(shownSectionTitle(type, shown(section, "title"), out.language())));
     for (const Json& item : withoutBlankItems(listMember(section, "items"))) {
         writeItem(out, type, item);
     }
@@ -242,23 +256,25 @@ bool hasSideColumn(std::string_view templateId) {
     return templateId == "sidebar" || templateId == "twoColumn";
 }
 
-std::vector<ResumeBlock> itemBlocks(std::string_view type, const Json& item) {
+std::vector<ResumeBlock> itemBlocks(std::string_view type, const Json& item,
+                                    DocumentLanguage language) {
     std::vector<ResumeBlock> blocks;
-    BlockWriter out(blocks);
+    BlockWriter out(blocks, language);
     writeItem(out, type, item);
     return blocks;
 }
 
 std::vector<ResumeBlock> headerBlocks(const Json& profile) {
     std::vector<ResumeBlock> blocks;
-    BlockWriter out(blocks);
+    // The header is drawn alike in every language.
+    BlockWriter out(blocks, DocumentLanguage::Chinese);
     writeHeader(out, profile);
     return blocks;
 }
 
 std::vector<ResumeBlock> resumeBlocks(const ResumeDocument& document) {
     std::vector<ResumeBlock> blocks = headerBlocks(resumeProfile(document));
-    BlockWriter out(blocks);
+    BlockWriter out(blocks, resumeLanguage(document));
     const Json sections = visibleSections(document);
     const Json& layout = objectMember(document, "layout");
     if (hasSideColumn(textMember(layout, "templateId"))) {

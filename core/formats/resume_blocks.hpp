@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "resume/document_language.hpp"
 #include "resume/resume_document.hpp"
 
 // The text a resume shows, as the preview draws it, in the order a reader takes it: the
@@ -46,8 +47,10 @@ std::vector<TextRun> inlineRuns(std::string_view text, bool bold = false);
 bool hasSideColumn(std::string_view templateId);
 
 /// One item drawn as the preview draws an item of a section of `type` (an unknown type as a
-/// custom item), blank or not; a value that is no object draws as an empty item.
-std::vector<ResumeBlock> itemBlocks(std::string_view type, const Json& item);
+/// custom item) in a document of `language` (its dates and the skill line's separators),
+/// blank or not; a value that is no object draws as an empty item.
+std::vector<ResumeBlock> itemBlocks(std::string_view type, const Json& item,
+                                    DocumentLanguage language);
 
 /// The header of a resume with `profile`: the name ("姓名" when empty), the contact line and
 /// the links, as the preview draws them above the sections (and above the cover letter).
@@ -55,7 +58,8 @@ std::vector<ResumeBlock> headerBlocks(const Json& profile);
 
 /// The resume's visible text in reading order: the header, then the visible sections in
 /// layout order (in a template with a side column, the side column's sections first, as
-/// the eye takes the page from left to right), each item as the preview draws it. Blank
+/// the eye takes the page from left to right), each item as the preview draws it, titles and
+/// dates as the document's language shows them (shownSectionTitle, shownDate). Blank
 /// items (isBlankItem) are left out; a section of only blank items shows its title alone,
 /// as an empty one does.
 std::vector<ResumeBlock> resumeBlocks(const ResumeDocument& document);

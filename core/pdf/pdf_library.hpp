@@ -54,11 +54,11 @@ struct PdfLibrary {
     /// uses without carrying them. Refuses a file that does not open as a PDF.
     Result<ExtractedPdf> (*readBack)(std::string_view bytes);
     /// Writes the PDF given as bytes to `path` with the title, author (unless empty) and
-    /// creator given, as an incremental update; false when it does not open or the file
-    /// cannot be written.
+    /// creator given, and the catalog's language (a tag such as "en"), as an incremental
+    /// update; false when it does not open or the file cannot be written.
     bool (*saveWithInfo)(std::string_view bytes, const std::filesystem::path& path,
                          const std::string& title, const std::string& author,
-                         const std::string& creator);
+                         const std::string& creator, const std::string& language);
 };
 
 /// The module's only entry point: its table.

@@ -9,6 +9,7 @@
 #include <PDFDoc.h>
 #include <Stream.h>
 #include <TextOutputDev.h>
+#include <UTF.h>
 #include <poppler-document.h>
 #include <poppler-font.h>
 #include <poppler-global.h>
@@ -138,10 +139,6 @@ std::unique_ptr<poppler::document> openPdf(std::string_view bytes) {
     return document;
 }
 
-poppler::ustring ustringOf(const std::string& utf8) {
-    return poppler::ustring::from_utf8(utf8.c_str(), static_cast<int>(utf8.size()));
-}
-
 std::string utf8Of(const poppler::ustring& text) {
     const poppler::byte_array bytes = text.to_utf8();
     return std::string(bytes.begin(), bytes.end());
@@ -168,18 +165,33 @@ Result<ExtractedPdf> readBack(std::string_view bytes) {
     return Result<ExtractedPdf>::success(std::move(pdf));
 }
 
+// poppler-cpp sets the information dictionary but not the catalog's /Lang, so both go through
+// poppler's own classes; the strings are written as poppler-cpp writes them, UTF-16 with a BOM.
 bool saveWithInfo(std::string_view bytes, const std::filesystem::path& path,
-                  const std::string& title, const std::string& author, const std::string& creator) {
-    const std::unique_ptr<poppler::document> document = openPdf(bytes);
-    if (!document) {
+                  const std::string& title, const std::string& author, const std::string& creator,
+                  const std::string& language) {
+    preparePoppler();
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         return false;
     }
-    document->set_title(ustringOf(title));
-    if (!author.empty()) {
-        document->set_author(ustringOf(author));
+    PDFDoc document(
+        new MemStream(bytes.data(), 0, static_cast<Goffset>(bytes.size()), Object(objNull)));
+    if (!document.isOk()) {
+        return false;
     }
-    document->set_creator(ustringOf(creator));
-    return document->save(path.string());
+    document.setDocInfoTitle(utf8ToUtf16WithBom(title).release());
+    if (!author.empty()) {
+        document.setDocInfoAuthor(utf8ToUtf16WithBom(author).release());
+    }
+    document.setDocInfoCreator(utf8ToUtf16WithBom(creator).release());
+    XRef* xref = document.getXRef();
+    Object catalog = xref->getCatalog();
+    if (!catalog.isDict()) {
+        return false;
+    }
+    catalog.dictSet("Lang", Object(new GooString(language)));
+    xref->setModifiedObject(&catalog, {xref->getRootNum(), xref->getRootGen()});
+    return document.saveAs(GooString(path.string()), writeForceIncremental) == errNone;
 }
 
 constexpr PdfLibrary kLibrary{readPageTexts, readBack, saveWithInfo};

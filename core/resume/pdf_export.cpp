@@ -16,7 +16,8 @@ constexpr const char* kInfoNotWritten = "无法写入 PDF 的标题与作者";
 PdfInfo pdfInfoFor(const ResumeDocument& resume, std::string_view targetRole) {
     const std::string name = trim(textMember(resumeProfile(resume), "name"));
     const std::string role = trim(targetRole);
-    PdfInfo info{name.empty() ? "简历" : name, name};
+    PdfInfo info{name.empty() ? "简历" : name, name,
+                 std::string(languageTag(resumeLanguage(resume)))};
     if (!role.empty()) {
         info.title += " · " + role;
     }
@@ -35,8 +36,8 @@ Result<void> writePdfInfo(const std::filesystem::path& path, const PdfInfo& info
     // Beside the file, so the rename below replaces it in one step.
     std::filesystem::path updated = path;
     updated += ".kestrova-part";
-    if (!library.value()->saveWithInfo(bytes.value(), updated, info.title, info.author,
-                                       "Kestrova")) {
+    if (!library.value()->saveWithInfo(bytes.value(), updated, info.title, info.author, "Kestrova",
+                                       info.language)) {
         std::error_code ignored;
         std::filesystem::remove(updated, ignored);
         return Result<void>::failure(kInfoNotWritten);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "resume/document_language.hpp"
 #include "resume/export_check.hpp"
 #include "resume/resume_document.hpp"
 #include "util/json.hpp"
@@ -18,13 +19,16 @@ namespace kestrova {
 struct PdfInfo {
     std::string title;   ///< The candidate's name, " · " and the target role when one is set.
     std::string author;  ///< The candidate's name; empty when the resume has none.
+    std::string language = std::string(CHINESE_LANGUAGE_TAG);  ///< The resume's language tag.
 };
 
-/// The information of a resume's PDF: "简历" stands for a blank name in the title.
+/// The information of a resume's PDF: "简历" stands for a blank name in the title; the
+/// language is the resume's (resumeLanguage).
 PdfInfo pdfInfoFor(const ResumeDocument& resume, std::string_view targetRole);
 
 /// Writes `info` into the PDF at `path` as an incremental update (the file's bytes stay as
-/// they are and a new information dictionary is appended), replacing the file atomically.
+/// they are and a new information dictionary and catalog with /Lang are appended), replacing
+/// the file atomically.
 Result<void> writePdfInfo(const std::filesystem::path& path, const PdfInfo& info);
 
 /// Reads back a PDF as a reader does: each page's text in content order, and the fonts it

@@ -13,7 +13,8 @@
 // members the program does not know travel with it; every change makes a new value.
 //
 //   {"id", "content": {"profile", "sections"}, "layout": {"templateId", "sectionOrder"},
-//    "theme", "meta": {"createdAt", "updatedAt"}, "avatarDataUrl" (optional)}
+//    "theme", "meta": {"createdAt", "updatedAt"}, "avatarDataUrl" (optional),
+//    "language" (optional: "zh-CN", the default, or "en"; see resume/document_language.hpp)}
 namespace kestrova {
 
 /// A resume document (a JSON object, see above).

@@ -6,6 +6,7 @@
 
 #include "archive/document_shape.hpp"
 #include "resume/cover_letter.hpp"
+#include "resume/document_language.hpp"
 #include "util/json_access.hpp"
 #include "util/uuid.hpp"
 
@@ -93,6 +94,12 @@ ResumeDocument renderSafeResume(ResumeDocument document) {
     const auto avatar = document.find("avatarDataUrl");
     if (avatar != document.end() && !avatar->is_string() && !avatar->is_null()) {
         document.erase(avatar);
+    }
+    // Only a tag the program draws in is kept; anything else reads as Chinese anyway.
+    if (const auto language = document.find("language");
+        language != document.end() &&
+        *language != Json(std::string(languageTag(languageOf(*language))))) {
+        document.erase(language);
     }
     if (const auto letter = document.find("coverLetter"); letter != document.end()) {
         *letter = renderSafeCoverLetter(*letter);

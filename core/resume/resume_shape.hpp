@@ -12,7 +12,8 @@ namespace kestrova {
 /// other elements dropped), to which the new ids given to sections without a usable one
 /// are appended while it lists any, so that those sections still show; `theme` an object
 /// (the default theme when missing or no object), `meta` an object, and `avatarDataUrl` a
-/// text or null (left out when it is anything else), and a present `coverLetter` shaped by
+/// text or null (left out when it is anything else), `language` "en" or "zh-CN" (left out
+/// when it is anything else, which reads as "zh-CN"), and a present `coverLetter` shaped by
 /// renderSafeCoverLetter (null when it is no object; an absent one stays absent). Anything
 /// but an object is returned as it is.
 ResumeDocument renderSafeResume(ResumeDocument document);

@@ -2,9 +2,11 @@
 // archives and resumes through every way in, and the repairs themselves.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -419,6 +421,24 @@ TEST(RenderSafeResume, ShowsSectionsThatGotANewIdAndDropsAnUnusableAvatar) {
     EXPECT_TRUE(resume["meta"].is_object());
     EXPECT_TRUE(resume["id"].is_string());
     EXPECT_FALSE(resume.contains("avatarDataUrl"));
+}
+
+TEST(RenderSafeResume, KeepsTheLanguagesItDrawsInAndDropsAnyOther) {
+    const std::vector<std::pair<Json, std::optional<std::string>>> cases = {
+        {"en", "en"},         {"zh-CN", "zh-CN"}, {"EN", std::nullopt},
+        {"fr", std::nullopt}, {1, std::nullopt},  {nullptr, std::nullopt},
+    };
+    for (const auto& [given, kept] : cases) {
+        Json document = parse(R"({"content":{"sections":[]}})");
+        document["language"] = given;
+        const Json resume = renderSafeResume(document);
+        if (kept) {
+            EXPECT_EQ(resume["language"], *kept) << given;
+        } else {
+            EXPECT_FALSE(resume.contains("language")) << given;
+        }
+    }
+    EXPECT_FALSE(renderSafeResume(parse("{}")).contains("language"));
 }
 
 }  // namespace

@@ -68,7 +68,10 @@ class ItemDrawing : public ::testing::TestWithParam<test::SharedCase> {};
 
 TEST_P(ItemDrawing, DrawsTheGoldenLines) {
     const Json& data = GetParam().data;
-    const Json drawn = drawnLines(itemBlocks(data.at("kind").get<std::string>(), data.at("item")));
+    // A case without "language" is drawn as a document without one: in Chinese.
+    const DocumentLanguage language = languageOf(data.value("language", Json()));
+    const Json drawn =
+        drawnLines(itemBlocks(data.at("kind").get<std::string>(), data.at("item"), language));
     EXPECT_EQ(drawn, data.at("drawn")) << serializeJson(drawn, 2);
 }
 

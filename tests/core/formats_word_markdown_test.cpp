@@ -314,6 +314,52 @@ TEST(ResumeBlocks, SkillLevelFollowsTheSkills) {
     EXPECT_NE(markdown.find("**后端**：熟悉"), std::string::npos) << markdown;
 }
 
+// --- A resume in English -----------------------------------------------------------------
+
+ResumeDocument englishResume() {
+    ResumeDocument resume = sampleResume();
+    resume["language"] = "en";
+    resume["content"]["sections"] = Json::parse(R"([
+        {"id":"w","type":"experience","title":"工作经历","items":[
+          {"company":"Jia Tech","title":"Backend Engineer","start":"2023年7月","end":"至今"}]},
+        {"id":"k","type":"skill","title":" 专业技能 ","items":[
+          {"category":"Backend","items":"Go, Rust","level":"Proficient"}]},
+        {"id":"o","type":"custom","title":"Open Source","items":[{"leftBold":"kestrel"}]}])");
+    resume["layout"]["sectionOrder"] = Json::array();
+    return resume;
+}
+
+TEST(EnglishResumeExport, WordShowsEnglishTitlesDatesAndSeparators) {
+    const std::string docx = resumeToDocx(englishResume()).value();
+    const std::string text = wordText(docx);
+    EXPECT_NE(text.find("\nWork Experience\nJia Tech · Backend Engineer\tJul 2023 — Present\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nSkills\nBackend: Go, Rust (Proficient)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nOpen Source\n"), std::string::npos) << text;
+    EXPECT_NE(
+        unzipped(docx)["word/styles.xml"].find(R"(<w:lang w:val="en-US" w:eastAsia="zh-CN"/>)"),
+        std::string::npos);
+    EXPECT_NE(unzipped(resumeToDocx(sampleResume()).value())["word/styles.xml"].find(
+                  R"(<w:lang w:val="zh-CN" w:eastAsia="zh-CN"/>)"),
+              std::string::npos);
+}
+
+TEST(EnglishResumeExport, MarkdownAndPlainTextShowEnglishTitlesDatesAndSeparators) {
+    const std::string markdown = resumeToMarkdown(englishResume());
+    EXPECT_NE(markdown.find("\n## Work Experience\n\n**Jia Tech · Backend Engineer** · "
+                            "Jul 2023 — Present  \n"),
+              std::string::npos)
+        << markdown;
+    // The bold ends before the separator's colon and space, or readers show its asterisks.
+    EXPECT_NE(markdown.find("\n## Skills\n\n**Backend**: Go, Rust (Proficient)  \n"),
+              std::string::npos)
+        << markdown;
+    const std::string text = resumeToPlainText(englishResume());
+    EXPECT_NE(text.find("\nSkills\n\nBackend: Go, Rust (Proficient)\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("工作经历"), std::string::npos) << text;
+}
+
 // --- The cover letter ---------------------------------------------------------------------
 
 ResumeDocument sampleWithLetter(const Json& letter, const std::string& templateId = "classic") {

@@ -131,6 +131,8 @@ TEST(PdfInfoTest, TitleNamesTheCandidateAndTheRole) {
     const PdfInfo unnamed = pdfInfoFor(Json::object(), "");
     EXPECT_EQ(unnamed.title, "简历");
     EXPECT_EQ(unnamed.author, "");
+    EXPECT_EQ(unnamed.language, "zh-CN");
+    EXPECT_EQ(pdfInfoFor(Json{{"language", "en"}}, "").language, "en");
 }
 
 TEST(PdfInfoTest, IsAppendedToTheFileAsAnIncrementalUpdate) {
@@ -139,7 +141,7 @@ TEST(PdfInfoTest, IsAppendedToTheFileAsAnIncrementalUpdate) {
     const std::string original = test::makePdf({{"Hello"}});
     ASSERT_TRUE(writeFileAtomic(path, original).ok());
 
-    ASSERT_TRUE(writePdfInfo(path, {"张三 · 前端工程师", "张三"}).ok());
+    ASSERT_TRUE(writePdfInfo(path, {"张三 · 前端工程师", "张三", "en"}).ok());
 
     const std::string updated = readFileBytes(path).value();
     EXPECT_EQ(updated.substr(0, original.size()), original) << "the written bytes stay";
@@ -152,6 +154,8 @@ TEST(PdfInfoTest, IsAppendedToTheFileAsAnIncrementalUpdate) {
     };
     EXPECT_EQ(utf8(document->get_title()), "张三 · 前端工程师");
     EXPECT_EQ(utf8(document->get_author()), "张三");
+    EXPECT_NE(updated.find("/Lang (en)", original.size()), std::string::npos)
+        << "the catalog names the language";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
                             std::filesystem::directory_iterator()),
               1)

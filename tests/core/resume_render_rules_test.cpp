@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "resume/diagnostics.hpp"
+#include "resume/document_language.hpp"
 #include "resume/resume_document.hpp"
 #include "resume/theme.hpp"
 #include "support/case_name.hpp"
@@ -52,6 +53,31 @@ TEST_P(ClampNonNegativeRule, GivesTheTablesNumber) {
 INSTANTIATE_TEST_SUITE_P(Shared, ClampNonNegativeRule,
                          ::testing::ValuesIn(test::renderRuleCases("clampNonNegative")),
                          test::caseName);
+
+class ShownSectionTitleRule : public ::testing::TestWithParam<test::SharedCase> {};
+
+TEST_P(ShownSectionTitleRule, ShowsTheTablesTitle) {
+    const Json& data = GetParam().data;
+    EXPECT_EQ(
+        shownSectionTitle(data.at("type").get<std::string>(), data.at("title").get<std::string>(),
+                          languageOf(data.at("language"))),
+        data.at("shown").get<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, ShownSectionTitleRule,
+                         ::testing::ValuesIn(test::renderRuleCases("shownSectionTitle")),
+                         test::caseName);
+
+class ShownDateRule : public ::testing::TestWithParam<test::SharedCase> {};
+
+TEST_P(ShownDateRule, ShowsTheTablesDate) {
+    const Json& data = GetParam().data;
+    EXPECT_EQ(shownDate(data.at("text").get<std::string>(), languageOf(data.at("language"))),
+              data.at("shown").get<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, ShownDateRule,
+                         ::testing::ValuesIn(test::renderRuleCases("shownDate")), test::caseName);
 
 }  // namespace
 }  // namespace kestrova

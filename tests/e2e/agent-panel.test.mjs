@@ -13,6 +13,7 @@ import {
   assertEventually,
   findAppWindow,
   launchApp,
+  saveInBothSchemes,
   waitFor,
 } from './harness/index.mjs';
 import { button, feedRows, openSampleResume, previewName } from './harness/resumePage.mjs';
@@ -86,16 +87,6 @@ async function resizeWindow(page, appWindow, { width, height }) {
   );
 }
 
-async function savePanelInBothSchemes(app, name) {
-  const { page } = app;
-  await app.saveScreenshot(`${name}-light`);
-  await page.click('nav button[aria-label="切换日夜间"]');
-  await page.waitForSelector('html[data-theme="dark"]');
-  await app.saveScreenshot(`${name}-dark`);
-  await page.click('nav button[aria-label="切换日夜间"]');
-  await page.waitForSelector('html:not([data-theme="dark"])');
-}
-
 // After one run the job inputs and the feed pushed the request field and "停止" below the
 // window's bottom edge; at the minimum size they were gone.
 test(
@@ -122,7 +113,7 @@ test(
     await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
     await assertInReach(page, 'at 1280×860 with the page scrolled to its end');
     await page.evaluate(() => window.scrollTo(0, 0));
-    await savePanelInBothSchemes(app, 'agent-panel-1280x860');
+    await saveInBothSchemes(app, 'agent-panel-1280x860');
 
     await resizeWindow(page, appWindow, MINIMUM);
     await assertInReach(page, 'at the minimum size');
@@ -131,7 +122,7 @@ test(
       (feed) => feed.scrollHeight > feed.clientHeight,
     );
     assert.equal(feedScrolls, true, 'the feed scrolls itself');
-    await savePanelInBothSchemes(app, 'agent-panel-minimum');
+    await saveInBothSchemes(app, 'agent-panel-minimum');
 
     await page.keyboard.press('Escape');
     await runEnded(page);

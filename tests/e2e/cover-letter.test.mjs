@@ -17,6 +17,7 @@ import {
   feedRows,
   openSampleResume,
 } from './harness/resumePage.mjs';
+import { wordText } from './harness/wordFile.mjs';
 import { visibleWords, wordRecall } from './harness/words.mjs';
 
 const run = promisify(execFile);
@@ -80,17 +81,6 @@ async function editParagraph(page, shown, text) {
   await editor.type(text);
   // Leaving the text commits it (Enter would open a new paragraph after it).
   await editor.evaluate((element) => element.blur());
-}
-
-/** The text of a .docx's paragraphs, one line each, read from its document.xml. */
-async function wordText(path) {
-  const { stdout } = await run('unzip', ['-p', path, 'word/document.xml'], {
-    maxBuffer: 16 * 1024 * 1024,
-  });
-  return stdout
-    .split('</w:p>')
-    .map((part) => [...part.matchAll(/<w:t[^>]*>([^<]*)<\/w:t>/g)].map((m) => m[1]).join(''))
-    .join('\n');
 }
 
 /** The resumes the program keeps, as files. */

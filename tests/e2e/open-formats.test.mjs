@@ -1,10 +1,8 @@
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { promisify } from 'node:util';
 
 import { makeTemporaryFolder, removeTemporaryFolder } from './harness/cleanup.mjs';
 import { BINARY } from './harness/fakeModel.mjs';
@@ -17,9 +15,9 @@ import {
   feedRows,
   openSampleResume,
 } from './harness/resumePage.mjs';
+import { wordText } from './harness/wordFile.mjs';
 import { visibleWords, wordRecall } from './harness/words.mjs';
 
-const run = promisify(execFile);
 const REPOSITORY = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const SAMPLES = join(REPOSITORY, 'tests', 'data', 'json-resume');
 
@@ -30,22 +28,6 @@ function bannerText(page) {
 /** Clicks the button `name` and answers the native dialog titled `title` with `path`. */
 async function clickAndAnswer(app, name, title, path) {
   await Promise.all([app.page.click(button(name)), answerFileDialog(app, title, path)]);
-}
-
-/** The text of a .docx's paragraphs, one line each, read from its document.xml. */
-async function wordText(path) {
-  const { stdout } = await run('unzip', ['-p', path, 'word/document.xml'], {
-    maxBuffer: 16 * 1024 * 1024,
-  });
-  return stdout
-    .split('</w:p>')
-    .map((paragraph) =>
-      [...paragraph.matchAll(/<w:t[^>]*>([^<]*)<\/w:t>/g)].map((m) => m[1]).join(''),
-    )
-    .join('\n')
-    .replace(/&amp;/g, '&')
-    .replace(/&lt;/g, '<')
-    .replace(/&gt;/g, '>');
 }
 
 test(

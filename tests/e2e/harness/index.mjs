@@ -48,6 +48,20 @@ export async function launchApp(options = {}) {
   return app;
 }
 
+/**
+ * Writes artifacts/<name>-light.png and <name>-dark.png: the page as it is, then in the other
+ * colour scheme (switched in the navigation bar and back again).
+ */
+export async function saveInBothSchemes(app, name) {
+  const { page } = app;
+  await app.saveScreenshot(`${name}-light`);
+  await page.click('nav button[aria-label="切换日夜间"]');
+  await page.waitForSelector('html[data-theme="dark"]');
+  await app.saveScreenshot(`${name}-dark`);
+  await page.click('nav button[aria-label="切换日夜间"]');
+  await page.waitForSelector('html:not([data-theme="dark"])');
+}
+
 function withTimeout(promise, timeout, what) {
   let timer;
   const expired = new Promise((_, reject) => {

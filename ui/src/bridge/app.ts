@@ -39,10 +39,14 @@ export type ItemField =
   | { kind: 'line'; label: string; field: string }
   | { kind: 'text' | 'list'; label: string; field: string; rows: number };
 
-/** A section kind: its default title, the member naming an item, and the item editor's fields. */
+/**
+ * A section kind: its default title (and that title in an English resume), the member naming an
+ * item, and the item editor's fields.
+ */
 export interface SectionKind {
   type: string;
   title: string;
+  titleEn: string;
   titleField: string;
   fields: ItemField[];
 }

@@ -94,15 +94,20 @@ interface EditableTextProps {
   text: string;
   /** How the text shows at rest (with its links), when that is not the text itself. */
   children?: ReactNode;
+  /**
+   * The text as the template writes it (an English date, a default title in English); marks
+   * on a text shown rewritten cover all of it.
+   */
+  shownAs?: (stored: string) => string;
 }
 
 /**
  * A text of the resume as the preview shows it. On a preview page it can be edited in place:
  * a click or Enter opens it. Elsewhere (measuring, print) it is just the text.
  */
-export function EditableText({ target, text, children }: EditableTextProps) {
+export function EditableText({ target, text, children, shownAs }: EditableTextProps) {
   const editing = useContext(EditingContext);
-  const shown = useMarkedText(target, text) ?? children ?? text;
+  const shown = useMarkedText(target, text, shownAs) ?? children ?? shownAs?.(text) ?? text;
   if (editing === null) return <>{shown}</>;
   if (editing.editingKey === editKey(target))
     return <TextEditor target={target} text={text} editing={editing} />;

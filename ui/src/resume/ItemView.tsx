@@ -1,6 +1,7 @@
 import { memo } from 'react';
 import type { ReactNode } from 'react';
 
+import { shownDate, skillSeparatorsOf, useDocumentLanguage } from './documentLanguage';
 import { EditableText, usePageEditing } from './EditableText';
 import { bulletTexts, editKey } from './editing';
 import type { ItemAt } from './editing';
@@ -23,6 +24,18 @@ function targetOf(at: ItemAt, field: string): EditTarget {
 /** A field as plain text. */
 function Plain({ item, at, field }: ItemFields & { field: string }) {
   return <EditableText target={targetOf(at, field)} text={textOf(item[field])} />;
+}
+
+/** A date field, drawn as the document's language writes dates; editing opens it as stored. */
+function DateField({ item, at, field }: ItemFields & { field: string }) {
+  const language = useDocumentLanguage();
+  return (
+    <EditableText
+      target={targetOf(at, field)}
+      text={textOf(item[field])}
+      shownAs={(text) => shownDate(text, language)}
+    />
+  );
 }
 
 /** A field through the link syntax; editing shows the text as stored. */
@@ -126,7 +139,7 @@ function HeadRow({ title, dates }: { title: ReactNode; dates: ReactNode }) {
 function DateRange(fields: ItemFields) {
   return (
     <>
-      <Plain {...fields} field="start" /> — <Plain {...fields} field="end" />
+      <DateField {...fields} field="start" /> — <DateField {...fields} field="end" />
     </>
   );
 }
@@ -212,14 +225,19 @@ function ProjectItem(fields: ItemFields) {
   );
 }
 
-/** "类别：技能（熟练程度）"; the level alone after the category when no skill is listed. */
+/**
+ * "类别：技能（熟练程度）" ("Category: skills (level)" in English); the level alone after the
+ * category when no skill is listed.
+ */
 function SkillItem(fields: ItemFields) {
   const skills = textOf(fields.item['items']);
+  const { afterCategory, levelOpen, levelClose } = skillSeparatorsOf(useDocumentLanguage());
   return (
     <Entry>
       {textOf(fields.item['category']) !== '' && (
         <strong>
-          <Plain {...fields} field="category" />：
+          <Plain {...fields} field="category" />
+          {afterCategory}
         </strong>
       )}
       <Inline {...fields} field="items" />
@@ -228,7 +246,9 @@ function SkillItem(fields: ItemFields) {
           <Plain {...fields} field="level" />
         ) : (
           <>
-            （<Plain {...fields} field="level" />）
+            {levelOpen}
+            <Plain {...fields} field="level" />
+            {levelClose}
           </>
         ))}
     </Entry>
@@ -240,7 +260,7 @@ function DatedItem(fields: ItemFields) {
     <Entry>
       <HeadRow
         title={<Plain {...fields} field="name" />}
-        dates={<Plain {...fields} field="date" />}
+        dates={<DateField {...fields} field="date" />}
       />
       <div className="rv-sub">
         <Plain {...fields} field="issuer" />
@@ -261,7 +281,7 @@ function PublicationItem(fields: ItemFields) {
         <Plain {...fields} field="title" />
       </strong>
       <div className="rv-sub">
-        <Plain {...fields} field="venue" /> · <Plain {...fields} field="date" />
+        <Plain {...fields} field="venue" /> · <DateField {...fields} field="date" />
       </div>
     </Entry>
   );

@@ -2,7 +2,7 @@ import { createContext, useContext } from 'react';
 import type { ReactNode } from 'react';
 
 import type { EditTarget } from '../bridge';
-import { markKey, markedRuns } from './marks';
+import { markKey, markedRuns, markedShownRuns } from './marks';
 import type { MarkLookup, MarkedRun } from './marks';
 
 /**
@@ -42,11 +42,22 @@ function MarkedRunView({ run }: { run: MarkedRun }) {
   return <>{text}</>;
 }
 
-/** The marked form of a text the preview shows at `target`, or null when it has no marks. */
-export function useMarkedText(target: EditTarget, text: string): ReactNode | null {
+/**
+ * The marked form of a text the preview shows at `target` (written by `shownAs` when the template
+ * rewrites it), or null when it has no marks.
+ */
+export function useMarkedText(
+  target: EditTarget,
+  text: string,
+  shownAs?: (stored: string) => string,
+): ReactNode | null {
   const lookup = useContext(PreviewMarksContext);
   const key = lookup === null ? null : markKey(target);
   const marks = key === null ? undefined : lookup?.get(key);
   if (marks === undefined) return null;
-  return markedRuns(text, marks).map((run, index) => <MarkedRunView key={index} run={run} />);
+  const runs =
+    shownAs === undefined || shownAs(text) === text
+      ? markedRuns(text, marks)
+      : markedShownRuns(text, marks, shownAs);
+  return runs.map((run, index) => <MarkedRunView key={index} run={run} />);
 }

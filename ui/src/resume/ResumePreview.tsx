@@ -2,6 +2,7 @@ import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { ReactNode, RefObject } from 'react';
 
 import { useCatalog } from '../state/catalog';
+import { documentLanguageOf } from './documentLanguage';
 import { EditingContext } from './EditableText';
 import type { PageEditing } from './EditableText';
 import { editKey, nextTarget } from './editing';
@@ -208,7 +209,9 @@ function usePagePlan(
       catalog === null
         ? ''
         : layoutKeyOf(document.layout.templateId, document.theme ?? {}, catalog);
-    return measuringKeysOf(`${fontLoads} ${layout}`, document, packed);
+    // The language changes what the template writes, and so the heights.
+    const language = documentLanguageOf(document);
+    return measuringKeysOf(`${fontLoads} ${language} ${layout}`, document, packed);
   }, [document, packed, catalog, fontLoads]);
   const { measurement, whole } = useMemo(
     () => keptMeasurement(measured, keys, packed),

@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 
 import { useCatalog } from '../state/catalog';
+import { DocumentLanguageContext, documentLanguageOf } from './documentLanguage';
 
 import { ResumeHeader } from './ResumeHeader';
 import type { AvatarPosition } from './ResumeHeader';
@@ -26,18 +27,23 @@ interface PageElementProps {
 }
 
 /**
- * The bare A4 page with the theme's variables; the measuring area uses it too. Nothing until
- * the catalogue (with the default theme) has come.
+ * The bare A4 page with the theme's variables, in the document's language (its `lang`, and what
+ * the template writes itself); the measuring area uses it too. Nothing until the catalogue (with
+ * the default theme) has come.
  */
 export function PageElement({ document, children }: PageElementProps) {
   const catalog = useCatalog();
   if (catalog === null) return null;
+  const language = documentLanguageOf(document);
   return (
     <div
       className={`rv-page rv-template-${document.layout.templateId}`}
+      lang={language}
       style={themeVariables(document.theme ?? {}, catalog)}
     >
-      {children}
+      <DocumentLanguageContext.Provider value={language}>
+        {children}
+      </DocumentLanguageContext.Provider>
     </div>
   );
 }

@@ -1,9 +1,11 @@
 import { memo } from 'react';
 import type { ReactNode } from 'react';
 
+import { useCatalog } from '../state/catalog';
+import { shownSectionTitle, useDocumentLanguage } from './documentLanguage';
 import { EditableText } from './EditableText';
 import { ItemView } from './ItemView';
-import type { ResumeSection } from '../bridge';
+import type { ResumeSection, SectionKind } from '../bridge';
 
 /** A section as drawn on one page: the section and those of its items that fall there. */
 export interface SectionGroup {
@@ -36,6 +38,23 @@ function ItemsOf({ group }: { group: SectionGroup }): ReactNode {
   return items;
 }
 
+const NO_KINDS: readonly SectionKind[] = [];
+
+/** A section's title, in English for a built-in kind's default title in an English resume. */
+function SectionTitle({ section }: { section: ResumeSection }) {
+  const language = useDocumentLanguage();
+  const sectionKinds = useCatalog()?.sectionKinds ?? NO_KINDS;
+  return (
+    <h2 className="rv-section-title">
+      <EditableText
+        target={{ kind: 'sectionTitle', sectionId: section.id }}
+        text={section.title}
+        shownAs={(title) => shownSectionTitle(section.type, title, language, sectionKinds)}
+      />
+    </h2>
+  );
+}
+
 /** Whether two groups draw the same: the same section, and the same items in the same order. */
 function sameGroup(before: SectionGroup, after: SectionGroup): boolean {
   return (
@@ -53,12 +72,7 @@ export const SectionView = memo(
   function SectionView({ group }: { group: SectionGroup }) {
     return (
       <section className="rv-section" data-type={group.section.type}>
-        <h2 className="rv-section-title">
-          <EditableText
-            target={{ kind: 'sectionTitle', sectionId: group.section.id }}
-            text={group.section.title}
-          />
-        </h2>
+        <SectionTitle section={group.section} />
         <ItemsOf group={group} />
       </section>
     );

@@ -10,16 +10,20 @@ afterEach(() => {
   document.title = '';
 });
 
-/** A preview of two pages with its measuring area, and the app's two kinds of style sheet. */
-function showPreview() {
+/**
+ * A preview of two pages with its measuring area, and the app's two kinds of style sheet; the
+ * pages in `lang` when given.
+ */
+function showPreview(lang?: string) {
+  const page = lang === undefined ? 'class="rv-page"' : `class="rv-page" lang="${lang}"`;
   document.head.innerHTML =
     '<link rel="stylesheet" href="/assets/app.css"><style>.rv-page { color: red; }</style>';
   document.body.innerHTML = `
     <nav class="app-nav">Kestrova</nav>
     <div id="resume-print-root" class="rv-pages">
       <div class="rv-measure-root"><div class="rv-page">measuring</div></div>
-      <div class="rv-page">第<mark class="rv-claim" data-print-plain="">一</mark><ins class="rv-inserted" data-print-plain="">页</ins><del class="rv-removed" data-no-export="">张</del></div>
-      <div class="rv-page">第二页</div>
+      <div ${page}>第<mark class="rv-claim" data-print-plain="">一</mark><ins class="rv-inserted" data-print-plain="">页</ins><del class="rv-removed" data-no-export="">张</del></div>
+      <div ${page}>第二页</div>
     </div>`;
 }
 
@@ -75,6 +79,7 @@ describe('exportResumePdf', () => {
     const printed = new DOMParser().parseFromString(markup, 'text/html');
     expect(printed.title).toBe('张三 &amp; 李四 简历');
     expect(printed.querySelector('meta[charset="utf-8"]')).not.toBeNull();
+    expect(printed.documentElement.lang).toBe('zh-CN');
 
     const head = [...printed.head.querySelectorAll('link, style')];
     expect(head.map((element) => element.outerHTML).slice(0, 2)).toEqual([
@@ -142,5 +147,27 @@ describe('exportResumePdf', () => {
     await expect(exportResumePdf('简历')).resolves.toBe('print-dialog-fallback');
     expect(titlesWhilePrinting).toEqual(['简历']);
     expect(document.title).toBe('Kestrova');
+  });
+
+  it("records the pages' language on the printed document, in a window or the main view", async () => {
+    vi.useFakeTimers();
+    showPreview('en');
+    document.documentElement.lang = 'zh-CN';
+    const { printWindow, written } = fakePrintWindow();
+    vi.spyOn(window, 'open').mockReturnValueOnce(printWindow).mockReturnValueOnce(null);
+    const exported = exportResumePdf('Li Lei');
+    await vi.runAllTimersAsync();
+    await exported;
+    expect(new DOMParser().parseFromString(written[0]!, 'text/html').documentElement.lang).toBe(
+      'en',
+    );
+
+    const languagesWhilePrinting: string[] = [];
+    vi.spyOn(window, 'print').mockImplementation(() =>
+      languagesWhilePrinting.push(document.documentElement.lang),
+    );
+    await exportResumePdf('Li Lei');
+    expect(languagesWhilePrinting).toEqual(['en']);
+    expect(document.documentElement.lang).toBe('zh-CN');
   });
 });

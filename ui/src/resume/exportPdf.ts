@@ -70,6 +70,11 @@ body > .rv-pages {
   margin: 0;
 }`;
 
+/** The language the pages are written in (each page says it), which the PDF records. */
+function languageOf(preview: Element): string {
+  return preview.querySelector(':scope > .rv-page')?.getAttribute('lang') ?? 'zh-CN';
+}
+
 function escapeHtml(text: string): string {
   return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/"/g, '&quot;');
 }
@@ -95,7 +100,7 @@ function buildPrintDocument(source: Document, preview: Element, title: string): 
     .forEach((mark) => mark.replaceWith(...Array.from(mark.childNodes)));
   return [
     '<!DOCTYPE html>',
-    '<html>',
+    `<html lang="${escapeHtml(languageOf(preview))}">`,
     '<head>',
     '<meta charset="utf-8">',
     `<title>${escapeHtml(title)}</title>`,
@@ -111,15 +116,18 @@ function buildPrintDocument(source: Document, preview: Element, title: string): 
  * Prints the main view itself, with the title as the proposed file name meanwhile. The root
  * printed is named on the document, so print.css leaves the other pages out.
  */
-function printMainView(title: string, rootId: string): ExportResult {
-  const previousTitle = document.title;
+function printMainView(title: string, preview: Element): ExportResult {
+  const root = document.documentElement;
+  const previous = { title: document.title, lang: root.lang };
   document.title = title;
-  document.documentElement.dataset['printRoot'] = rootId;
+  root.lang = languageOf(preview);
+  root.dataset['printRoot'] = preview.id;
   try {
     window.print();
   } finally {
-    document.title = previousTitle;
-    delete document.documentElement.dataset['printRoot'];
+    document.title = previous.title;
+    root.lang = previous.lang;
+    delete root.dataset['printRoot'];
   }
   return 'print-dialog-fallback';
 }
@@ -188,6 +196,6 @@ export async function exportResumePdf(
   const preview = previewElement(pages);
   const markup = buildPrintDocument(document, preview, title);
   const printWindow = window.open('', '_blank', 'width=900,height=1000');
-  if (printWindow === null) return printMainView(title, preview.id);
+  if (printWindow === null) return printMainView(title, preview);
   return printInWindow(printWindow, markup, title);
 }

@@ -2,6 +2,7 @@ import { render } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 
 import golden from '../../../tests/data/item-drawing.json';
+import { DocumentLanguageContext, documentLanguageOf } from './documentLanguage';
 import { ItemView } from './ItemView';
 
 // Each item kind as the preview draws it, over the golden cases the core's Word and Markdown
@@ -93,6 +94,8 @@ function linesOf(item: Element): Line[] {
 interface GoldenCase {
   name: string;
   kind: string;
+  /** The document's language; absent is Chinese. */
+  language?: string;
   item: Record<string, unknown>;
   drawn: Line[];
 }
@@ -100,9 +103,11 @@ interface GoldenCase {
 describe('ItemView draws each item kind as the golden cases say', () => {
   it.each((golden.cases as GoldenCase[]).map((entry) => [entry.name, entry] as const))(
     '%s',
-    (_, { kind, item, drawn }) => {
+    (_, { kind, language, item, drawn }) => {
       const { container } = render(
-        <ItemView type={kind} item={item} at={{ sectionId: 's', item: 0 }} />,
+        <DocumentLanguageContext.Provider value={documentLanguageOf({ language })}>
+          <ItemView type={kind} item={item} at={{ sectionId: 's', item: 0 }} />
+        </DocumentLanguageContext.Provider>,
       );
       const root = container.firstElementChild;
       expect(root).not.toBeNull();

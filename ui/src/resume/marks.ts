@@ -110,3 +110,28 @@ export function markedRuns(text: string, marks: TextMarks): MarkedRun[] {
   }
   return runs.filter((run) => run.text !== '');
 }
+
+/**
+ * The runs of a text the template shows rewritten (an English date): the claims and changes the
+ * core found in the stored text cannot be placed in the shown one, so a claim anywhere marks the
+ * whole shown text, and a change shows the earlier text's shown form removed before it.
+ */
+export function markedShownRuns(
+  stored: string,
+  marks: TextMarks,
+  shownAs: (stored: string) => string,
+): MarkedRun[] {
+  const runs = markedRuns(stored, marks);
+  const current: MarkedRun = { text: shownAs(stored) };
+  if (runs.some((run) => run.claim === true)) current.claim = true;
+  const changed = runs.filter((run) => run.change !== undefined);
+  if (changed.length === 0) return [current];
+  const earlier = runs
+    .filter((run) => run.change !== 'inserted')
+    .map((run) => run.text)
+    .join('');
+  const rewritten = changed.some((run) => run.change === 'rewritten');
+  const before: MarkedRun = { text: shownAs(earlier), change: rewritten ? 'rewritten' : 'removed' };
+  const after: MarkedRun = { ...current, change: 'inserted' };
+  return [before, after].filter((run) => run.text !== '');
+}

@@ -1,7 +1,9 @@
 import { describe, expect, it } from 'vitest';
 
 import rules from '../../../tests/data/render-rules.json';
+import { testCatalog } from '../testCatalog';
 import { parseHexColor } from './color';
+import { shownDate, shownSectionTitle } from './documentLanguage';
 import { normalizeCustomItem, visibleSections } from './model';
 import { clampNonNegative } from './themeInputs';
 import type { ResumeDocument } from '../bridge';
@@ -51,5 +53,22 @@ describe('parseHexColor', () => {
   type ColourCase = Case & { text: string; expected: { r: number; g: number; b: number } };
   it.each(named(rules.parseHexColor as ColourCase[]))('%s', (_, { text, expected }) => {
     expect(parseHexColor(text)).toEqual(expected);
+  });
+});
+
+describe('shownSectionTitle', () => {
+  type TitleCase = Case & { type: string; title: string; language: string; shown: string };
+  it.each(named(rules.shownSectionTitle as TitleCase[]))(
+    '%s',
+    (_, { type, title, language, shown }) => {
+      expect(shownSectionTitle(type, title, language, testCatalog.sectionKinds)).toBe(shown);
+    },
+  );
+});
+
+describe('shownDate', () => {
+  type DateCase = Case & { text: string; language: string; shown: string };
+  it.each(named(rules.shownDate as DateCase[]))('%s', (_, { text, language, shown }) => {
+    expect(shownDate(text, language)).toBe(shown);
   });
 });

@@ -34,6 +34,9 @@ export type CoverLetterField =
   | 'closing'
   | 'signature';
 
+/** The language a resume is written in; what the template writes itself follows it. */
+export type DocumentLanguage = 'zh-CN' | 'en';
+
 export interface ResumeDocument {
   id: string;
   content: { profile: Record<string, unknown>; sections: ResumeSection[] };
@@ -43,6 +46,8 @@ export interface ResumeDocument {
   avatarDataUrl?: string;
   /** Absent or null while the resume has no letter. */
   coverLetter?: CoverLetter | null;
+  /** Absent means "zh-CN"; the core drops any other value. */
+  language?: DocumentLanguage;
   [member: string]: unknown;
 }
 
