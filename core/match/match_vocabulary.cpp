@@ -909,8 +909,6 @@ constexpr std::string_view kEverydayWords[] = {
     "document",
     "documents",
     "requirement",
-    "specification",
-    "specifications",
     "designs",
     "architecture",
     "infrastructure",
